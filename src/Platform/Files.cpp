@@ -1,0 +1,277 @@
+#include "Platform/Files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+struct SplitPath {
+    bool m_bAbsolute = false;
+    bool m_bWantsFolder = false;
+    std::vector<std::string> m_Components;  // "." and empty ones dropped
+};
+
+SplitPath Split(const std::string& gamePath) {
+    SplitPath split;
+    split.m_bAbsolute = !gamePath.empty() && IsSeparator(gamePath.front());
+    split.m_bWantsFolder = !gamePath.empty() && IsSeparator(gamePath.back());
+    std::string part;
+    for (size_t i = 0; i <= gamePath.size(); ++i) {
+        if (i == gamePath.size() || IsSeparator(gamePath[i])) {
+            if (!part.empty() && part != ".") {
+                split.m_Components.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += gamePath[i];
+        }
+    }
+    return split;
+}
+
+bool Exists(const std::string& hostPath) {
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& hostPath) {
+    struct stat st;
+    return ::stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder == ".") {
+        return name;
+    }
+    if (!folder.empty() && folder.back() == '/') {
+        return folder + name;
+    }
+    return folder + "/" + name;
+}
+
+// The entry of a folder that a game name stands for: the exact name when it
+// exists, else the first entry (in byte order, so the choice never depends
+// on the order the file system lists them) that differs only in case.
+std::optional<std::string> FindEntry(const std::string& folder, const std::string& name) {
+    if (name == "..") {
+        return Join(folder, name);
+    }
+    std::string exact = Join(folder, name);
+    if (Exists(exact)) {
+        return exact;
+    }
+    std::optional<std::string> best;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = it->path().filename().string();
+        if (EqualNoCase(entry, name) && (!best || entry < *best)) {
+            best = entry;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    return Join(folder, *best);
+}
+
+std::optional<std::string> ResolveComponents(const SplitPath& split, size_t count) {
+    std::string host = split.m_bAbsolute ? "/" : ".";
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0 && !IsFolder(host)) {
+            return std::nullopt;
+        }
+        std::optional<std::string> next = FindEntry(host, split.m_Components[i]);
+        if (!next) {
+            return std::nullopt;
+        }
+        host = *next;
+    }
+    return host;
+}
+
+bool HasZeroByte(const std::string& s) { return s.find('\0') != std::string::npos; }
+
+bool ReadDescriptor(int fd, std::vector<uint8_t>& out) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    out = std::move(bytes);
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> ResolvePath(const std::string& gamePath) {
+    if (HasZeroByte(gamePath)) {
+        return std::nullopt;
+    }
+    SplitPath split = Split(gamePath);
+    std::optional<std::string> host = ResolveComponents(split, split.m_Components.size());
+    if (!host || !Exists(*host) || (split.m_bWantsFolder && !IsFolder(*host))) {
+        return std::nullopt;
+    }
+    return host;
+}
+
+bool IsSafeContentPath(const std::string& gamePath) {
+    if (HasZeroByte(gamePath)) {
+        return false;
+    }
+    if (!gamePath.empty() && IsSeparator(gamePath.front())) {
+        return false;
+    }
+    if (gamePath.size() >= 2 && gamePath[1] == ':') {
+        return false;
+    }
+    SplitPath split = Split(gamePath);
+    return std::none_of(split.m_Components.begin(), split.m_Components.end(),
+                        [](const std::string& c) { return c == ".."; });
+}
+
+bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& out) {
+    std::optional<std::string> host = ResolvePath(gamePath);
+    if (!host) {
+        return false;
+    }
+    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = ReadDescriptor(fd, out);
+    ::close(fd);
+    return ok;
+}
+
+bool ReadTextFile(const std::string& gamePath, std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(gamePath, bytes)) {
+        return false;
+    }
+    std::string text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            continue;
+        }
+        text += static_cast<char>(bytes[i]);
+    }
+    out = std::move(text);
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes) {
+    if (gamePath.empty() || HasZeroByte(gamePath) || IsSeparator(gamePath.back())) {
+        return false;
+    }
+    SplitPath split = Split(gamePath);
+    if (split.m_Components.empty() || split.m_Components.back() == "..") {
+        return false;
+    }
+    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
+    if (!folder || !IsFolder(*folder)) {
+        return false;
+    }
+    const std::string& name = split.m_Components.back();
+    std::string target = FindEntry(*folder, name).value_or(Join(*folder, name));
+
+    struct stat old;
+    bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) {
+        return false;
+    }
+
+    // A name of our own beside the target: the rename then stays within one
+    // file system and replaces the target in one step.
+    static std::atomic<unsigned> s_Counter{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_Counter++);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    if (ok && replacing) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+    }
+    return ok;
+}
+
+std::vector<std::string> ListFiles(const std::string& gameDir) {
+    std::vector<std::string> names;
+    std::optional<std::string> folder = ResolvePath(gameDir);
+    if (!folder || !IsFolder(*folder)) {
+        return names;
+    }
+    std::error_code ec;
+    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (it->is_regular_file(typeError)) {
+            names.push_back(it->path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace plat

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The game names its files the way it did on its first platform: relative
+// to the working folder, "\" or "/" between folders, and letter case that
+// need not match what is on disk. These calls map such a game path onto the
+// host's file system. Every component is matched exactly first and then
+// without regard to ASCII case, so "Scripts\Levels\A.txt" finds
+// "scripts/levels/a.txt".
+namespace plat {
+
+// Host path of an existing file or folder, or nothing. A trailing separator
+// (".\Music\") asks for a folder; an empty path is the working folder.
+std::optional<std::string> ResolvePath(const std::string& gamePath);
+
+// Whether a name that came from content or from the network may be handed
+// to the calls below: false for absolute paths, drive letters, any ".."
+// component and embedded zero bytes.
+bool IsSafeContentPath(const std::string& gamePath);
+
+// The file's bytes, unchanged. False when it is missing or cannot be read.
+bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& out);
+
+// The file as text, the CR of every CR LF dropped.
+bool ReadTextFile(const std::string& gamePath, std::string& out);
+
+// Writes the whole file through a temporary file in the same folder and a
+// rename, so a crash leaves either the old file or the new one. The folder
+// must exist; an existing file matched without regard to case is replaced.
+bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes);
+
+// The plain file names (no folders) in a folder, sorted; empty when the
+// folder does not exist.
+std::vector<std::string> ListFiles(const std::string& gameDir);
+
+}  // namespace plat
