@@ -112,6 +112,9 @@ Matrix MatrixRotationZ(float angle) {
 }
 
 Matrix MatrixRotationAxis(const Vec3& axis, float angle) {
+    if (Vec3LengthSq(axis) == 0.0f) {
+        return MatrixIdentity();
+    }
     const Vec3 a = Vec3Normalize(axis);
     const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
     Matrix r = MatrixIdentity();
@@ -235,6 +238,9 @@ Matrix MatrixTranspose(const Matrix& m) {
 Quat QuatIdentity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 
 Quat QuatRotationAxis(const Vec3& axis, float angle) {
+    if (Vec3LengthSq(axis) == 0.0f) {
+        return QuatIdentity();
+    }
     const Vec3 a = Vec3Normalize(axis) * std::sin(angle * 0.5f);
     return {a.x, a.y, a.z, std::cos(angle * 0.5f)};
 }

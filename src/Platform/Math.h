@@ -93,7 +93,7 @@ Matrix MatrixScaling(float x, float y, float z);
 Matrix MatrixRotationX(float angle);
 Matrix MatrixRotationY(float angle);
 Matrix MatrixRotationZ(float angle);
-// The axis need not be unit length.
+// The axis need not be unit length; a zero axis turns nothing (identity).
 Matrix MatrixRotationAxis(const Vec3& axis, float angle);
 // Roll about Z first, then pitch about X, then yaw about Y.
 Matrix MatrixRotationYawPitchRoll(float yaw, float pitch, float roll);
@@ -108,6 +108,7 @@ std::optional<Matrix> MatrixInverse(const Matrix& m, float* det = nullptr);
 Matrix MatrixTranspose(const Matrix& m);
 
 Quat QuatIdentity();
+// A zero axis turns nothing: the identity, not a scaled non-unit quaternion.
 Quat QuatRotationAxis(const Vec3& axis, float angle);
 // The rotation part of M, which must be a pure rotation.
 Quat QuatRotationMatrix(const Matrix& m);
