@@ -1,0 +1,174 @@
+#include "Platform/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+
+// A bottom-up BMP of the given ARGB pixels (top row first) at 8, 24 or 32
+// bits. The 8-bit form gets a palette of the distinct colours.
+Bytes MakeBmp(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, int bits) {
+    std::vector<uint32_t> palette;
+    if (bits == 8) {
+        for (uint32_t c : argb)
+            if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+    }
+    const uint32_t rowBytes = ((w * bits / 8) + 3) & ~3u;
+    const uint32_t paletteBytes = uint32_t(palette.size()) * 4;
+    const uint32_t offset = 14 + 40 + paletteBytes;
+    Bytes b;
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, offset + rowBytes * h);
+    Put32(b, 0);
+    Put32(b, offset);
+    Put32(b, 40);
+    Put32(b, w);
+    Put32(b, h);
+    Put16(b, 1);
+    Put16(b, uint32_t(bits));
+    Put32(b, 0);
+    Put32(b, rowBytes * h);
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, uint32_t(palette.size()));
+    Put32(b, 0);
+    for (uint32_t c : palette) Put32(b, c & 0x00FFFFFF);
+    for (uint32_t row = h; row-- > 0;) {
+        size_t start = b.size();
+        for (uint32_t x = 0; x < w; ++x) {
+            uint32_t c = argb[row * w + x];
+            if (bits == 8) {
+                b.push_back(uint8_t(std::find(palette.begin(), palette.end(), c) - palette.begin()));
+            } else {
+                b.push_back(uint8_t(c));
+                b.push_back(uint8_t(c >> 8));
+                b.push_back(uint8_t(c >> 16));
+                if (bits == 32) b.push_back(uint8_t(c >> 24));
+            }
+        }
+        while (b.size() - start < rowBytes) b.push_back(0);
+    }
+    return b;
+}
+
+void Append(void* context, void* data, int size) {
+    auto* out = static_cast<Bytes*>(context);
+    auto* p = static_cast<uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+std::vector<uint8_t> ToRgba(const std::vector<uint32_t>& argb) {
+    std::vector<uint8_t> rgba;
+    for (uint32_t c : argb) {
+        rgba.push_back(uint8_t(c >> 16));
+        rgba.push_back(uint8_t(c >> 8));
+        rgba.push_back(uint8_t(c));
+        rgba.push_back(uint8_t(c >> 24));
+    }
+    return rgba;
+}
+
+const std::vector<uint32_t> kPixels = {
+    0xFFFF0000, 0xFF00FF00, 0xFF0000FF,  // red, green, blue
+    0xFFFF00FF, 0xFFFFFFFF, 0xFF000000,  // magenta, white, black
+};
+
+TEST(Image, DecodesEveryFormatWithRowsTopFirst) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    Bytes png, tga;
+    auto rgba = ToRgba(kPixels);
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, 3, 2, 4, rgba.data(), 3 * 4));
+    ASSERT_TRUE(stbi_write_tga_to_func(Append, &tga, 3, 2, 4, rgba.data()));
+    const Case cases[] = {
+        {"bmp8", MakeBmp(3, 2, kPixels, 8)},
+        {"bmp24", MakeBmp(3, 2, kPixels, 24)},
+        {"bmp32", MakeBmp(3, 2, kPixels, 32)},
+        {"png", png},
+        {"tga", tga},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(plat::GetImageSize(c.bytes.data(), c.bytes.size(), w, h));
+        EXPECT_EQ(w, 3u);
+        EXPECT_EQ(h, 2u);
+        plat::Image image;
+        ASSERT_TRUE(plat::DecodeImage(c.bytes.data(), c.bytes.size(), image));
+        ASSERT_EQ(image.width, 3u);
+        ASSERT_EQ(image.height, 2u);
+        EXPECT_EQ(image.pixels, kPixels);
+    }
+}
+
+TEST(Image, KeepsAlphaOfPngAndThirtyTwoBitBmp) {
+    const std::vector<uint32_t> translucent = {0x80102030, 0x00FFFFFF};
+    Bytes png;
+    auto rgba = ToRgba(translucent);
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &png, 2, 1, 4, rgba.data(), 2 * 4));
+    Bytes bmp = MakeBmp(2, 1, translucent, 32);
+    for (const Bytes* bytes : {&png, &bmp}) {
+        plat::Image image;
+        ASSERT_TRUE(plat::DecodeImage(bytes->data(), bytes->size(), image));
+        EXPECT_EQ(image.pixels, translucent);
+    }
+}
+
+TEST(Image, ColorKeyClearsOnlyExactMatches) {
+    Bytes bmp = MakeBmp(3, 2, kPixels, 24);
+    plat::Image image;
+    ASSERT_TRUE(plat::DecodeImage(bmp.data(), bmp.size(), image));
+    plat::Image keyed = image;
+    plat::ApplyColorKey(keyed, 0xFFFF00FF);
+    std::vector<uint32_t> expected = kPixels;
+    expected[3] = 0;
+    EXPECT_EQ(keyed.pixels, expected);
+
+    // No key: magenta stays opaque magenta.
+    plat::Image unkeyed = image;
+    plat::ApplyColorKey(unkeyed, 0);
+    EXPECT_EQ(unkeyed.pixels, kPixels);
+}
+
+TEST(Image, RefusesDamagedAndOversizedData) {
+    Bytes good = MakeBmp(3, 2, kPixels, 24);
+    Bytes truncated(good.begin(), good.begin() + 20);
+    Bytes garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    // A header that claims 60000 x 60000 pixels with no data behind it.
+    Bytes huge = MakeBmp(1, 1, {0xFF000000}, 24);
+    huge[18] = 0x60;
+    huge[19] = 0xEA;
+    huge[22] = 0x60;
+    huge[23] = 0xEA;
+    const Bytes* cases[] = {&truncated, &garbage, &huge};
+    for (const Bytes* c : cases) {
+        plat::Image image;
+        std::string error;
+        EXPECT_FALSE(plat::DecodeImage(c->data(), c->size(), image, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(image.pixels.empty());
+    }
+    plat::Image image;
+    EXPECT_FALSE(plat::DecodeImage(nullptr, 0, image));
+}
+
+}  // namespace
