@@ -1,0 +1,140 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+// The game's one window and its events. The SDL backend is the real one;
+// the scripted backend replays events a test queued, for headless runs.
+namespace plat {
+
+enum class WindowEventType : uint32_t {
+    Close,        // the user asked to close the window
+    Quit,         // a quit request (RequestQuit, or the system's)
+    FocusGained,
+    FocusLost,
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    Exposed,      // the window needs painting
+};
+
+struct WindowEvent {
+    WindowEventType type = WindowEventType::Close;
+    uint8_t scanCode = 0;  // KeyDown/KeyUp: classic PC set-1 code, extended keys at 0x80+
+    bool alt = false;      // KeyDown/KeyUp: an Alt key is held
+    bool repeat = false;   // KeyDown: the key auto-repeats
+    int32_t x = 0, y = 0;  // MouseMove: client coordinates
+};
+
+// Set-1 scan codes the window procedure itself reacts to.
+constexpr uint8_t SCAN_ESCAPE = 0x01;
+constexpr uint8_t SCAN_0 = 0x0B;
+constexpr uint8_t SCAN_1 = 0x02;
+constexpr uint8_t SCAN_9 = 0x0A;
+constexpr uint8_t SCAN_F = 0x21;
+constexpr uint8_t SCAN_M = 0x32;
+constexpr uint8_t SCAN_S = 0x1F;
+constexpr uint8_t SCAN_RETURN = 0x1C;
+constexpr uint8_t SCAN_F1 = 0x3B;
+constexpr uint8_t SCAN_GRAVE = 0x29;
+constexpr uint8_t SCAN_PAUSE = 0xC5;
+
+// The set-1 code of an SDL scancode, 0 for keys that have none.
+uint8_t ScanCodeFromSdl(int sdlScancode);
+
+enum class MessageBoxKind : uint32_t { Error, Information };
+
+class Window {
+public:
+    virtual ~Window() = default;
+
+    // Creates the window hidden, its client area width x height.
+    virtual bool Create(const std::string& title, uint32_t width, uint32_t height) = 0;
+    virtual void Destroy() = 0;
+    virtual bool IsCreated() const = 0;
+
+    virtual void SetTitle(const std::string& title) = 0;
+    const std::string& Title() const { return m_title; }
+    // Makes the client area exactly width x height, keeping the position.
+    virtual bool SetClientSize(uint32_t width, uint32_t height) = 0;
+    // Full screen covers the display with the window (the mode change is
+    // the graphics device's); windowed gives the window its frame back.
+    virtual bool SetFullScreen(bool fullScreen) = 0;
+    virtual void Show() = 0;
+    virtual void GetClientSize(uint32_t& width, uint32_t& height) const = 0;
+    bool IsFullScreen() const { return m_fullScreen; }
+    bool HasFocus() const { return m_focus; }
+
+    // Takes the next event; false when none is waiting. Never blocks.
+    virtual bool PollEvent(WindowEvent& event) = 0;
+    // Queues a Quit event behind what is waiting.
+    virtual void RequestQuit() = 0;
+
+    virtual void ShowCursor(bool show) = 0;
+    bool IsCursorShown() const { return m_cursorShown; }
+    // Moves the system cursor to client coordinates.
+    virtual void WarpCursor(int32_t x, int32_t y) = 0;
+
+    // A modal message box; returns when the user closed it.
+    virtual void ShowMessageBox(const std::string& title, const std::string& text,
+                                MessageBoxKind kind) = 0;
+
+    // The SDL window behind it, null for the scripted backend.
+    virtual SDL_Window* SdlHandle() const { return nullptr; }
+
+protected:
+    std::string m_title;
+    bool m_fullScreen = false;
+    bool m_focus = false;
+    bool m_cursorShown = true;
+};
+
+// A window whose events a test scripts; it records what was asked of it.
+class ScriptedWindow : public Window {
+public:
+    bool Create(const std::string& title, uint32_t width, uint32_t height) override;
+    void Destroy() override;
+    bool IsCreated() const override { return m_created; }
+    void SetTitle(const std::string& title) override { m_title = title; }
+    bool SetClientSize(uint32_t width, uint32_t height) override;
+    bool SetFullScreen(bool fullScreen) override;
+    void Show() override { m_shown = true; }
+    void GetClientSize(uint32_t& width, uint32_t& height) const override;
+    bool PollEvent(WindowEvent& event) override;
+    void RequestQuit() override;
+    void ShowCursor(bool show) override { m_cursorShown = show; }
+    void WarpCursor(int32_t x, int32_t y) override;
+    void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxKind kind) override;
+
+    // Test side.
+    void Push(const WindowEvent& event);
+    void PushKey(uint8_t scanCode, bool down, bool alt = false);
+    bool IsShown() const { return m_shown; }
+    int32_t WarpX() const { return m_warpX; }
+    int32_t WarpY() const { return m_warpY; }
+    uint32_t WarpCount() const { return m_warpCount; }
+    const std::string& LastMessageTitle() const { return m_lastMessageTitle; }
+    const std::string& LastMessageText() const { return m_lastMessageText; }
+    uint32_t MessageBoxCount() const { return m_messageBoxes; }
+
+private:
+    std::deque<WindowEvent> m_queue;
+    bool m_created = false;
+    bool m_shown = false;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    int32_t m_warpX = 0;
+    int32_t m_warpY = 0;
+    uint32_t m_warpCount = 0;
+    std::string m_lastMessageTitle;
+    std::string m_lastMessageText;
+    uint32_t m_messageBoxes = 0;
+};
+
+// The SDL window when QUORVEX_VIDEO is not "null", the scripted one otherwise.
+std::unique_ptr<Window> CreateWindowService();
+
+}  // namespace plat
