@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "Core/StdInterface.h"
+
+// A text log appended to across runs. m_bCreated means the name is stored,
+// m_bReady that the file is open; writes to a log that is not ready are
+// ignored (they return false), so a log that could not be opened costs
+// nothing. Every line is flushed at once, so the file is complete up to the
+// last line however the program ends.
+class CLog : public CStdInterface {
+public:
+    CLog();
+    ~CLog() override;
+    CLog(const CLog&) = delete;
+    CLog& operator=(const CLog&) = delete;
+
+    bool Reset() override;
+    bool Release() override;
+
+    // Opens the file for appending and writes an empty line and
+    // "- Logging started MM/DD/YY HH:MM:SS". False when already created or
+    // when the file cannot be opened.
+    bool Open(const std::string& fileName);
+    // One line, after the time stamp.
+    bool Write(const std::string& text);
+    // "Error in <file> #<line> - <call> hr=<code>", the code unsigned.
+    bool WriteError(const char* sourceFile, int line, const char* callText, uint32_t resultCode);
+    // "[MM/DD/YY HH:MM:SS] " with no line feed.
+    bool WriteTimestamp();
+    bool Close();
+
+    std::string m_strFileName;
+    uint8_t m_u8Timestamp;
+
+private:
+    std::FILE* m_pFile;
+};
+
+// The run log, opened on "log.txt" by the entry point.
+extern CLog g_Log;
+// The socket layer's own logs; nothing opens them.
+extern CLog g_NetServerLog;
+extern CLog g_NetClientLog;
+
+// Logs a failed platform call where it happened: the call's text as written
+// in the source and its result code.
+#define LOG_FAILED_CALL(callText, resultCode) \
+    g_Log.WriteError(__FILE__, __LINE__, callText, static_cast<uint32_t>(resultCode))

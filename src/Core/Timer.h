@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "Core/StdInterface.h"
+
+// The pausable game clock every frame takes its time step from. It counts
+// only while running; m_bCreated means started, m_bReady running. Time is
+// read from the installed platform clock, so tests drive it with a fake one.
+class CTimer : public CStdInterface {
+public:
+    CTimer();
+    ~CTimer() override;
+
+    bool Reset() override;
+    bool Release() override;
+
+    // False when already started; otherwise running from 0.
+    bool Start();
+    // Stops counting; time since the last reading is not counted.
+    void Pause();
+    // Counts on from now.
+    void Resume();
+    uint32_t GetElapsedMs();
+    float GetElapsedSeconds();
+    // NaN and negative values give 0, values past the 32-bit millisecond
+    // range give the largest; running is not changed.
+    void SetElapsedSeconds(float seconds);
+
+    uint32_t m_u32ElapsedMs;
+    uint32_t m_u32LastTick;
+    float m_fElapsedSeconds;
+
+private:
+    void Update();
+};
+
+extern CTimer g_Timer;
