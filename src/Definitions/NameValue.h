@@ -38,3 +38,15 @@ constexpr const char* LookupNameByValue(T value, const std::array<NameValueEntry
     }
     return nullptr;
 }
+
+// The index of the first entry of a plain name list equal to the name
+// exactly, or -1 when none is: how a name selects a slot.
+template <std::size_t N>
+constexpr int FindNameIndex(std::string_view name, const std::array<const char*, N>& list) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (name == list[i]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
