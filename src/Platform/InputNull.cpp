@@ -1,0 +1,93 @@
+#include "Platform/InputNull.h"
+
+namespace plat {
+namespace {
+
+using Script = NullInputSystem::Script;
+
+// What the keyboard and the mouse share: acquisition that the script's
+// focus takes away.
+class NullDeviceBase {
+protected:
+    explicit NullDeviceBase(std::shared_ptr<Script> script) : m_pScript(std::move(script)) {}
+
+    InputResult AcquireWith(uint32_t& counter) {
+        ++counter;
+        if (!m_pScript->focused) {
+            return InputResult::Lost;
+        }
+        m_bAcquired = true;
+        return InputResult::Ok;
+    }
+    bool Readable() {
+        if (!m_pScript->focused) {
+            m_bAcquired = false;
+        }
+        return m_bAcquired;
+    }
+
+    std::shared_ptr<Script> m_pScript;
+    bool m_bAcquired = false;
+};
+
+class NullKeyboard : public KeyboardDevice, private NullDeviceBase {
+public:
+    explicit NullKeyboard(std::shared_ptr<Script> script) : NullDeviceBase(std::move(script)) {}
+    InputResult Acquire() override { return AcquireWith(m_pScript->keyboardAcquires); }
+    void Unacquire() override { m_bAcquired = false; }
+    InputResult GetState(KeyboardState& out) override {
+        if (!Readable()) {
+            return InputResult::Lost;
+        }
+        out = m_pScript->keyboard;
+        return InputResult::Ok;
+    }
+};
+
+class NullMouse : public MouseDevice, private NullDeviceBase {
+public:
+    explicit NullMouse(std::shared_ptr<Script> script) : NullDeviceBase(std::move(script)) {}
+    InputResult Acquire() override { return AcquireWith(m_pScript->mouseAcquires); }
+    void Unacquire() override { m_bAcquired = false; }
+    InputResult Poll() override { return Readable() ? InputResult::Ok : InputResult::Lost; }
+    InputResult GetState(MouseState& out) override {
+        if (!Readable()) {
+            return InputResult::Lost;
+        }
+        out = m_pScript->mouse;
+        m_pScript->mouse.x = 0;
+        m_pScript->mouse.y = 0;
+        m_pScript->mouse.wheel = 0;
+        return InputResult::Ok;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<KeyboardDevice> NullInputSystem::CreateKeyboard() {
+    return std::make_unique<NullKeyboard>(m_pScript);
+}
+
+std::unique_ptr<MouseDevice> NullInputSystem::CreateMouse() {
+    return std::make_unique<NullMouse>(m_pScript);
+}
+
+void NullInputSystem::SetKey(uint8_t scanCode, bool down) {
+    m_pScript->keyboard.keys[scanCode] = down ? kInputDown : 0;
+}
+
+void NullInputSystem::SetButton(int button, bool down) {
+    if (button >= 0 && button < kMouseButtons) {
+        m_pScript->mouse.buttons[button] = down ? kInputDown : 0;
+    }
+}
+
+void NullInputSystem::MoveMouse(int32_t dx, int32_t dy, int32_t wheel) {
+    m_pScript->mouse.x += dx;
+    m_pScript->mouse.y += dy;
+    m_pScript->mouse.wheel += wheel;
+}
+
+void NullInputSystem::SetFocused(bool focused) { m_pScript->focused = focused; }
+
+}  // namespace plat
