@@ -1,10 +1,9 @@
 #include "Platform/Font.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 #include "Platform/FontFake.h"
+#include "Platform/GraphicsDevice.h"
 
 namespace plat {
 namespace {
@@ -19,8 +18,7 @@ std::unique_ptr<IFontRasterizer>& Installed() {
 IFontRasterizer& GetFontRasterizer() {
     auto& rasterizer = Installed();
     if (!rasterizer) {
-        const char* video = std::getenv("QUORVEX_VIDEO");
-        if (video && std::strcmp(video, "null") == 0)
+        if (NullVideoRequested())
             rasterizer = std::make_unique<FakeFontRasterizer>();
         else
             rasterizer = CreateFreeTypeRasterizer();

@@ -15,7 +15,7 @@ inline constexpr uint32_t FONT_DPI = 96;
 
 struct FontDesc {
     std::string face;          // family name; a missing one resolves to the closest installed
-    uint32_t pixelHeight = 0;  // em height in pixels
+    uint32_t pixelHeight = 0;  // em height in pixels; FreeType draws at most 2048
     bool bold = false;
     bool italic = false;
     bool antialias = true;     // false draws every pixel fully on or off

@@ -15,6 +15,9 @@ namespace {
 
 // The fixed-point shear of a synthesised oblique, about 12 degrees.
 constexpr FT_Fixed OBLIQUE_SHEAR = 0x0366A;
+// Sizes come from scripts; a glyph taller than the biggest font texture
+// could never be shown, and rendering one would take gigabytes.
+constexpr uint32_t MAX_PIXEL_HEIGHT = 2048;
 
 struct Match {
     std::string file;
@@ -61,12 +64,12 @@ bool FindFace(FcConfig* config, const FontDesc& desc, Match& out) {
 
 class FreeTypeFace : public IFontFace {
 public:
-    FreeTypeFace(FT_Face face, const Match& match, const FontDesc& desc)
+    FreeTypeFace(FT_Face face, const Match& match, const FontDesc& desc, uint32_t pixelHeight)
         : m_Face(face), m_Family(match.family),
           m_bSynthBold(desc.bold && !match.boldFace),
           m_bSynthItalic(desc.italic && !match.italicFace),
           m_bAntialias(desc.antialias) {
-        ComputeLineMetrics(desc.pixelHeight);
+        ComputeLineMetrics(pixelHeight);
         if (m_bSynthItalic) {
             FT_Matrix shear{0x10000, OBLIQUE_SHEAR, 0, 0x10000};
             FT_Set_Transform(m_Face, &shear, nullptr);
@@ -161,13 +164,14 @@ public:
             LogLine("Fonts: unable to open " + match.file);
             return nullptr;
         }
-        if (FT_Set_Pixel_Sizes(face, 0, std::max<uint32_t>(1, desc.pixelHeight)) != 0) {
+        const uint32_t pixelHeight = std::clamp<uint32_t>(desc.pixelHeight, 1, MAX_PIXEL_HEIGHT);
+        if (FT_Set_Pixel_Sizes(face, 0, pixelHeight) != 0) {
             LogLine("Fonts: " + match.file + " has no size " + std::to_string(desc.pixelHeight));
             FT_Done_Face(face);
             return nullptr;
         }
         if (match.family.empty()) match.family = face->family_name ? face->family_name : desc.face;
-        return std::make_unique<FreeTypeFace>(face, match, desc);
+        return std::make_unique<FreeTypeFace>(face, match, desc, pixelHeight);
     }
 
 private:
