@@ -1,0 +1,15 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+// Switches that tests and the smoke run set through the environment; the
+// game has no command-line options. Each is a decimal number:
+//   QUORVEX_EXIT_AFTER_FRAMES=N   close the game in order after N frames
+//   QUORVEX_SEED=N                fixed random seed instead of the time
+//   QUORVEX_SCREENSHOT_AT_FRAME=N save a screenshot after frame N
+// A variable that is unset, empty or not a number is ignored.
+std::optional<uint32_t> ReadHookNumber(const char* variable);
+
+// The seed of the start-up: QUORVEX_SEED when set, else the millisecond time.
+// A fixed seed also redraws the shared random table, so a run repeats.
+uint32_t SeedStartupRandom();
