@@ -55,6 +55,12 @@ TEST(MathVectors, OperatorsAndBasics) {
     ExpectVec3(Vec3Lerp({0, 10, -2}, {10, 20, 2}, 0.25f), {2.5f, 12.5f, -1});
 }
 
+TEST(MathColours, PackedAsArgb) {
+    static_assert(ColorArgb(0x80, 0x12, 0x34, 0x56) == 0x80123456u);
+    EXPECT_EQ(ColorArgb(255, 0, 0, 0), 0xFF000000u);
+    EXPECT_EQ(ColorArgb(0, 0x1FF, 0, 0), 0x00FF0000u);  // each channel keeps its own byte
+}
+
 TEST(MathMatrices, MultiplyAppliesTheLeftMatrixFirst) {
     const Matrix t = MatrixTranslation(1, 0, 0);
     const Matrix s = MatrixScaling(2, 3, 4);
