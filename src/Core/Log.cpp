@@ -57,6 +57,7 @@ bool CLog::Open(const std::string& fileName) {
 bool CLog::WriteTimestamp() {
     if (!m_bReady || !m_pFile) return false;
     std::fprintf(m_pFile, "[%s] ", DateAndTime().c_str());
+    std::fflush(m_pFile);
     return true;
 }
 

@@ -1,0 +1,88 @@
+#include "Core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "Support/TempDir.h"
+
+namespace {
+
+const std::string kStamp = R"(\[\d\d/\d\d/\d\d \d\d:\d\d:\d\d\] )";
+
+class LogTest : public ::testing::Test {
+protected:
+    std::string PathOf(const char* name) const { return (m_Dir.Path() / name).string(); }
+    TempDir m_Dir;
+};
+
+TEST_F(LogTest, OpeningAppendsAfterAnEmptyLineAndStampsEveryLine) {
+    m_Dir.Write("log.txt", "earlier run\n");
+    CLog log;
+    ASSERT_TRUE(log.Open(PathOf("log.txt")));
+    EXPECT_TRUE(log.Write("Reset and restore complete"));
+    EXPECT_TRUE(log.WriteError("src/Display/Display.cpp", 212, "device.Reset(params)", 0x8876086Cu));
+    EXPECT_TRUE(log.WriteTimestamp());
+    const std::regex expected("earlier run\n\n- Logging started \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\n" + kStamp +
+                              "Reset and restore complete\n" + kStamp +
+                              "Error in src/Display/Display.cpp #212 - device.Reset\\(params\\) hr=2289436780\n" +
+                              kStamp);
+    EXPECT_TRUE(std::regex_match(m_Dir.Read("log.txt"), expected)) << m_Dir.Read("log.txt");
+}
+
+TEST_F(LogTest, ResultCodesPrintUnsigned) {
+    CLog log;
+    ASSERT_TRUE(log.Open(PathOf("log.txt")));
+    for (uint32_t code : {0u, 2147483647u, 2147483648u, 4294967295u}) {
+        ASSERT_TRUE(log.WriteError("f.cpp", -1, "call()", code));
+    }
+    const std::string text = m_Dir.Read("log.txt");
+    for (const char* line : {"#-1 - call() hr=0\n", "hr=2147483647\n", "hr=2147483648\n", "hr=4294967295\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(text.find("hr=-"), std::string::npos);
+}
+
+TEST_F(LogTest, SecondOpenFailsAndLeavesTheFileAlone) {
+    CLog log;
+    ASSERT_TRUE(log.Open(PathOf("log.txt")));
+    const std::string before = m_Dir.Read("log.txt");
+    EXPECT_FALSE(log.Open(PathOf("log.txt")));
+    EXPECT_FALSE(log.Open(PathOf("other.txt")));
+    EXPECT_EQ(m_Dir.Read("log.txt"), before);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("other.txt")));
+    EXPECT_TRUE(log.Write("still open"));
+}
+
+TEST_F(LogTest, ALogNeverOpenedOrNotOpenableIgnoresWrites) {
+    CLog never;
+    EXPECT_FALSE(never.Write("x"));
+    EXPECT_FALSE(never.WriteError("f", 1, "c", 2));
+    EXPECT_FALSE(never.WriteTimestamp());
+    EXPECT_FALSE(never.Close());
+    EXPECT_TRUE(std::filesystem::is_empty(m_Dir.Path()));
+
+    CLog broken;
+    EXPECT_FALSE(broken.Open(PathOf("no-such-folder/log.txt")));
+    EXPECT_TRUE(broken.m_bCreated);
+    EXPECT_FALSE(broken.m_bReady);
+    EXPECT_FALSE(broken.Write("x"));
+    EXPECT_FALSE(broken.Open(PathOf("log.txt"))) << "still created";
+    broken.Release();
+    EXPECT_TRUE(broken.Open(PathOf("log.txt"))) << "a release allows a new open";
+}
+
+TEST_F(LogTest, CloseAndReleaseStopWriting) {
+    CLog log;
+    ASSERT_TRUE(log.Open(PathOf("log.txt")));
+    EXPECT_TRUE(log.Close());
+    EXPECT_FALSE(log.Close());
+    EXPECT_FALSE(log.Write("after close"));
+    EXPECT_FALSE(log.Release()) << "Release reports the close, which already happened";
+    EXPECT_FALSE(log.m_bCreated);
+    EXPECT_EQ(m_Dir.Read("log.txt").find("after close"), std::string::npos);
+}
+
+}  // namespace
