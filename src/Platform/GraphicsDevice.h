@@ -107,7 +107,6 @@ enum class RenderState : uint32_t {
     AlphaRef,
     AlphaFunc,
     FillMode,
-    ShadeMode,
     CullMode,
     StencilEnable,
     Clipping,
@@ -115,7 +114,7 @@ enum class RenderState : uint32_t {
     ClipPlaneEnable,
     VertexBlend,
     IndexedVertexBlendEnable,
-    FogEnable,
+    FogEnable,  // fog is never drawn; only FALSE is meaningful
     Lighting,
     Ambient,  // ARGB
     ColorVertex,
@@ -124,7 +123,6 @@ enum class RenderState : uint32_t {
     SpecularMaterialSource,
     AmbientMaterialSource,
     EmissiveMaterialSource,
-    NormalizeNormals,
     TextureFactor,  // ARGB
     PointSize,      // float
     PointSizeMin,   // float
@@ -166,7 +164,6 @@ enum class CompareFunc : uint32_t {
 // counter-clockwise triangles.
 enum class CullMode : uint32_t { None = 1, Clockwise, CounterClockwise };
 enum class FillMode : uint32_t { Point = 1, Wireframe, Solid };
-enum class ShadeMode : uint32_t { Flat = 1, Gouraud };
 enum class MaterialSource : uint32_t { Material = 0, Color1, Color2 };  // Color1 = diffuse, Color2 = specular
 
 // ---------------------------------------------------------------------------
@@ -270,6 +267,8 @@ public:
 
 protected:
     VertexBuffer(GraphicsDevice& device, uint32_t size, uint32_t usage, VertexFormat format, Pool pool);
+    // Asked before every lock; false fails it.
+    virtual bool OnLock() { return true; }
     // Called after an unlock that may have written the range.
     virtual void OnUnlock(uint32_t offset, uint32_t size, bool discarded) = 0;
 
@@ -295,6 +294,7 @@ public:
 
 protected:
     IndexBuffer(GraphicsDevice& device, uint32_t count, Pool pool);
+    virtual bool OnLock() { return true; }
     virtual void OnUnlock() = 0;
 
 private:
@@ -324,6 +324,7 @@ public:
 
 protected:
     Texture(GraphicsDevice& device, uint32_t width, uint32_t height, PixelFormat format, Pool pool);
+    virtual bool OnLock() { return true; }
     virtual void OnUnlock() = 0;
 
 private:
@@ -435,6 +436,9 @@ public:
     bool SetMaterial(const Material& material);
     const Material& GetMaterial() const { return m_material; }
     const DeviceStates& States() const { return m_states; }
+    // Puts every state back to a snapshot taken with States() (no block is
+    // applied, so LastAppliedBlock stays as it was).
+    void RestoreStates(const DeviceStates& states) { m_states = states; }
 
     bool SetTransform(TransformType type, const Matrix& m);
     bool GetTransform(TransformType type, Matrix& out) const;
@@ -459,6 +463,10 @@ public:
     // format is the one set with SetVertexFormat.
     bool SetStreamSource(VertexBuffer* buffer, uint32_t stride);
     bool SetIndices(IndexBuffer* buffer, uint32_t baseVertex);
+    VertexBuffer* GetStreamSource(uint32_t& stride) const {
+        stride = m_streamStride;
+        return m_stream;
+    }
     bool DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount);
     bool DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
     bool DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices, uint32_t startIndex,
@@ -501,6 +509,9 @@ protected:
     virtual void OnStageState(uint32_t, TextureStageState, uint32_t) {}
     virtual void OnTransform(TransformType) {}
     virtual void OnStateBlockApplied(StateBlockHandle) {}
+
+public:
+    // The block applied last since the device was made or reset (0: none).
     StateBlockHandle LastAppliedBlock() const { return m_lastApplied; }
 
 private:

@@ -42,9 +42,6 @@ constexpr uint8_t SCAN_F1 = 0x3B;
 constexpr uint8_t SCAN_GRAVE = 0x29;
 constexpr uint8_t SCAN_PAUSE = 0xC5;
 
-// The set-1 code of an SDL scancode, 0 for keys that have none.
-uint8_t ScanCodeFromSdl(int sdlScancode);
-
 enum class MessageBoxKind : uint32_t { Error, Information };
 
 class Window {

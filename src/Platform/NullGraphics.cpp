@@ -1,0 +1,226 @@
+#include "Platform/NullGraphics.h"
+
+#include "Platform/Bmp.h"
+
+namespace plat {
+
+NullGraphicsSettings NullGraphicsSettings::Defaults() {
+    NullGraphicsSettings s;
+    for (PixelFormat f : {PixelFormat::R5G6B5, PixelFormat::X8R8G8B8})
+        for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}}) s.modes.push_back({w, h, 60, f});
+    s.desktop = {1024, 768, 60, PixelFormat::X8R8G8B8};
+    s.caps.maxTextureWidth = 2048;
+    s.caps.maxTextureHeight = 2048;
+    s.caps.maxPointSize = 64.0f;
+    return s;
+}
+
+NullGraphicsSettings& NullGraphicsDefaults() {
+    static NullGraphicsSettings settings = NullGraphicsSettings::Defaults();
+    return settings;
+}
+
+namespace {
+
+class NullVertexBuffer : public VertexBuffer {
+public:
+    NullVertexBuffer(GraphicsDevice& d, uint32_t size, uint32_t usage, VertexFormat format, Pool pool,
+                     const NullGraphicsSettings& s)
+        : VertexBuffer(d, size, usage, format, pool), m_settings(s) {}
+
+protected:
+    bool OnLock() override { return !m_settings.failLocks; }
+    void OnUnlock(uint32_t, uint32_t, bool) override {}
+
+private:
+    const NullGraphicsSettings& m_settings;
+};
+
+class NullIndexBuffer : public IndexBuffer {
+public:
+    NullIndexBuffer(GraphicsDevice& d, uint32_t count, Pool pool, const NullGraphicsSettings& s)
+        : IndexBuffer(d, count, pool), m_settings(s) {}
+
+protected:
+    bool OnLock() override { return !m_settings.failLocks; }
+    void OnUnlock() override {}
+
+private:
+    const NullGraphicsSettings& m_settings;
+};
+
+class NullTexture : public Texture {
+public:
+    NullTexture(GraphicsDevice& d, uint32_t w, uint32_t h, PixelFormat f, Pool pool, const NullGraphicsSettings& s)
+        : Texture(d, w, h, f, pool), m_settings(s) {}
+
+protected:
+    bool OnLock() override { return !m_settings.failLocks; }
+    void OnUnlock() override {}
+
+private:
+    const NullGraphicsSettings& m_settings;
+};
+
+}  // namespace
+
+NullGraphicsDevice::NullGraphicsDevice(const PresentParams& params, NullGraphicsSettings& settings)
+    : m_settings(settings) {
+    SetParams(params);
+    m_back.assign(size_t(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
+}
+
+void NullGraphicsDevice::Record(const NullCall& call) {
+    if (m_recording) m_calls.push_back(call);
+}
+
+std::vector<NullCall> NullGraphicsDevice::CallsOf(NullCallKind kind) const {
+    std::vector<NullCall> out;
+    for (const auto& c : m_calls)
+        if (c.kind == kind) out.push_back(c);
+    return out;
+}
+
+bool NullGraphicsDevice::Clear(uint32_t flags, uint32_t color, float, uint32_t) {
+    if (flags & CLEAR_TARGET) std::fill(m_back.begin(), m_back.end(), color | 0xFF000000u);
+    NullCall c{NullCallKind::Clear};
+    c.a = flags;
+    c.b = color;
+    Record(c);
+    return true;
+}
+
+bool NullGraphicsDevice::BeginScene() {
+    if (m_settings.failBeginScene || !GraphicsDevice::BeginScene()) return false;
+    Record({NullCallKind::BeginScene});
+    return true;
+}
+
+bool NullGraphicsDevice::EndScene() {
+    if (!GraphicsDevice::EndScene()) return false;
+    Record({NullCallKind::EndScene});
+    return true;
+}
+
+bool NullGraphicsDevice::Present() {
+    if (m_settings.failPresent || InScene()) return false;
+    m_front = m_back;
+    m_frontWidth = Params().backBufferWidth;
+    m_frontHeight = Params().backBufferHeight;
+    ++m_presents;
+    Record({NullCallKind::Present});
+    return true;
+}
+
+bool NullGraphicsDevice::ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) {
+    if (m_front.empty()) return false;
+    pixels = m_front;
+    width = m_frontWidth;
+    height = m_frontHeight;
+    return true;
+}
+
+bool NullGraphicsDevice::SaveFrontBuffer(const std::string& path) {
+    if (m_settings.failScreenshot || m_front.empty()) return false;
+    return WriteBmp(path, m_frontWidth, m_frontHeight, m_front.data(), m_frontWidth * 4);
+}
+
+bool NullGraphicsDevice::OnReset(const PresentParams& params) {
+    NullCall c{NullCallKind::Reset};
+    c.a = params.backBufferWidth;
+    c.b = params.backBufferHeight;
+    Record(c);
+    if (m_settings.failResets > 0) {
+        --m_settings.failResets;
+        return false;
+    }
+    m_back.assign(size_t(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
+    return true;
+}
+
+bool NullGraphicsDevice::OnDraw(const DrawCall& call) {
+    NullCall c{NullCallKind::Draw};
+    c.primitive = call.type;
+    c.primitiveCount = call.primitiveCount;
+    c.vertexCount = call.indices ? call.indexCount : call.vertexCount;
+    c.indexed = call.indices != nullptr;
+    c.fromBuffer = call.buffer != nullptr;
+    c.texture = GetTexture(0);
+    c.stateBlock = LastAppliedBlock();
+    c.states = States();
+    c.world = Transform(TransformType::World);
+    Record(c);
+    return true;
+}
+
+std::unique_ptr<VertexBuffer> NullGraphicsDevice::NewVertexBuffer(uint32_t size, uint32_t usage,
+                                                                  VertexFormat format, Pool pool) {
+    return std::make_unique<NullVertexBuffer>(*this, size, usage, format, pool, m_settings);
+}
+
+std::unique_ptr<IndexBuffer> NullGraphicsDevice::NewIndexBuffer(uint32_t count, Pool pool) {
+    return std::make_unique<NullIndexBuffer>(*this, count, pool, m_settings);
+}
+
+std::unique_ptr<Texture> NullGraphicsDevice::NewTexture(uint32_t width, uint32_t height, PixelFormat format,
+                                                        Pool pool) {
+    return std::make_unique<NullTexture>(*this, width, height, format, pool, m_settings);
+}
+
+void NullGraphicsDevice::OnRenderState(RenderState state, uint32_t value) {
+    NullCall c{NullCallKind::RenderState};
+    c.a = uint32_t(state);
+    c.b = value;
+    Record(c);
+}
+
+void NullGraphicsDevice::OnStageState(uint32_t stage, TextureStageState state, uint32_t value) {
+    NullCall c{NullCallKind::StageState};
+    c.a = uint32_t(state);
+    c.b = stage;
+    c.c = value;
+    Record(c);
+}
+
+void NullGraphicsDevice::OnTransform(TransformType type) {
+    NullCall c{NullCallKind::Transform};
+    c.a = uint32_t(type);
+    Record(c);
+}
+
+void NullGraphicsDevice::OnStateBlockApplied(StateBlockHandle handle) {
+    NullCall c{NullCallKind::ApplyStateBlock};
+    c.a = handle;
+    Record(c);
+}
+
+// ---------------------------------------------------------------------------
+
+NullGraphicsSystem::NullGraphicsSystem() : m_settings(NullGraphicsDefaults()) {}
+NullGraphicsSystem::NullGraphicsSystem(const NullGraphicsSettings& settings) : m_settings(settings) {}
+
+bool NullGraphicsSystem::GetAdapterModes(std::vector<DisplayMode>& modes) {
+    if (m_settings.failModeList) return false;
+    modes = m_settings.modes;
+    return true;
+}
+
+bool NullGraphicsSystem::GetAdapterDisplayMode(DisplayMode& mode) {
+    if (m_settings.failDesktopMode) return false;
+    mode = m_settings.desktop;
+    return true;
+}
+
+std::unique_ptr<GraphicsDevice> NullGraphicsSystem::CreateDevice(DeviceType type, Window&,
+                                                                 const PresentParams& params) {
+    ++m_createAttempts;
+    m_lastCreateParams = params;
+    if (type == DeviceType::Hardware ? m_settings.failCreateHardware : m_settings.failCreateReference)
+        return nullptr;
+    if (params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
+        params.backBufferFormat == PixelFormat::Unknown)
+        return nullptr;
+    return std::make_unique<NullGraphicsDevice>(params, m_settings);
+}
+
+}  // namespace plat
