@@ -1,0 +1,253 @@
+#include "Input/Input.h"
+
+#include <cstring>
+
+#include "Core/Log.h"
+
+CInput g_Input;
+
+namespace {
+
+// The keyboard and the mouse give their device back the same way.
+template <class Device>
+void ReleaseDevice(std::unique_ptr<Device>& device) {
+    if (device) {
+        device->Unacquire();
+        device.reset();
+    }
+}
+
+}  // namespace
+
+CKeyboard::CKeyboard() { Reset(); }
+CKeyboard::~CKeyboard() { Release(); }
+
+bool CKeyboard::Reset() {
+    m_pDID.reset();
+    std::memset(m_u8State, 0, sizeof(m_u8State));
+    std::memset(m_u8KeyHistory, 0, sizeof(m_u8KeyHistory));
+    return CStdInterface::Reset();
+}
+
+bool CKeyboard::Release() {
+    if (m_bCreated) {
+        ReleaseDevice(m_pDID);
+    }
+    Reset();
+    return true;
+}
+
+bool CKeyboard::Create(plat::InputSystem& system) {
+    if (m_bCreated) {
+        return false;
+    }
+    Reset();
+    m_pDID = system.CreateKeyboard();
+    if (!m_pDID) {
+        LOG_FAILED_CALL("g_Input.GetInterface( )->CreateDevice(GUID_SysKeyboard, &pDID_temp, NULL)",
+                        plat::InputResult::Failed);
+        return false;
+    }
+    m_bCreated = 1;
+    m_bReady = 1;
+    return true;
+}
+
+bool CKeyboard::Update() {
+    if (!m_pDID) {
+        return false;
+    }
+    plat::KeyboardState state;
+    plat::InputResult result = m_pDID->GetState(state);
+    if (result == plat::InputResult::Lost) {
+        // Still in the background: no line, this happens every frame.
+        if (m_pDID->Acquire() != plat::InputResult::Ok) {
+            return false;
+        }
+        result = m_pDID->GetState(state);
+        if (result != plat::InputResult::Ok) {
+            LOG_FAILED_CALL("m_pDID->GetDeviceState(NUM_KEYBOARD_KEYS, m_u8State)", result);
+            return false;
+        }
+    } else if (result != plat::InputResult::Ok) {
+        LOG_FAILED_CALL("m_pDID->GetDeviceState", result);
+        return false;
+    }
+    std::memcpy(m_u8State, state.keys, sizeof(m_u8State));
+    for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i) {
+        m_u8KeyHistory[i] = NextKeyHistory(m_u8KeyHistory[i], (m_u8State[i] & plat::kInputDown) != 0);
+    }
+    return true;
+}
+
+CMouse::CMouse() { Reset(); }
+CMouse::~CMouse() { Release(); }
+
+bool CMouse::Reset() {
+    m_pDID.reset();
+    m_MS = plat::MouseState{};
+    std::memset(m_u8History, 0, sizeof(m_u8History));
+    m_s32MoveX = 0;
+    m_s32MoveY = 0;
+    m_s32Wheel = 0;
+    m_bAcquireFailLogged = 0;
+    return CStdInterface::Reset();
+}
+
+bool CMouse::Release() {
+    if (m_bCreated) {
+        ReleaseDevice(m_pDID);
+    }
+    Reset();
+    return true;
+}
+
+bool CMouse::Create(plat::InputSystem& system) {
+    if (m_bCreated) {
+        return false;
+    }
+    Reset();
+    m_pDID = system.CreateMouse();
+    if (!m_pDID) {
+        LOG_FAILED_CALL("g_Input.GetInterface( )->CreateDevice(GUID_SysMouse, &pDID_temp, NULL)",
+                        plat::InputResult::Failed);
+        return false;
+    }
+    m_bCreated = 1;
+    m_bReady = 1;
+    return true;
+}
+
+bool CMouse::Update() {
+    if (!m_pDID) {
+        return false;
+    }
+    plat::InputResult result = m_pDID->Poll();
+    if (result == plat::InputResult::Lost) {
+        result = m_pDID->Acquire();
+        if (result != plat::InputResult::Ok) {
+            if (!m_bAcquireFailLogged) {
+                LOG_FAILED_CALL("m_pDID->Acquire( )", result);
+                m_bAcquireFailLogged = 1;
+            }
+            return false;
+        }
+        m_bAcquireFailLogged = 0;
+        result = m_pDID->Poll();
+        if (result != plat::InputResult::Ok) {
+            LOG_FAILED_CALL("m_pDID->Poll( )", result);
+            return false;
+        }
+    } else if (result != plat::InputResult::Ok) {
+        LOG_FAILED_CALL("m_pDID->GetDeviceState", result);
+        return false;
+    }
+    plat::MouseState state;
+    result = m_pDID->GetState(state);
+    if (result != plat::InputResult::Ok) {
+        LOG_FAILED_CALL("m_pDID->GetDeviceState(sizeof(DIMOUSESTATE2), &m_MS)", result);
+        return false;
+    }
+    m_MS = state;
+    for (int i = 0; i < plat::kMouseButtons; ++i) {
+        m_u8History[i] = NextKeyHistory(m_u8History[i], (m_MS.buttons[i] & plat::kInputDown) != 0);
+    }
+    m_s32MoveX = m_MS.x;
+    m_s32MoveY = m_MS.y;
+    m_s32Wheel = m_MS.wheel;
+    m_u8History[MOUSE_WHEEL_UP] = NextKeyHistory(m_u8History[MOUSE_WHEEL_UP], m_s32Wheel > 0);
+    m_u8History[MOUSE_WHEEL_DOWN] = NextKeyHistory(m_u8History[MOUSE_WHEEL_DOWN], m_s32Wheel < 0);
+    return true;
+}
+
+CInput::CInput() { Reset(); }
+CInput::~CInput() { Release(); }
+
+bool CInput::Reset() {
+    m_Keyboard.Reset();
+    m_Mouse.Reset();
+    m_pDI.reset();
+    m_KeyBindings.fill(0);
+    std::memset(m_u8Actions, 0, sizeof(m_u8Actions));
+    m_bWaitForNewPress = 0;
+    return CStdInterface::Reset();
+}
+
+bool CInput::Release() {
+    if (m_bCreated) {
+        m_Keyboard.Release();
+        m_Mouse.Release();
+        m_pDI.reset();
+    }
+    CStdInterface::Reset();
+    return true;
+}
+
+bool CInput::Create() {
+    if (m_bCreated) {
+        return false;
+    }
+    Reset();
+    m_pDI = plat::CreateInputSystem();
+    if (!m_pDI) {
+        LOG_FAILED_CALL("DirectInput8Create( g_hInst, DIRECTINPUT_VERSION, IID_IDirectInput8, (void **)&m_pDI, NULL )",
+                        plat::InputResult::Failed);
+        return false;
+    }
+    if (!m_Keyboard.Create(*m_pDI) || !m_Mouse.Create(*m_pDI)) {
+        m_Keyboard.Release();
+        m_Mouse.Release();
+        m_pDI.reset();
+        return false;
+    }
+    m_bCreated = 1;
+    m_bReady = 1;
+    return true;
+}
+
+bool CInput::Update() {
+    if (!m_Keyboard.Update() || !m_Mouse.Update()) {
+        return false;
+    }
+    UpdateActions();
+    return true;
+}
+
+void CInput::UpdateActions() {
+    for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) {
+        const uint8_t u8Code = m_KeyBindings[i] & 0xFF;
+        const uint8_t u8Device = m_KeyBindings[i] >> 8;
+        if (u8Device == KEY_DEVICE_KEYBOARD) {
+            m_u8Actions[i] = m_Keyboard.m_u8KeyHistory[u8Code];
+        } else if (u8Device == KEY_DEVICE_MOUSE && u8Code < NUM_MOUSE_INPUTS) {
+            m_u8Actions[i] = m_Mouse.m_u8History[u8Code];
+        }
+    }
+    if (!m_bWaitForNewPress) {
+        return;
+    }
+    for (uint8_t u8Action : m_u8Actions) {
+        if (IsNewPress(u8Action)) {
+            m_bWaitForNewPress = 0;
+            return;
+        }
+    }
+    std::memset(m_u8Actions, 0, sizeof(m_u8Actions));
+}
+
+uint16_t CInput::GetFirstPressed(bool bPoll) {
+    if (bPoll && (!m_Keyboard.Update() || !m_Mouse.Update())) {
+        return 0;
+    }
+    for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i) {
+        if (IsNewPress(m_Keyboard.m_u8KeyHistory[i])) {
+            return static_cast<uint16_t>((KEY_DEVICE_KEYBOARD << 8) + i);
+        }
+    }
+    for (int i = 0; i < NUM_MOUSE_INPUTS; ++i) {
+        if (IsNewPress(m_Mouse.m_u8History[i])) {
+            return static_cast<uint16_t>((KEY_DEVICE_MOUSE << 8) + i);
+        }
+    }
+    return 0;
+}

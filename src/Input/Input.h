@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "Core/Config.h"
+#include "Core/StdInterface.h"
+#include "Platform/Input.h"
+
+inline constexpr int NUM_KEYBOARD_KEYS = 256;
+// Mouse history entries: buttons 1 to 8, then wheel up and wheel down.
+inline constexpr int NUM_MOUSE_INPUTS = 10;
+inline constexpr int MOUSE_WHEEL_UP = 8;
+inline constexpr int MOUSE_WHEEL_DOWN = 9;
+
+// Key history byte, rewritten at every update: 0x00 up, 0x10 just pressed,
+// 0x11 held. A release is not kept.
+inline constexpr uint8_t KEY_HISTORY_DOWN = 0x10;
+inline constexpr uint8_t KEY_HISTORY_WAS_DOWN = 0x01;
+inline bool IsNewPress(uint8_t u8History) {
+    return (u8History & (KEY_HISTORY_DOWN | KEY_HISTORY_WAS_DOWN)) == KEY_HISTORY_DOWN;
+}
+inline uint8_t NextKeyHistory(uint8_t u8History, bool bDown) {
+    return bDown ? static_cast<uint8_t>((u8History >> 4) | KEY_HISTORY_DOWN) : 0;
+}
+
+class CKeyboard : public CStdInterface {
+public:
+    CKeyboard();
+    ~CKeyboard() override;
+
+    bool Reset() override;
+    bool Release() override;
+
+    bool Create(plat::InputSystem& system);
+    // Reads the keys and rewrites the history; false, changing nothing, when
+    // the keyboard cannot be read (the window is in the background).
+    bool Update();
+
+    std::unique_ptr<plat::KeyboardDevice> m_pDID;
+    uint8_t m_u8State[NUM_KEYBOARD_KEYS];
+    uint8_t m_u8KeyHistory[NUM_KEYBOARD_KEYS];
+};
+
+class CMouse : public CStdInterface {
+public:
+    CMouse();
+    ~CMouse() override;
+
+    bool Reset() override;
+    bool Release() override;
+
+    bool Create(plat::InputSystem& system);
+    bool Update();
+
+    std::unique_ptr<plat::MouseDevice> m_pDID;
+    plat::MouseState m_MS;
+    uint8_t m_u8History[NUM_MOUSE_INPUTS];
+    int32_t m_s32MoveX;
+    int32_t m_s32MoveY;
+    int32_t m_s32Wheel;
+    // Set when a failed re-acquire was logged; a mouse that stays away
+    // (the window in the background) is logged once, not every frame.
+    uint8_t m_bAcquireFailLogged;
+};
+
+// The keyboard and the mouse, read once per frame, and the 23 game-action
+// bytes they drive through the key bindings.
+class CInput : public CStdInterface {
+public:
+    CInput();
+    ~CInput() override;
+
+    bool Reset() override;
+    bool Release() override;
+
+    bool Create();
+    // Both devices, then the action bytes. False, leaving the action bytes
+    // as they were, when a device cannot be read.
+    bool Update();
+    // 0x100 + the lowest newly pressed scan code, else 0x200 + the lowest
+    // newly pressed mouse entry, else 0: a KeyBinding.
+    uint16_t GetFirstPressed(bool bPoll);
+    plat::InputSystem* GetInterface() const { return m_pDI.get(); }
+
+    std::unique_ptr<plat::InputSystem> m_pDI;
+    CKeyboard m_Keyboard;
+    CMouse m_Mouse;
+    KeyBindings m_KeyBindings;
+    uint8_t m_u8Actions[GAME_ACTION_COUNT];
+    // While set, every action byte reads 0 until some bound action is
+    // pressed afresh, so a key held over a screen change does not act.
+    uint8_t m_bWaitForNewPress;
+
+private:
+    void UpdateActions();
+};
+
+extern CInput g_Input;
