@@ -76,6 +76,7 @@ TEST_F(PackedFileTest, SizeAndDataComeFromTheSameSourceWhenTheLooseCopyCannotBeR
 
 TEST_F(PackedFileTest, NamesThatClimbOutOfTheArchivesFolderAreNeverReadFromDisk) {
     ASSERT_EQ(OpenArchive(MakeZip({ZipTestEntry("a.bmp", "archived")})), kNoFatalError);
+    m_Dir.Write("Graphics/other.bmp", "loose");  // so that Graphics\.. leads somewhere
     m_Dir.Write("secret.txt", "not for content");
     EXPECT_EQ(m_Pack.GetFileSize("../secret.txt"), 0u);
     EXPECT_FATAL(m_Pack.GetFile("..\\secret.txt"), "CPackedFile::GetFile: failed to open file <..\\secret.txt>");
