@@ -13,8 +13,8 @@
 
 namespace {
 
-// Token data is addressed with 32-bit offsets, and a file can at most double
-// in size when tokenised (a single-character token between two others).
+// Token data is addressed with 32-bit offsets, and a file at most doubles in
+// size when tokenised.
 constexpr size_t kMaxFileSize = std::numeric_limits<uint32_t>::max() / 4;
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -124,16 +124,18 @@ void CDataBuffer::Tokenise(const std::string& text) {
     // A zero byte inside a file would pass for a token end; it separates.
     kind[0] = kSeparator;
 
-    std::vector<char> data;
-    data.reserve(text.size() + text.size() / 2 + 2);
+    // Every token end follows a token byte and every token byte comes from
+    // one byte of the file, so twice the file's size always suffices.
+    std::vector<char> data(text.size() * 2 + 1);
+    char* out = data.data();
     bool inToken = false;
     bool quoting = false;
     const auto endToken = [&] {
-        if (inToken) data.push_back('\0');
+        if (inToken) *out++ = '\0';
         inToken = false;
     };
     const auto addChar = [&](char c) {
-        data.push_back(c);
+        *out++ = c;
         inToken = true;
     };
 
@@ -161,8 +163,9 @@ void CDataBuffer::Tokenise(const std::string& text) {
     }
     endToken();
 
-    m_u32DataSize = static_cast<uint32_t>(data.size());
-    data.push_back('\0');
+    m_u32DataSize = static_cast<uint32_t>(out - data.data());
+    *out = '\0';
+    data.resize(m_u32DataSize + 1);
     m_Data = std::move(data);
 }
 
