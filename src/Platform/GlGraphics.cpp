@@ -77,8 +77,6 @@ public:
         glGenTextures(1, &m_name);
         glBindTexture(GL_TEXTURE_2D, m_name);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         Upload();
     }
     ~GlTexture() override {
@@ -207,6 +205,7 @@ public:
         for (int i = 0; i < 4; ++i) glUniform1i(m_u.tex[i], i);
         glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
         glEnable(GL_POINT_SPRITE);
+        glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);  // the screen's top, stored first
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         if (!MakeTargets(params)) return false;
         SetParams(params);
@@ -249,7 +248,7 @@ public:
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(m_window, &dw, &dh);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);  // top row first
         SDL_GL_SwapWindow(m_window);
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
         m_presented = true;
@@ -265,10 +264,7 @@ public:
         glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, raw.data());
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
         if (glGetError() != GL_NO_ERROR) return false;
-        // GL rows run bottom up.
-        pixels.resize(raw.size());
-        for (uint32_t y = 0; y < height; ++y)
-            std::memcpy(&pixels[size_t(y) * width], &raw[size_t(height - 1 - y) * width], width * 4);
+        pixels = std::move(raw);  // stored top row first already
         for (auto& p : pixels) p |= 0xFF000000u;
         return true;
     }
@@ -406,17 +402,18 @@ private:
         } else {
             glDisable(GL_BLEND);
         }
-        // The old device's front faces are clockwise on screen.
+        // The old device's front faces are clockwise on screen; the picture
+        // is stored upside down, where they turn counter-clockwise.
         switch (CullMode(R(RenderState::CullMode))) {
             case CullMode::None: glDisable(GL_CULL_FACE); break;
             case CullMode::Clockwise:
                 glEnable(GL_CULL_FACE);
-                glFrontFace(GL_CW);
+                glFrontFace(GL_CCW);
                 glCullFace(GL_FRONT);
                 break;
             default:
                 glEnable(GL_CULL_FACE);
-                glFrontFace(GL_CW);
+                glFrontFace(GL_CCW);
                 glCullFace(GL_BACK);
                 break;
         }
@@ -489,6 +486,9 @@ private:
                 auto filter = [](GLint f) { return f == GLint(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST; };
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(s(TextureStageState::MinFilter)));
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(s(TextureStageState::MagFilter)));
+                auto wrap = [](GLint a) { return a == GLint(TextureAddress::Clamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(s(TextureStageState::AddressU)));
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(s(TextureStageState::AddressV)));
             }
         }
         glActiveTexture(GL_TEXTURE0);

@@ -7,7 +7,8 @@
 // into a framebuffer object of the back buffer's size (colour without alpha,
 // depth 24 + stencil 8) that keeps its contents between frames; Present
 // copies it to a second framebuffer (the front buffer that screenshots read)
-// and to the window.
+// and to the window. Both hold the picture top row first, as the old device's
+// screen coordinates run, and the window copy turns it upright.
 namespace plat {
 
 class GlGraphicsSystem : public GraphicsSystem {

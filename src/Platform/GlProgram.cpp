@@ -71,8 +71,11 @@ void main() {
     float eyeDistance = 1.0;
     if (u_rhw) {
         // Screen pixels; the old device's pixel centres are whole numbers.
+        // The framebuffer holds the picture top row first (GL's y runs down
+        // the screen here), so GL's fill rule for shared edges is the old
+        // device's top-left rule.
         float w = a_pos.w > 0.0 ? 1.0 / a_pos.w : 1.0;
-        vec2 ndc = vec2(2.0 * (a_pos.x + 0.5) / u_screen.x - 1.0, 1.0 - 2.0 * (a_pos.y + 0.5) / u_screen.y);
+        vec2 ndc = vec2(2.0 * (a_pos.x + 0.5) / u_screen.x - 1.0, 2.0 * (a_pos.y + 0.5) / u_screen.y - 1.0);
         gl_Position = vec4(ndc * w, (2.0 * a_pos.z - 1.0) * w, w);
         v_diffuse = d;
         v_specular = s;
@@ -82,7 +85,7 @@ void main() {
         vec4 c = u_proj * pv;
         c.z = 2.0 * c.z - c.w;  // depth 0..1 becomes -w..w
         c.x += c.w / u_screen.x;
-        c.y -= c.w / u_screen.y;
+        c.y = c.w / u_screen.y - c.y;
         gl_Position = c;
         if (u_lighting) {
             vec4 dS = source(u_diffSrc, u_matDiffuse, d, s);

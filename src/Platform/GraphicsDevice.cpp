@@ -78,6 +78,8 @@ DeviceStates DeviceStates::Defaults() {
         st[uint32_t(TextureStageState::MagFilter)] = uint32_t(TextureFilter::Point);
         st[uint32_t(TextureStageState::MipFilter)] = uint32_t(TextureFilter::None);
         st[uint32_t(TextureStageState::TextureTransformFlags)] = 0;
+        st[uint32_t(TextureStageState::AddressU)] = uint32_t(TextureAddress::Wrap);
+        st[uint32_t(TextureStageState::AddressV)] = uint32_t(TextureAddress::Wrap);
     }
     s.vertexFormat = 0;
     s.light0 = Light{};

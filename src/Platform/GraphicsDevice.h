@@ -183,6 +183,8 @@ enum class TextureStageState : uint32_t {
     MagFilter,
     MipFilter,
     TextureTransformFlags,  // only 0 (no texture transform) is supported
+    AddressU,
+    AddressV,
     Count
 };
 constexpr uint32_t TEXTURE_STAGE_STATE_COUNT = uint32_t(TextureStageState::Count);
@@ -192,6 +194,7 @@ constexpr uint32_t TEXTURE_STAGE_STATE_COUNT = uint32_t(TextureStageState::Count
 enum class TextureOp : uint32_t { Disable = 1, SelectArg1, SelectArg2, Modulate };
 enum class TextureArg : uint32_t { Diffuse = 0, Current, Texture, TFactor, Specular };
 enum class TextureFilter : uint32_t { None = 0, Point, Linear };
+enum class TextureAddress : uint32_t { Wrap = 1, Clamp };
 
 // ---------------------------------------------------------------------------
 // Transforms, light, material

@@ -74,6 +74,9 @@ bool Sprite::Draw(Texture* texture, const Rect* src, const Vec2* scale, const Ve
     m_device.SetTextureStageState(0, S::TexCoordIndex, 0);
     m_device.SetTextureStageState(0, S::MinFilter, uint32_t(TextureFilter::Linear));
     m_device.SetTextureStageState(0, S::MagFilter, uint32_t(TextureFilter::Linear));
+    // Clamped, so a frame's edge never filters in texels from the far side.
+    m_device.SetTextureStageState(0, S::AddressU, uint32_t(TextureAddress::Clamp));
+    m_device.SetTextureStageState(0, S::AddressV, uint32_t(TextureAddress::Clamp));
     m_device.SetTextureStageState(1, S::ColorOp, uint32_t(TextureOp::Disable));
     m_device.SetTextureStageState(1, S::AlphaOp, uint32_t(TextureOp::Disable));
     m_device.SetVertexFormat(SPRITE_FORMAT);
