@@ -1,7 +1,6 @@
 #include "Core/DataBuffer.h"
 
 #include <array>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -69,11 +68,38 @@ int32_t ParseSigned32(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-// Scripts are written with '.' as the decimal point whatever the player's
-// locale, so floats are read in the C locale.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// strtod as the game's C library had it: sign, digits, decimal point and
+// exponent only. This platform's strtod would also take "nan", "inf" and
+// hexadecimal floats, which must not reach the game as numbers. Scripts are
+// written with '.' as the decimal point whatever the player's locale, so the
+// text is read in the C locale.
 float ParseFloat(const char* text) {
+    while (IsSpace(*text)) ++text;
+    const char* end = text;
+    if (*end == '+' || *end == '-') ++end;
+    const char* digits = end;
+    while (IsDigit(*end)) ++end;
+    bool anyDigit = end != digits;
+    if (*end == '.') {
+        ++end;
+        const char* fraction = end;
+        while (IsDigit(*end)) ++end;
+        anyDigit = anyDigit || end != fraction;
+    }
+    if (!anyDigit) return 0.0f;
+    if (*end == 'e' || *end == 'E') {
+        const char* exponent = end + 1;
+        if (*exponent == '+' || *exponent == '-') ++exponent;
+        if (IsDigit(*exponent)) {
+            end = exponent;
+            while (IsDigit(*end)) ++end;
+        }
+    }
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return static_cast<float>(strtod_l(text, nullptr, cLocale));
+    const std::string number(text, end);
+    return static_cast<float>(strtod_l(number.c_str(), nullptr, cLocale));
 }
 
 }  // namespace

@@ -100,21 +100,36 @@ TEST_F(DataBufferTest, NarrowGettersKeepTheLowBits) {
     EXPECT_EQ(buffer.GetByte(), 1);
 }
 
-TEST_F(DataBufferTest, ReadsSignedNumbersAndFloats) {
+TEST_F(DataBufferTest, ReadsSignedNumbers) {
     CDataBuffer buffer;
-    ASSERT_TRUE(Open(buffer, "-1 +5 12abc x 99999999999 -99999999999 1.5 -2.5e2 .25 junk 3,5"));
-    EXPECT_EQ(buffer.GetSignedInt(), -1);
-    EXPECT_EQ(buffer.GetSignedInt(), 5);
-    EXPECT_EQ(buffer.GetSignedInt(), 12);
-    EXPECT_EQ(buffer.GetSignedInt(), 0);
-    EXPECT_EQ(buffer.GetSignedInt(), 2147483647);
-    EXPECT_EQ(buffer.GetSignedInt(), -2147483647 - 1);
-    EXPECT_FLOAT_EQ(buffer.GetFloat(), 1.5f);
-    EXPECT_FLOAT_EQ(buffer.GetFloat(), -250.0f);
-    EXPECT_FLOAT_EQ(buffer.GetFloat(), 0.25f);
-    EXPECT_FLOAT_EQ(buffer.GetFloat(), 0.0f);
-    // The comma is a separator here, so "3,5" is two tokens.
+    ASSERT_TRUE(Open(buffer, "-1 +5 12abc x 99999999999 -99999999999 -2147483648 2147483647"));
+    for (int32_t expected : {-1, 5, 12, 0, 2147483647, -2147483647 - 1, -2147483647 - 1, 2147483647}) {
+        EXPECT_EQ(buffer.GetSignedInt(), expected);
+    }
+    EXPECT_TRUE(buffer.IsEnd());
+}
+
+TEST_F(DataBufferTest, ReadsDecimalFloatsOnly) {
+    struct Case {
+        const char* token;
+        float value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5f},    {"-2.5e2", -250.0f}, {".25", 0.25f}, {"+3.", 3.0f},  {"1.5f", 1.5f},
+        {"2e", 2.0f},     {"2e+", 2.0f},       {"1E-2", 0.01f}, {"junk", 0.0f}, {".", 0.0f},
+        {"-", 0.0f},      {"nan", 0.0f},       {"inf", 0.0f},   {"-infinity", 0.0f},
+        {"0x10", 0.0f},   {"0x1p3", 0.0f},     {"007.5", 7.5f},
+    };
+    for (const Case& c : cases) {
+        CDataBuffer buffer;
+        ASSERT_TRUE(Open(buffer, c.token));
+        EXPECT_FLOAT_EQ(buffer.GetFloat(), c.value) << c.token;
+    }
+    CDataBuffer buffer;
+    // The comma is a separator in asset scripts, so "3,5" is two tokens.
+    ASSERT_TRUE(Open(buffer, "3,5"));
     EXPECT_FLOAT_EQ(buffer.GetFloat(), 3.0f);
+    EXPECT_FLOAT_EQ(buffer.GetFloat(), 5.0f);
 }
 
 TEST_F(DataBufferTest, FloatsIgnoreTheLocale) {
