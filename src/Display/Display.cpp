@@ -1,0 +1,287 @@
+#include "Display/Display.h"
+
+#include <cstdio>
+
+#include "Application/FatalError.h"
+#include "Core/Log.h"
+#include "Display/RenderStates.h"
+
+CDisplay g_Display;
+
+namespace {
+// The device layer answers yes or no; the log line still wants a code.
+constexpr uint32_t CALL_FAILED = 1;
+}  // namespace
+
+uint32_t GetFormatBitDepth(plat::PixelFormat format) {
+    using plat::PixelFormat;
+    switch (format) {
+        case PixelFormat::R8G8B8: return 24;
+        case PixelFormat::A8R8G8B8:
+        case PixelFormat::X8R8G8B8:
+        case PixelFormat::A2B10G10R10: return 32;
+        case PixelFormat::R5G6B5:
+        case PixelFormat::X1R5G5B5:
+        case PixelFormat::A1R5G5B5:
+        case PixelFormat::A4R4G4B4:
+        case PixelFormat::A8R3G3B2:
+        case PixelFormat::X4R4G4B4: return 16;
+        case PixelFormat::R3G3B2: return 8;
+        default: return 0;
+    }
+}
+
+CDisplay::CDisplay() { Reset(); }
+
+CDisplay::~CDisplay() {
+    // Device objects first, the system last, as Release does.
+    m_pD3DXSprite.reset();
+    m_pD3DDev.reset();
+    m_pD3D.reset();
+}
+
+bool CDisplay::Reset() {
+    m_pD3DXSprite.reset();
+    m_pD3DDev.reset();
+    m_pD3D.reset();
+    m_u32DeviceType = 0;
+    m_BackBufferFormat = plat::PixelFormat::Unknown;
+    m_D3DPParms = plat::PresentParams{};
+    m_D3DDM_Windowed = plat::DisplayMode{};
+    m_CurrentMode = DisplayModeRecord{};
+    m_u8ScreenshotCounter = 0;
+    return CStdInterface::Reset();
+}
+
+bool CDisplay::Release() {
+    if (!m_bCreated) return false;
+    DeleteStateBlocks();
+    m_pD3DXSprite.reset();
+    m_pD3DDev.reset();
+    m_pD3D.reset();
+    m_bCreated = 0;
+    m_bReady = 0;
+    return true;
+}
+
+bool CDisplay::Create() {
+    if (m_bCreated) return false;
+    Reset();
+    m_pD3D = m_pInjectedSystem ? std::move(m_pInjectedSystem) : plat::CreateGraphicsSystem();
+    if (!m_pD3D) FatalError("Couldn't create Direct3D8 object");
+    if (!m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)) {
+        LOG_FAILED_CALL("m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)", CALL_FAILED);
+        return false;
+    }
+    SetFatalErrorLeaveFullScreen([this] {
+        if (m_pWindow && m_CurrentMode.m_bFullScreen) m_pWindow->SetFullScreen(false);
+    });
+    m_bCreated = 1;
+    return true;
+}
+
+bool CDisplay::UpdatePresentationParms() {
+    if (!m_pD3D) return false;
+    plat::PixelFormat format = m_D3DDM_Windowed.format;
+    if (m_CurrentMode.m_bFullScreen) {
+        std::vector<plat::DisplayMode> modes;
+        if (!m_pD3D->GetAdapterModes(modes)) {
+            LOG_FAILED_CALL("m_pD3D->GetAdapterModes(modes)", CALL_FAILED);
+            return false;
+        }
+        // The first mode of the right size and depth; the refresh rate is
+        // the record's to ask for, not to match.
+        bool found = false;
+        for (const plat::DisplayMode& mode : modes) {
+            if (mode.width == m_CurrentMode.m_u16Width && mode.height == m_CurrentMode.m_u16Height &&
+                GetFormatBitDepth(mode.format) == m_CurrentMode.m_u8BitsPerPixel) {
+                format = mode.format;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return false;
+    }
+    m_BackBufferFormat = format;
+    m_D3DPParms = plat::PresentParams{};
+    m_D3DPParms.backBufferWidth = m_CurrentMode.m_u16Width;
+    m_D3DPParms.backBufferHeight = m_CurrentMode.m_u16Height;
+    m_D3DPParms.backBufferFormat = format;
+    m_D3DPParms.backBufferCount = 1;
+    m_D3DPParms.deviceWindow = m_pWindow;
+    m_D3DPParms.autoDepthStencil = true;
+    m_D3DPParms.autoDepthStencilFormat = plat::DepthFormat::D24S8;
+    if (m_CurrentMode.m_bFullScreen) {
+        m_D3DPParms.windowed = false;
+        m_D3DPParms.swapEffect = plat::SwapEffect::Copy;
+        m_D3DPParms.fullScreenRefreshRate = m_CurrentMode.m_u8RefreshRate;
+        m_D3DPParms.presentInterval =
+            m_CurrentMode.m_bVSync ? plat::PresentInterval::Default : plat::PresentInterval::Immediate;
+    } else {
+        m_D3DPParms.windowed = true;
+        m_D3DPParms.swapEffect = m_CurrentMode.m_bVSync ? plat::SwapEffect::CopyVSync : plat::SwapEffect::Copy;
+    }
+    return true;
+}
+
+bool CDisplay::CreateDevice() {
+    if (!m_pD3D || !m_pWindow) return false;
+    m_pD3DDev = m_pD3D->CreateDevice(plat::DeviceType::Hardware, *m_pWindow, m_D3DPParms);
+    if (m_pD3DDev) {
+        m_u32DeviceType = uint32_t(plat::DeviceType::Hardware);
+        return true;
+    }
+    m_pD3DDev = m_pD3D->CreateDevice(plat::DeviceType::Reference, *m_pWindow, m_D3DPParms);
+    if (!m_pD3DDev) {
+        LOG_FAILED_CALL("m_pD3D->CreateDevice(DeviceType::Reference, *m_pWindow, m_D3DPParms)", CALL_FAILED);
+        return false;
+    }
+    m_u32DeviceType = uint32_t(plat::DeviceType::Reference);
+    return true;
+}
+
+bool CDisplay::SetDisplayMode(const DisplayModeRecord& mode) {
+    if (!m_bCreated) return false;
+    if (!m_pWindow) {
+        g_Log.Write("SetDisplayMode: no window to draw in");
+        return false;
+    }
+    m_CurrentMode = mode;
+    if (!m_pD3DDev) {
+        // A mode the adapter does not have would leave the parameters empty
+        // (or stale); the device is made only from parameters just filled.
+        if (!UpdatePresentationParms()) {
+            g_Log.Write("SetDisplayMode: no adapter mode matches " + std::to_string(mode.m_u16Width) + "x" +
+                        std::to_string(mode.m_u16Height) + " at " + std::to_string(mode.m_u8BitsPerPixel) + " bits");
+            return false;
+        }
+        if (!CreateDevice()) return false;
+        CreateStateBlocks();
+        m_pD3DXSprite = plat::Sprite::Create(*m_pD3DDev);
+        if (!m_pD3DXSprite) {
+            LOG_FAILED_CALL("Sprite::Create(*m_pD3DDev)", CALL_FAILED);
+            return false;
+        }
+    } else if (!ResetDevice()) {
+        g_Log.Write("Reset failed");
+        return false;
+    }
+    if (mode.m_bFullScreen) {
+        m_pWindow->SetClientSize(mode.m_u16Width, mode.m_u16Height);
+        m_pWindow->SetFullScreen(true);
+    } else {
+        m_pWindow->SetFullScreen(false);
+        m_pWindow->SetClientSize(mode.m_u16Width, mode.m_u16Height);
+    }
+    m_pWindow->Show();
+    if (m_ModeChanged) m_ModeChanged();
+    m_bReady = 1;
+    return true;
+}
+
+bool CDisplay::ReleaseDeviceObjects() {
+    m_pD3DXSprite.reset();
+    DeleteStateBlocks();
+    for (const DeviceObjectHandlers& h : m_DeviceObjectHandlers)
+        if (h.release) h.release();
+    return true;
+}
+
+bool CDisplay::RestoreDeviceObjects() {
+    if (!m_pD3DDev) return false;
+    m_pD3DXSprite = plat::Sprite::Create(*m_pD3DDev);
+    if (!m_pD3DXSprite) LOG_FAILED_CALL("Sprite::Create(*m_pD3DDev)", CALL_FAILED);
+    CreateStateBlocks();
+    for (const DeviceObjectHandlers& h : m_DeviceObjectHandlers)
+        if (h.restore) h.restore();
+    return true;
+}
+
+void CDisplay::AddDeviceObjectHandlers(std::function<void()> release, std::function<void()> restore) {
+    m_DeviceObjectHandlers.push_back({std::move(release), std::move(restore)});
+}
+
+bool CDisplay::ResetDevice() {
+    // A device whose last reset failed may be reset again: its objects are
+    // already released, and the next mode change is the way back.
+    if (!m_pD3DDev) return false;
+    m_bReady = 0;
+    ReleaseDeviceObjects();
+    if (!UpdatePresentationParms()) {
+        g_Log.Write("Reset failed in UpdatePresentationParms( )");
+        return false;
+    }
+    if (!m_pD3DDev->Reset(m_D3DPParms)) {
+        LOG_FAILED_CALL("m_pD3DDev->Reset(m_D3DPParms)", CALL_FAILED);
+        return false;
+    }
+    RestoreDeviceObjects();
+    g_Log.Write("Reset and restore complete");
+    m_bReady = 1;
+    return true;
+}
+
+bool CDisplay::OnDisplayChange(uint32_t bitsPerPixel) {
+    if (bitsPerPixel == m_CurrentMode.m_u8BitsPerPixel) return true;
+    if (!m_pD3D || !m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed))
+        LOG_FAILED_CALL("m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)", CALL_FAILED);
+    m_CurrentMode.m_u8BitsPerPixel = uint8_t(bitsPerPixel);
+    return ResetDevice();
+}
+
+bool CDisplay::ClearTo(uint8_t red, uint8_t green, uint8_t blue) {
+    if (!m_pD3DDev) return false;
+    const uint32_t color = 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+    if (!m_pD3DDev->Clear(plat::CLEAR_TARGET, color, 1.0f, 0)) {
+        LOG_FAILED_CALL("m_pD3DDev->Clear(CLEAR_TARGET, color, 1.0f, 0)", CALL_FAILED);
+        return false;
+    }
+    return true;
+}
+
+// Scene calls are skipped quietly while no reset has succeeded: the frame
+// loop would otherwise log a failure every frame until the next mode change.
+bool CDisplay::BeginScene() {
+    if (!m_pD3DDev || !m_bReady) return false;
+    if (!m_pD3DDev->Clear(plat::CLEAR_ZBUFFER, 0, 1.0f, 0)) {
+        LOG_FAILED_CALL("m_pD3DDev->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0)", CALL_FAILED);
+        return false;
+    }
+    if (!m_pD3DDev->BeginScene()) {
+        LOG_FAILED_CALL("m_pD3DDev->BeginScene()", CALL_FAILED);
+        return false;
+    }
+    return true;
+}
+
+bool CDisplay::EndScene() {
+    if (!m_pD3DDev || !m_bReady) return false;
+    if (!m_pD3DDev->EndScene()) {
+        LOG_FAILED_CALL("m_pD3DDev->EndScene()", CALL_FAILED);
+        return false;
+    }
+    return true;
+}
+
+bool CDisplay::Present() {
+    if (!m_pD3DDev || !m_bReady) return false;
+    if (!m_pD3DDev->Present()) {
+        LOG_FAILED_CALL("m_pD3DDev->Present()", CALL_FAILED);
+        return false;
+    }
+    return true;
+}
+
+bool CDisplay::SaveScreenshot() {
+    if (!m_bReady || !m_pD3DDev) return false;
+    char name[16];
+    std::snprintf(name, sizeof name, "shot%03u.bmp", unsigned(m_u8ScreenshotCounter));
+    ++m_u8ScreenshotCounter;  // 8 bits: the 257th shot takes the first name again
+    // The front buffer is the client area in a window and the whole screen
+    // in full screen, so it is saved whole.
+    if (!m_pD3DDev->SaveFrontBuffer(name)) {
+        LOG_FAILED_CALL("m_pD3DDev->SaveFrontBuffer(name)", CALL_FAILED);
+        return false;
+    }
+    return true;
+}
