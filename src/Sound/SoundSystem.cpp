@@ -57,36 +57,29 @@ bool CSoundSystem::CreatePrimaryBuffer() {
     return m_pDS8 != nullptr;
 }
 
-bool CSoundSystem::SetRolloffFactor(float fRolloff) {
+bool CSoundSystem::ApplyListenerFactor(float fFactor, ListenerSetter setter, const char* callText) {
     if (!m_bCreated) {
         return false;
     }
     if (m_pDS3DL8 == nullptr) {
         return true;
     }
-    const float f32Rolloff = std::clamp(fRolloff, 0.0f, plat::kListenerFactorMax);
-    const plat::AudioResult result = m_pDS3DL8->SetRolloffFactor(f32Rolloff);
+    const plat::AudioResult result = (m_pDS3DL8->*setter)(std::clamp(fFactor, 0.0f, plat::kListenerFactorMax));
     if (result != plat::AudioResult::Ok) {
-        LOG_FAILED_CALL("m_pDS3DL8->SetRolloffFactor( f32Rolloff, DEFER_TYPE )", result);
+        LOG_FAILED_CALL(callText, result);
         return false;
     }
     return true;
 }
 
+bool CSoundSystem::SetRolloffFactor(float fRolloff) {
+    return ApplyListenerFactor(fRolloff, &plat::AudioDevice::SetRolloffFactor,
+                               "m_pDS3DL8->SetRolloffFactor( f32Rolloff, DEFER_TYPE )");
+}
+
 bool CSoundSystem::SetDopplerFactor(float fDoppler) {
-    if (!m_bCreated) {
-        return false;
-    }
-    if (m_pDS3DL8 == nullptr) {
-        return true;
-    }
-    const float f32Doppler = std::clamp(fDoppler, 0.0f, plat::kListenerFactorMax);
-    const plat::AudioResult result = m_pDS3DL8->SetDopplerFactor(f32Doppler);
-    if (result != plat::AudioResult::Ok) {
-        LOG_FAILED_CALL("m_pDS3DL8->SetDopplerFactor( f32Doppler, DEFER_TYPE )", result);
-        return false;
-    }
-    return true;
+    return ApplyListenerFactor(fDoppler, &plat::AudioDevice::SetDopplerFactor,
+                               "m_pDS3DL8->SetDopplerFactor( f32Doppler, DEFER_TYPE )");
 }
 
 bool CSoundSystem::CommitDeferredSettings() {

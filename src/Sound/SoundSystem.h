@@ -30,6 +30,10 @@ public:
     plat::AudioDevice* m_pDS3DL8 = nullptr;
     float m_fMasterVolume = 0.0f;
     uint8_t m_bUse3D = 0;
+
+private:
+    using ListenerSetter = plat::AudioResult (plat::AudioDevice::*)(float);
+    bool ApplyListenerFactor(float fFactor, ListenerSetter setter, const char* callText);
 };
 
 extern CSoundSystem g_Sound;
