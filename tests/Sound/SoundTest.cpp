@@ -257,8 +257,11 @@ TEST_F(SoundTest, IncompleteSoundBlocksAndUnloadedSoundsGiveNoVoice) {
     ASSERT_TRUE(buffer.Open("Bad.txt", ASSET_SCRIPT_SEPARATORS));
     EXPECT_FALSE(sound.Init(buffer));  // no voices asked for
     EXPECT_EQ(sound.GetBuffer(), nullptr);
-    EXPECT_FATAL(Load<CSound2D>("Sound2D Click Asset_Type Menu SoundFile nothing NumBuffers 1\n"),
-                 "Unable to find asset \"nothing\" of type <class CSoundFile>");
+    m_Dir.Write("Missing.txt", "Sound2D Click Asset_Type Menu SoundFile nothing NumBuffers 1\n");
+    CDataBuffer missing;
+    ASSERT_TRUE(missing.Open("Missing.txt", ASSET_SCRIPT_SEPARATORS));
+    CSound2D other;
+    EXPECT_FATAL(other.Init(missing), "Unable to find asset \"nothing\" of type <class CSoundFile>");
 }
 
 }  // namespace
