@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Platform/Audio.h"
+#include "Platform/AudioNull.h"
+#include "Platform/PlatformLog.h"
 #include "Support/TempDir.h"
 
 // Runs the real OpenAL device with its file-writing output and reads back
@@ -249,6 +251,26 @@ TEST_F(OpenALWaveTest, ReservesAVoiceForEveryRequestAndRefusesBeyond) {
     // Voices may outlive the device object.
     m_pDevice.reset();
     EXPECT_EQ(voices.front()->Play(false), plat::AudioResult::Ok);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioSelectionTest, NoSoundDeviceFallsBackToTheNullDeviceWithOneLogLine) {
+    TempDir dir;
+    // No output driver that can open: as on a machine without sound.
+    const auto conf = dir.Write("alsoft.conf", "[general]\ndrivers = no-such-driver\n");
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    unsetenv("QUORVEX_AUDIO");
+    std::vector<std::string> lines;
+    plat::SetLogSink([&](const std::string& line) { lines.push_back(line); });
+    auto device = plat::CreateAudioDevice();
+    plat::SetLogSink(nullptr);
+    unsetenv("ALSOFT_CONF");
+    EXPECT_NE(dynamic_cast<plat::NullAudioDevice*>(device.get()), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no sound output device"), std::string::npos) << lines[0];
 }
 
 }  // namespace
