@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
 #include "Core/DataBuffer.h"
 #include "Core/StringUtils.h"
+#include "Display/Display.h"
+#include "Sound/SoundSystem.h"
 #include "Platform/Files.h"
 
 CConfig g_Config;
@@ -59,11 +60,18 @@ void ReadUnsignedValue(CDataBuffer& buffer, T& out) {
     }
 }
 
+bool StartsWithDecimal(const char* szToken) {
+    if (*szToken == '+' || *szToken == '-') {
+        ++szToken;
+    }
+    if (*szToken == '.') {
+        ++szToken;
+    }
+    return *szToken >= '0' && *szToken <= '9';
+}
+
 bool ReadFloatValue(CDataBuffer& buffer, float& out) {
-    const char* szToken = buffer.GetToken();
-    char* pEnd = nullptr;
-    std::strtod(szToken, &pEnd);
-    const bool bNumber = pEnd != szToken;
+    const bool bNumber = StartsWithDecimal(buffer.GetToken());
     const float fValue = buffer.GetFloat();
     if (!bNumber || !std::isfinite(fValue)) {
         return false;
@@ -363,11 +371,13 @@ void CConfig::CopyToGameSettings(GameSettings& settings) const {
 
 ConfigLiveValues CConfig::GatherLiveValues() const {
     ConfigLiveValues live;
-    // The display, the sound system, the music player and the cursor hold
-    // the configured values until the player changes them.
-    live.m_CurrentMode = GetDisplayMode(1, !m_bStartWindowed);
+    // A subsystem that is not running (not yet started, or already shut
+    // down) has nothing newer than the configured value, which stands in.
+    // The music player and the cursor take the configured values at start-up
+    // and are not asked yet.
+    live.m_CurrentMode = g_Display.m_bReady ? g_Display.GetDisplayMode() : GetDisplayMode(1, !m_bStartWindowed);
+    live.m_fSoundVolume = g_Sound.m_bCreated ? g_Sound.m_fMasterVolume : m_fSoundVolume;
     live.m_fMusicVolume = m_fMusicVolume;
-    live.m_fSoundVolume = m_fSoundVolume;
     live.m_fCursorSpeed = m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
     live.m_fDifficulty = g_GameSettings.m_fDifficulty;
     // A text the file cannot hold would come back changed or break the

@@ -2,6 +2,8 @@
 
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
+#include "Display/Display.h"
+#include "Sound/SoundSystem.h"
 #include "Support/FatalErrorHook.h"
 #include "Support/TempDir.h"
 
@@ -238,7 +240,7 @@ TEST_F(ConfigTest, BadValuesAreSkippedAndNeverEndTheProgram) {
              "[Display_Windowed]\nWidth: 0x10000\nHeight: b1111\n"
              "[Music_Volume]\nVolume: nan\n"
              "[Sound_Volume]\nVolume: inf\n"
-             "[General_Settings]\nDifficulty: -nan\nMouse_Sensitivity: 1e999\nGamma: loud\n"
+             "[General_Settings]\nDifficulty: -nan\nMouse_Sensitivity: 1e999\nGamma: loud\nDifficulty: .\n"
              "[Game_Settings]\nPlayer_Name: \"Line`nBreak\"\nLast_IP: 192.168.1.2\n");
     EXPECT_EQ(g_bShowFPS, 0);
     EXPECT_EQ(g_bUseAI, 0);
@@ -322,6 +324,31 @@ TEST_F(ConfigTest, BindingsWithoutANameAreWrittenAsUnset) {
     EXPECT_EQ(config.m_KeyBindings[GAME_ACTION_WEAPON_FIRE_3], 0x0152);
     EXPECT_EQ(config.m_KeyBindings[GAME_ACTION_MENU_SHOW], 0x0207);
     EXPECT_EQ(config.m_DefaultKeyBindings, CConfig().m_KeyBindings);
+}
+
+TEST_F(ConfigTest, SavingAsksTheRunningDisplayAndSoundSystem) {
+    CConfig config;
+    LoadInto(config);
+    // Stand-ins for a display that switched to a window and a sound system
+    // whose volume the menus changed; put back before the globals go away.
+    g_Display.m_CurrentMode = DisplayModeRecord{1280, 720, 0, 1, 32, 0};
+    g_Display.m_bReady = 1;
+    g_Sound.m_bCreated = 1;
+    g_Sound.m_fMasterVolume = 0.3f;
+    const std::string strText = config.BuildFileText(config.GatherLiveValues());
+    g_Display.m_bReady = 0;
+    g_Display.m_CurrentMode = DisplayModeRecord{};
+    g_Sound.m_bCreated = 0;
+    g_Sound.m_fMasterVolume = 0.0f;
+    EXPECT_NE(strText.find("Start_Full_Screen: 0\n"), std::string::npos);
+    EXPECT_NE(strText.find("[Display_Full]\nVSync: 0\nWidth: 800\nHeight: 600\n"), std::string::npos);
+    EXPECT_NE(strText.find("[Display_Windowed]\nVSync: 1\nWidth: 1280\nHeight: 720\n"), std::string::npos);
+    EXPECT_NE(strText.find("[Sound_Volume]\nVolume: 0.3\n"), std::string::npos);
+
+    // Once they are down again, the configured values stand in.
+    const std::string strAfter = config.BuildFileText(config.GatherLiveValues());
+    EXPECT_NE(strAfter.find("Start_Full_Screen: 1\n"), std::string::npos);
+    EXPECT_NE(strAfter.find("[Sound_Volume]\nVolume: 1\n"), std::string::npos);
 }
 
 TEST_F(ConfigTest, TheWindowedModeInUseIsWrittenAsTheWindowedSection) {
