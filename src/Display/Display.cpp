@@ -59,6 +59,10 @@ bool CDisplay::Release() {
     m_pD3DXSprite.reset();
     m_pD3DDev.reset();
     m_pD3D.reset();
+    // Whoever registered device-object steps did so for this run of the
+    // display; a display created again starts without them.
+    m_DeviceObjectHandlers.clear();
+    m_ModeChanged = nullptr;
     m_bCreated = 0;
     m_bReady = 0;
     return true;

@@ -58,7 +58,8 @@ public:
     // Owners of default-pool objects (fonts, the particle buffer) register
     // how to release them before a device reset and rebuild them after; the
     // steps run in registration order after the sprite and the state blocks.
-    // Both steps must be safe to call when there is nothing to do.
+    // Both steps must be safe to call when there is nothing to do. Release
+    // forgets them.
     void AddDeviceObjectHandlers(std::function<void()> release, std::function<void()> restore);
     // Called after every successful mode change (the HUD lays itself out
     // again for the new size when the game is running).
