@@ -1,5 +1,8 @@
 #include "Core/WordWrap.h"
 
+#include "Display/Font2D.h"
+#include "Display/TextMaster.h"
+
 void WordWrap(const std::string& text, const TextWidthFunction& measure, float maxWidth,
               std::vector<std::string>& lines) {
     if (measure(text) < maxWidth) {
@@ -29,4 +32,14 @@ void WordWrap(const std::string& text, const TextWidthFunction& measure, float m
         }
     }
     lines.push_back(line);
+}
+
+void WordWrap(const std::string& text, const FontSpec& font, float maxWidth, std::vector<std::string>& lines) {
+    const CFont2D* pFont = g_TextMaster.GetFont(font);
+    WordWrap(
+        text,
+        [pFont](const std::string& piece) {
+            return pFont ? static_cast<float>(pFont->GetTextWidth(piece.c_str())) : 0.0f;
+        },
+        maxWidth, lines);
 }

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+struct FontSpec;
+
 // Width in pixels of a text in the font being wrapped for.
 using TextWidthFunction = std::function<float(const std::string& text)>;
 
@@ -11,3 +13,6 @@ using TextWidthFunction = std::function<float(const std::string& text)>;
 // its line. Blanks at a break are dropped; no text is ever lost.
 void WordWrap(const std::string& text, const TextWidthFunction& measure, float maxWidth,
               std::vector<std::string>& lines);
+
+// The same, measured with the text master's font for the spec.
+void WordWrap(const std::string& text, const FontSpec& font, float maxWidth, std::vector<std::string>& lines);

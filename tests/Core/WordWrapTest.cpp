@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "Display/FontSpec.h"
+#include "Display/FontTestDisplay.h"
+
 namespace {
 
 // Ten pixels a character.
@@ -54,6 +57,32 @@ TEST(WordWrapTest, MeasuresLineAndPieceSeparately) {
     lines.clear();
     WordWrap("ab cd ef", measure, 61, lines);
     EXPECT_EQ(lines, (Lines{"ab cd", "ef"}));
+}
+
+}  // namespace
+
+namespace {
+
+class WordWrapFontTest : public FontTestDisplay {
+protected:
+    void SetUp() override { ASSERT_TRUE(g_TextMaster.Create()); }
+};
+
+TEST_F(WordWrapFontTest, MeasuresWithTheTextMastersFontForTheSpec) {
+    FontSpec spec;
+    spec.m_u32PointSize = 20;
+    const CFont2D* font = g_TextMaster.GetFont(spec);
+    ASSERT_NE(font, nullptr);
+    const float twoWords = static_cast<float>(font->GetTextWidth("one two"));
+    ASSERT_GT(twoWords, 0.0f);
+    Lines lines;
+    WordWrap("one two three", spec, twoWords + 1.0f, lines);
+    EXPECT_EQ(lines, (Lines{"one two", "three"}));
+    lines.clear();
+    // The same width holds a little more in a smaller font.
+    spec.m_u32PointSize = 10;
+    WordWrap("one two three", spec, twoWords + 1.0f, lines);
+    EXPECT_EQ(lines, (Lines{"one two three"}));
 }
 
 }  // namespace
