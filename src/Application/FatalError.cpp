@@ -57,12 +57,17 @@ void FatalError(const char* format, ...) {
     FatalErrorSteps& steps = Steps();
     if (steps.handler) steps.handler(message);
 
+    // Logged before the shutdown, in case the shutdown never returns...
     g_Log.Write(message);
+    const uint32_t linesAfterMessage = g_Log.LinesWritten();
     if (steps.leaveFullScreen) steps.leaveFullScreen();
     if (!steps.shuttingDown && steps.shutdown) {
         steps.shuttingDown = true;
         steps.shutdown();
     }
+    // ...and again when the shutdown logged more, so the reason stays the
+    // log's last line.
+    if (g_Log.LinesWritten() != linesAfterMessage) g_Log.Write(message);
     if (steps.present) {
         steps.present(message);
     } else {

@@ -20,7 +20,7 @@ std::string DateAndTime() {
 
 }  // namespace
 
-CLog::CLog() : m_u8Timestamp(0), m_pFile(nullptr) { Reset(); }
+CLog::CLog() : m_u8Timestamp(0), m_pFile(nullptr), m_u32LinesWritten(0) { Reset(); }
 
 CLog::~CLog() { Release(); }
 
@@ -29,6 +29,7 @@ bool CLog::Reset() {
     m_strFileName.clear();
     m_u8Timestamp = 0;
     m_pFile = nullptr;
+    m_u32LinesWritten = 0;
     return false;
 }
 
@@ -67,6 +68,7 @@ bool CLog::Write(const std::string& text) {
     std::fputs(text.c_str(), m_pFile);
     std::fputc('\n', m_pFile);
     std::fflush(m_pFile);
+    ++m_u32LinesWritten;
     return true;
 }
 
@@ -76,6 +78,7 @@ bool CLog::WriteError(const char* sourceFile, int line, const char* callText, ui
     std::fprintf(m_pFile, "Error in %s #%d - %s hr=%u\n", sourceFile ? sourceFile : "", line,
                  callText ? callText : "", static_cast<unsigned>(resultCode));
     std::fflush(m_pFile);
+    ++m_u32LinesWritten;
     return true;
 }
 

@@ -31,12 +31,16 @@ public:
     // "[MM/DD/YY HH:MM:SS] " with no line feed.
     bool WriteTimestamp();
     bool Close();
+    // Lines written since the log was opened; the fatal-error reporter uses
+    // it to keep its message the last line.
+    uint32_t LinesWritten() const { return m_u32LinesWritten; }
 
     std::string m_strFileName;
     uint8_t m_u8Timestamp;
 
 private:
     std::FILE* m_pFile;
+    uint32_t m_u32LinesWritten;
 };
 
 // The run log, opened on "log.txt" by the entry point.

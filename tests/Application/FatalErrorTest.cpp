@@ -56,6 +56,20 @@ TEST_F(FatalErrorTest, LogsShutsDownShowsAndExitsWith255InThatOrder) {
     EXPECT_EQ(lastLine[0], '[') << "the usual time stamp";
 }
 
+TEST_F(FatalErrorTest, TheMessageStaysTheLastLogLineWhenTheShutdownLogs) {
+    const auto log = m_Dir.Path() / "log.txt";
+    EXPECT_EXIT(
+        {
+            g_Log.Open(log.string());
+            SetFatalErrorShutdown([] { g_Log.Write("Reset and restore complete"); });
+            FatalError("Failed to load %s", "Scripts\\Ships.txt");
+        },
+        ::testing::ExitedWithCode(255), "");
+    const std::string text = ReadFile(log);
+    EXPECT_TRUE(LastLine(text).ends_with("] Failed to load Scripts\\Ships.txt")) << text;
+    EXPECT_NE(text.find("Reset and restore complete"), std::string::npos);
+}
+
 TEST_F(FatalErrorTest, WithoutAPresenterTheMessageGoesToStandardError) {
     EXPECT_EXIT(FatalError("Failed to initialize timer"), ::testing::ExitedWithCode(255),
                 "^Failed to initialize timer\n$");
