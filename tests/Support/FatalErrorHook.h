@@ -14,6 +14,8 @@ public:
 
 // Replaces the fatal-error reporter with one that throws FatalErrorThrown,
 // for the lifetime of the object; the previous reporter comes back after.
+// A fatal error raised inside a destructor cannot be caught this way (the
+// throw ends the process); test such paths with a death test.
 class ScopedFatalErrorHook {
 public:
     ScopedFatalErrorHook();
