@@ -33,6 +33,13 @@ struct PointVertex {
     uint32_t color;
 };
 
+// Colours within 2 steps per channel: blending rounds.
+bool Near(uint32_t got, uint32_t want) {
+    for (int s = 0; s < 24; s += 8)
+        if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 2) return false;
+    return true;
+}
+
 class GlPixels : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -125,15 +132,10 @@ TEST_F(GlPixels, AlphaAndAdditiveBlending) {
     m_device->SetRenderState(RenderState::DestBlend, uint32_t(Blend::DestAlpha));
     Quad(32, 0, W, H, 0x80204080);
     Grab();
-    auto near = [](uint32_t got, uint32_t want) {
-        for (int s = 0; s < 24; s += 8)
-            if (std::abs(int((got >> s) & 0xFF) - int((want >> s) & 0xFF)) > 2) return false;
-        return true;
-    };
     // 0x80 / 255 of white plus the rest of the old colour.
-    EXPECT_PRED2(near, At(10, 10), 0xC0A090u);
+    EXPECT_PRED2(Near, At(10, 10), 0xC0A090u);
     // src * alpha + dest * 1.
-    EXPECT_PRED2(near, At(40, 10), 0x906060u);
+    EXPECT_PRED2(Near, At(40, 10), 0x906060u);
 }
 
 TEST_F(GlPixels, DepthTestKeepsTheNearerSurface) {
@@ -185,6 +187,69 @@ TEST_F(GlPixels, UntexturedLitTriangleTakesTheLightAndMaterial) {
     ASSERT_TRUE(m_device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, tri, sizeof(LitVertex)));
     Grab();
     EXPECT_EQ(At(W / 2, H / 2), 0u);  // the material's ambient colour is black
+}
+
+TEST_F(GlPixels, TextureStagesCombineAsSet) {
+    // A 2 x 1 A4R4G4B4 texture: opaque white, then half-transparent green.
+    auto tex = m_device->CreateTexture(2, 1, PixelFormat::A4R4G4B4, Pool::Managed);
+    ASSERT_TRUE(tex);
+    LockedRect r;
+    ASSERT_TRUE(tex->Lock(r));
+    static_cast<uint16_t*>(r.bits)[0] = 0xFFFF;
+    static_cast<uint16_t*>(r.bits)[1] = 0x80F0;
+    ASSERT_TRUE(tex->Unlock());
+    m_device->SetTexture(0, tex.get());
+    using S = TextureStageState;
+    auto stage = [&](uint32_t i, TextureOp cop, TextureArg c1, TextureArg c2, TextureOp aop, TextureArg a1,
+                     TextureArg a2) {
+        m_device->SetTextureStageState(i, S::ColorOp, uint32_t(cop));
+        m_device->SetTextureStageState(i, S::ColorArg1, uint32_t(c1));
+        m_device->SetTextureStageState(i, S::ColorArg2, uint32_t(c2));
+        m_device->SetTextureStageState(i, S::AlphaOp, uint32_t(aop));
+        m_device->SetTextureStageState(i, S::AlphaArg1, uint32_t(a1));
+        m_device->SetTextureStageState(i, S::AlphaArg2, uint32_t(a2));
+    };
+    auto texturedQuad = [&](float x0, float x1, uint32_t color) {
+        const RhwTexVertex v[4] = {{x0, 0, 0, 1, color, 0, 0}, {x1, 0, 0, 1, color, 1, 0},
+                                   {x0, 8, 0, 1, color, 0, 1}, {x1, 8, 0, 1, color, 1, 1}};
+        m_device->SetVertexFormat(FVF_POSITION_RHW | FVF_DIFFUSE | FVF_TEX1);
+        ASSERT_TRUE(m_device->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, v, sizeof v[0]));
+    };
+    m_device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    m_device->SetRenderState(RenderState::SrcBlend, uint32_t(Blend::SrcAlpha));
+    m_device->SetRenderState(RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha));
+
+    // As text draws: colour = texel x vertex, alpha = factor alpha x texel alpha.
+    stage(0, TextureOp::Modulate, TextureArg::Texture, TextureArg::Diffuse, TextureOp::Modulate, TextureArg::TFactor,
+          TextureArg::Texture);
+    m_device->SetRenderState(RenderState::TextureFactor, 0x80000000);
+    texturedQuad(0, 16, 0xFF80FFFF);  // texel 0 for x 0..7, texel 1 for 8..15
+    // A second stage without a texture that scales by the factor: the
+    // first stage's result goes on through it.
+    stage(0, TextureOp::SelectArg1, TextureArg::Texture, TextureArg::Diffuse, TextureOp::SelectArg1,
+          TextureArg::Texture, TextureArg::Diffuse);
+    stage(1, TextureOp::Modulate, TextureArg::Current, TextureArg::TFactor, TextureOp::SelectArg1,
+          TextureArg::Current, TextureArg::Diffuse);
+    m_device->SetRenderState(RenderState::TextureFactor, 0xFF808080);
+    texturedQuad(32, 48, 0xFFFFFFFF);
+    // The alpha test drops the half-transparent texel.
+    stage(1, TextureOp::Disable, TextureArg::Current, TextureArg::Current, TextureOp::Disable, TextureArg::Current,
+          TextureArg::Current);
+    m_device->SetRenderState(RenderState::AlphaTestEnable, 1);
+    m_device->SetRenderState(RenderState::AlphaRef, 0xC0);
+    m_device->SetRenderState(RenderState::AlphaFunc, uint32_t(CompareFunc::GreaterEqual));
+    m_device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+    texturedQuad(16, 32, 0xFFFFFFFF);
+    Grab();
+    // White texel x (0x80, 0xFF, 0xFF) at alpha 0x80 over black.
+    EXPECT_PRED2(Near, At(3, 2), 0x408080u);
+    // Green texel x the vertex at alpha 0x80 x 0x88 over black.
+    EXPECT_PRED2(Near, At(11, 2), 0x004400u);
+    EXPECT_EQ(At(19, 2), 0xFFFFFFu);
+    EXPECT_EQ(At(27, 2), 0u);
+    EXPECT_PRED2(Near, At(36, 2), 0x808080u);
+    // Green scaled by 0x80 at alpha 0x88 over black.
+    EXPECT_PRED2(Near, At(44, 2), 0x004400u);
 }
 
 class GlSprites : public GlPixels {
