@@ -7,6 +7,7 @@
 #include "Platform/GlGraphics.h"
 #include "Platform/Sprite.h"
 #include "Platform/WindowSdl.h"
+#include "Support/TempDir.h"
 
 using namespace plat;
 
@@ -160,6 +161,21 @@ TEST_F(GlPixels, BackBufferKeepsItsContentsAcrossPresent) {
     Grab();
     EXPECT_EQ(At(8, 8), 0xFFFF00u);
     EXPECT_EQ(At(40, 8), 0x00FFFFu);
+}
+
+TEST_F(GlPixels, ScreenshotSavesTheLastPresentedFrame) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "shot.bmp").string();
+    EXPECT_FALSE(m_device->SaveFrontBuffer(path));  // nothing presented yet
+    Quad(0, 0, W, H, 0xFF203040);
+    ASSERT_TRUE(m_device->Present());
+    Quad(0, 0, W, H, 0xFFFFFFFF);  // drawn after the present: not on the front buffer
+    ASSERT_TRUE(m_device->SaveFrontBuffer(path));
+    const std::string bmp = dir.Read("shot.bmp");
+    ASSERT_EQ(bmp.size(), 54u + W * H * 3);
+    EXPECT_EQ(uint8_t(bmp[54]), 0x40);  // blue, green, red of the bottom-left pixel
+    EXPECT_EQ(uint8_t(bmp[55]), 0x30);
+    EXPECT_EQ(uint8_t(bmp[56]), 0x20);
 }
 
 TEST_F(GlPixels, UntexturedLitTriangleTakesTheLightAndMaterial) {
