@@ -27,11 +27,10 @@ void CTextMaster::ClearQueue() {
 
 bool CTextMaster::Create() {
     if (!g_Display.m_bReady) return false;
-    if (!m_bDeviceHandlersAdded) {
-        // The fonts' vertex buffers live in the default pool.
-        g_Display.AddDeviceObjectHandlers([this] { ReleaseFonts(); }, [this] { RestoreFonts(); });
-        m_bDeviceHandlersAdded = true;
-    }
+    // The fonts' vertex buffers live in the default pool. The display forgets
+    // the steps when it is released; a second registration in one run of it
+    // only repeats steps that are no-ops the second time.
+    if (!m_bCreated) g_Display.AddDeviceObjectHandlers([this] { ReleaseFonts(); }, [this] { RestoreFonts(); });
     m_bCreated = 1;
     m_bReady = 1;
     return true;

@@ -48,9 +48,9 @@ public:
 
     bool Release() override;
 
-    // False unless the display is ready. The first call hands the display
-    // the release and rebuild of the fonts around device resets, so the text
-    // master must outlive the display's use.
+    // False unless the display is ready. Hands the display the release and
+    // rebuild of the fonts around device resets, so the text master must
+    // outlive the display's use.
     bool Create();
     // The first font that matches the spec, made on first use.
     CFont2D* GetFont(const FontSpec& spec);
@@ -79,7 +79,6 @@ private:
 
     using CacheKey = std::pair<const CFont2D*, std::string_view>;
     std::map<CacheKey, std::list<CachedText>::iterator> m_CacheIndex;
-    bool m_bDeviceHandlersAdded = false;
 };
 
 extern CTextMaster g_TextMaster;
