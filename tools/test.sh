@@ -7,6 +7,14 @@ cd "$(dirname "$0")/.."
 
 tools/setup.sh
 
+# A decimal-comma locale, built into the build folder (no system change), so
+# the test that reads script numbers under a foreign locale really runs.
+mkdir -p build/locale
+if [ ! -d build/locale/de_DE.UTF-8 ]; then
+  localedef -i de_DE -f UTF-8 build/locale/de_DE.UTF-8 2>/dev/null || true
+fi
+export LOCPATH="$PWD/build/locale"
+
 run_suite() {
   local dir=$1
   xvfb-run -a -s "-screen 0 1280x1024x24" \
