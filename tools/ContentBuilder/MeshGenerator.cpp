@@ -74,7 +74,7 @@ void AddBall(Mesh& mesh, uint32_t slices, uint32_t stacks, Vec3 centre, uint32_t
     auto at = [&](uint32_t s, uint32_t l) { return first + s * (slices + 1) + l; };
     auto addFace = [&](uint32_t i, uint32_t j, uint32_t k) {
         const Vec3 a = mesh.positions[i], b = mesh.positions[j], c = mesh.positions[k];
-        if (plat::Vec3LengthSq(plat::Vec3Cross(b - a, c - a)) == 0.0f) return;  // pole slivers
+        if (plat::Vec3LengthSq(plat::Vec3Cross(b - a, c - a)) < 1e-10f) return;  // slivers at the poles
         if (plat::Vec3Dot(plat::Vec3Cross(b - a, c - a), (a + b + c) / 3.0f - centre) < 0.0f) std::swap(j, k);
         mesh.faces.push_back({i, j, k});
         mesh.faceMaterials.push_back(material);
@@ -142,7 +142,7 @@ std::string ToX(const Mesh& mesh, const char* name) {
 enum FighterMaterial : uint32_t { HULL, COCKPIT, TEAM, ENGINE };
 
 const Vec3 kShieldCentre{0.0f, 0.0f, -0.9f};
-const Vec3 kShieldRadii{4.2f, 1.6f, 3.8f};
+const Vec3 kShieldRadii{4.6f, 1.8f, 4.2f};
 
 }  // namespace
 
