@@ -1,8 +1,39 @@
-// The entry point grows into the window and frame loop; until then it only
-// proves the build links.
+// The program: the window, the run log, the game's start-up, the main loop
+// and the shutdown. The game takes no command-line options; tests steer it
+// through the environment (TestHooks.h).
 #include <cstdio>
+#include <string>
+
+#include "Application/FatalError.h"
+#include "Application/Game.h"
+#include "Application/MainWindow.h"
+#include "Application/MessageLoop.h"
+#include "Core/Log.h"
+#include "Platform/PlatformLog.h"
+#include "Platform/Window.h"
+
+namespace {
+
+void PresentFatalError(const std::string& message) {
+    // Also on standard error: a box nobody sees (a headless run) must not
+    // be the only trace.
+    std::fprintf(stderr, "%s: %s\n", g_WindowTitle.c_str(), message.c_str());
+    if (g_hWnd) g_hWnd->ShowMessageBox(g_WindowTitle, message, plat::MessageBoxKind::Error);
+}
+
+}  // namespace
 
 int main() {
-    std::puts("Quorvex 0.70");
+    if (!CreateMainWindow()) return 0;
+    g_Log.Open("log.txt");
+    plat::SetLogSink([](const std::string& line) { g_Log.Write(line); });
+    SetFatalErrorShutdown([] { g_Game.Shutdown(); });
+    SetFatalErrorPresenter(PresentFatalError);
+
+    g_Game.Init();
+    g_hWnd->Show();
+    RunMessageLoop();
+    g_Game.Shutdown();
+    DestroyMainWindow();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Display/Display.h"
 #include "Platform/Window.h"
 
 plat::Window* g_hWnd = nullptr;
@@ -33,6 +34,7 @@ bool CreateMainWindow() {
         return false;
     }
     g_hWnd = window.get();
+    g_Display.SetWindow(g_hWnd);
     return true;
 }
 
@@ -43,4 +45,5 @@ void DestroyMainWindow() {
     if (window) window->Destroy();
     window.reset();
     g_hWnd = nullptr;
+    g_Display.SetWindow(nullptr);
 }

@@ -4,36 +4,26 @@
 //
 //   ContentBuilder <content dir> <game dir> <staging dir>
 #include <filesystem>
-#include <functional>
 #include <iostream>
 
 #include "GameFolder.h"
 #include "ZipWriter.h"
 
-#if __has_include("ImageGenerator.h")
 #include "ImageGenerator.h"
-#define QUORVEX_HAVE_IMAGES 1
-#endif
-#if __has_include("MeshGenerator.h")
 #include "MeshGenerator.h"
-#define QUORVEX_HAVE_MESHES 1
-#endif
-#if __has_include("SoundGenerator.h")
 #include "SoundGenerator.h"
-#define QUORVEX_HAVE_SOUNDS 1
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using Generator = std::function<void(const fs::path&)>;
+using Generator = void (*)(const fs::path&);
 
 // Generates one archive's files into a staging folder, then packs them.
 bool BuildArchive(const fs::path& stagingDir, const fs::path& gameDir, const char* name, const Generator& generate) {
     const fs::path files = stagingDir / name;
     if (!MakeEmptyFolder(files)) return false;
-    if (generate) generate(files);
+    generate(files);
     CZipWriter zip;
     if (!zip.AddFolder(files)) return false;
     const fs::path archive = gameDir / (std::string(name) + ".zip");
@@ -55,19 +45,9 @@ int main(int argc, char** argv) {
 
     if (!CopyContentTree(contentDir, gameDir)) return 1;
 
-    Generator images, meshes, sounds;
-#ifdef QUORVEX_HAVE_IMAGES
-    images = [](const fs::path& dir) { GenerateImages(dir); };
-#endif
-#ifdef QUORVEX_HAVE_MESHES
-    meshes = [](const fs::path& dir) { GenerateMeshes(dir); };
-#endif
-#ifdef QUORVEX_HAVE_SOUNDS
-    sounds = [](const fs::path& dir) { GenerateSounds(dir); };
-#endif
-    if (!BuildArchive(stagingDir, gameDir, "Graphics", images)) return 1;
-    if (!BuildArchive(stagingDir, gameDir, "Meshes", meshes)) return 1;
-    if (!BuildArchive(stagingDir, gameDir, "Sounds", sounds)) return 1;
+    if (!BuildArchive(stagingDir, gameDir, "Graphics", GenerateImages)) return 1;
+    if (!BuildArchive(stagingDir, gameDir, "Meshes", GenerateMeshes)) return 1;
+    if (!BuildArchive(stagingDir, gameDir, "Sounds", GenerateSounds)) return 1;
 
     std::error_code ec;
     fs::create_directories(gameDir / "Music", ec);

@@ -1,0 +1,234 @@
+#include "Application/Game.h"
+
+#include <cstdio>
+
+#include "Application/FatalError.h"
+#include "Application/GameSetup.h"
+#include "Application/MainWindow.h"
+#include "Core/Config.h"
+#include "Core/Log.h"
+#include "Core/Timer.h"
+#include "Display/Display.h"
+#include "Display/TextMaster.h"
+#include "Input/Input.h"
+#include "Platform/Clock.h"
+#include "Platform/Window.h"
+#include "Sound/SoundSystem.h"
+
+CGame g_Game;
+
+namespace {
+
+constexpr uint32_t PAUSED_FRAME_SLEEP_MS = 10;
+constexpr uint32_t SOUND_UPDATE_INTERVAL_MS = 10;
+constexpr uint32_t FPS_PRINT_INTERVAL_MS = 1000;
+constexpr float FPS_TEXT_X = 10.0f;
+constexpr float FPS_TEXT_Y = 300.0f;
+constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
+
+}  // namespace
+
+CGame::CGame() : m_pStateFunction(nullptr), m_u32FpsFrames(0), m_u32FpsLastPrint(0), m_bShuttingDown(false) {
+    Reset();
+}
+
+CGame::~CGame() = default;
+
+bool CGame::Reset() {
+    m_u32LastSoundUpdate = 0;
+    m_u32LastClockReading = 0;
+    m_u32FrameMs = 0;
+    m_fFrameSeconds = 0.0f;
+    m_pStateFunction = nullptr;
+    for (uint8_t& slot : m_u8RemotePlayerMap) slot = 255;
+    m_u8PauseReasons = 0;
+    m_bForceSoundUpdate = 0;
+    m_bMatchOver = 0;
+    m_bCreated = 0;
+    m_bReady = 0;
+    return true;
+}
+
+void CGame::RunFrame() {
+    if (!g_bHelpScreen[0] && !g_bHelpScreen[1] && !g_bHelpScreen[2]) {
+        // Before start-up and after shutdown there is no state to run.
+        if (m_pStateFunction) (this->*m_pStateFunction)();
+        return;
+    }
+    g_Display.ClearTo(0, 0, 0);
+    BeginScene();
+    EndSceneAndPresent();
+}
+
+void CGame::UpdateFrameTime() {
+    const uint32_t u32Now = g_Timer.GetElapsedMs();
+    m_u32FrameMs = u32Now - m_u32LastClockReading;
+    m_u32LastClockReading = u32Now;
+    m_fFrameSeconds = static_cast<float>(m_u32FrameMs) * 0.001f;
+}
+
+void CGame::UpdateSound() {
+    const uint32_t u32Now = g_Timer.GetElapsedMs();
+    if (!m_bForceSoundUpdate && u32Now - m_u32LastSoundUpdate < SOUND_UPDATE_INTERVAL_MS) return;
+    m_u32LastSoundUpdate = u32Now;
+    g_Sound.CommitDeferredSettings();
+    m_bForceSoundUpdate = 0;
+}
+
+void CGame::DrawFPS() {
+    ++m_u32FpsFrames;
+    const uint32_t u32Now = plat::TimeMs();
+    if (u32Now - m_u32FpsLastPrint > FPS_PRINT_INTERVAL_MS) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "fps: %u", m_u32FpsFrames);
+        m_strFps = buffer;
+        m_u32FpsLastPrint = u32Now;
+        m_u32FpsFrames = 0;
+    }
+    g_TextMaster.TextOut(m_strFps.c_str(), FPS_TEXT_X, FPS_TEXT_Y, FPS_TEXT_COLOR, g_DefaultFont);
+}
+
+void CGame::BeginScene() { g_Display.BeginScene(); }
+
+void CGame::EndSceneAndPresent() {
+    g_Display.EndScene();
+    g_Display.Present();
+}
+
+void CGame::EmptyFrame() {
+    BeginScene();
+    EndSceneAndPresent();
+}
+
+// The frozen scene of a paused match, redrawn without updating anything.
+void CGame::PausedFrame() {
+    BeginScene();
+    if (g_bShowFPS) DrawFPS();
+    EndSceneAndPresent();
+    plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
+}
+
+void CGame::MenuState() {
+    UpdateFrameTime();
+    if (IsPaused()) {
+        plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
+    } else {
+        g_Input.Update();
+    }
+    BeginScene();
+    if (g_bShowFPS) DrawFPS();
+    g_TextMaster.Flush();
+    EndSceneAndPresent();
+}
+
+void CGame::FastActionState() {
+    UpdateFrameTime();
+    g_Input.Update();
+    if (IsPaused()) {
+        PausedFrame();
+        return;
+    }
+    EmptyFrame();
+}
+
+void CGame::Mode7State() {
+    UpdateFrameTime();
+    g_Input.Update();
+    if (IsPaused()) {
+        PausedFrame();
+        return;
+    }
+    BeginScene();
+    if (g_bShowFPS) DrawFPS();
+    g_TextMaster.Flush();
+    EndSceneAndPresent();
+}
+
+void CGame::StartGame() {
+    g_TextMaster.Clear(TEXT_CLEAR_STRINGS | TEXT_CLEAR_FONTS);
+    switch (g_GameSettings.m_s32GameMode) {
+        case 1:
+        case 2:
+            StartFastAction();
+            break;
+        case 7:
+            StartMode7();
+            break;
+        default:
+            // 3, 4 and unknown modes start nothing.
+            break;
+    }
+}
+
+void CGame::StartFastAction() {
+    m_bMatchOver = 0;
+    m_pStateFunction = &CGame::FastActionState;
+}
+
+void CGame::StartMode7() { m_pStateFunction = &CGame::Mode7State; }
+
+void CGame::EndGame() {
+    if (m_pStateFunction == &CGame::FastActionState) {
+        CleanUpFastActionGame();
+    } else if (m_pStateFunction == &CGame::Mode7State) {
+        EndMode7Game();
+    }
+}
+
+void CGame::CleanUpFastActionGame() {
+    m_pStateFunction = &CGame::MenuState;
+    const int32_t s32Mode = g_GameSettings.m_s32GameMode;
+    if (s32Mode != 1 && s32Mode != 2) {
+        FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
+    }
+}
+
+void CGame::EndMode7Game() { m_pStateFunction = &CGame::MenuState; }
+
+void CGame::OnWindowClosed() {
+    EndGame();
+    m_pStateFunction = &CGame::NoOp;
+}
+
+void CGame::Pause(uint8_t u8Reasons) {
+    if (!m_bReady) return;
+    g_Timer.Pause();
+    m_u8PauseReasons |= u8Reasons;
+    if (g_hWnd && !g_hWnd->IsFullScreen()) g_hWnd->ShowCursor(true);
+}
+
+void CGame::Resume(uint8_t u8Reasons) {
+    m_u8PauseReasons &= static_cast<uint8_t>(~u8Reasons);
+    if (m_u8PauseReasons != 0) return;
+    g_Timer.Resume();
+}
+
+void CGame::TogglePause(uint8_t u8Reasons) {
+    if (m_u8PauseReasons & u8Reasons) {
+        Resume(u8Reasons);
+    } else {
+        Pause(u8Reasons);
+    }
+}
+
+void CGame::SetDisplayMode(bool bFullScreen) {
+    if (!g_Display.SetDisplayMode(g_Config.GetDisplayMode(1, bFullScreen)) &&
+        !g_Display.SetDisplayMode(g_Config.GetDisplayMode(0, bFullScreen)) &&
+        !g_Display.GetDisplayMode().m_bFullScreen && g_hWnd) {
+        g_hWnd->ShowMessageBox("Display Error", "Unable to switch to Fullscreen mode.", plat::MessageBoxKind::Error);
+    }
+}
+
+void CGame::ToggleFullScreen() {
+    Pause(PAUSE_WINDOW);
+    if (g_hWnd) g_hWnd->ShowCursor(false);
+    SetDisplayMode(!g_Display.GetDisplayMode().m_bFullScreen);
+    // The new mode is saved at once and the file read back, so the
+    // configuration holds what the display now uses.
+    const std::string strFile = g_Config.m_strFileName;
+    g_Config.Save();
+    g_Config.m_bCreated = 0;
+    g_Config.m_bReady = 0;
+    g_Config.Load(strFile);
+    Resume(PAUSE_WINDOW);
+}

@@ -1,0 +1,168 @@
+#include <cstdio>
+#include <string>
+
+#include "Application/FatalError.h"
+#include "Application/Game.h"
+#include "Application/GameSetup.h"
+#include "Application/LoadAssetFile.h"
+#include "Application/MainWindow.h"
+#include "Application/ParticleBuffer.h"
+#include "Application/TestHooks.h"
+#include "Core/AssetStore.h"
+#include "Core/Config.h"
+#include "Core/Log.h"
+#include "Core/PackedFile.h"
+#include "Core/Random.h"
+#include "Core/Timer.h"
+#include "Core/WordWrap.h"
+#include "Display/Display.h"
+#include "Display/DisplayAnim.h"
+#include "Display/DisplayMesh.h"
+#include "Display/DisplayObject2D.h"
+#include "Display/TextMaster.h"
+#include "Input/Input.h"
+#include "Platform/Files.h"
+#include "Sound/Sound.h"
+#include "Sound/SoundFile.h"
+#include "Sound/SoundSystem.h"
+
+float g_fFloatToIntBias = 0.0f;
+
+namespace {
+
+constexpr const char* TIPS_FILE = "scripts\\tips.txt";
+constexpr const char* CONFIG_FILE = "config.ini";
+
+constexpr uint32_t LOADING_TEXT_COLOR = 0xFFDDDDFF;
+constexpr uint32_t TIP_TITLE_COLOR = 0xFFDDDDDD;
+constexpr uint32_t TIP_TEXT_COLOR = 0xFFFFFFFF;
+constexpr float TIP_MARGIN = 48.0f;
+
+}  // namespace
+
+bool CGame::Init() {
+    if (m_bCreated) return false;
+    Reset();
+    SeedStartupRandom();
+    g_fFloatToIntBias = 8388608.0f;
+    g_Config.Load(CONFIG_FILE);
+
+    if (!g_Display.Create()) FatalError("Failed to initialize display");
+    const bool bFullScreen = !g_Config.m_bStartWindowed;
+    if (!g_Display.SetDisplayMode(g_Config.GetDisplayMode(1, bFullScreen)) &&
+        !g_Display.SetDisplayMode(g_Config.GetDisplayMode(0, bFullScreen))) {
+        FatalError("Failed to set display mode");
+    }
+    g_GraphicsPack.Open("Graphics.zip");
+    g_MeshesPack.Open("Meshes.zip");
+    if (!g_TextMaster.Create()) FatalError("Failed to initialize text master");
+    LoadTips();
+    ShowLoadingScreen();
+
+    if (!g_Input.Create()) FatalError("Failed to initialize input");
+    g_Input.m_KeyBindings = g_Config.m_KeyBindings;
+
+    if (!g_Sound.Create(1)) FatalError("Failed to initialize sound");
+    g_SoundsPack.Open("Sounds.zip");
+    g_Sound.SetDopplerFactor(0.0f);
+    g_Sound.SetMasterVolume(g_Config.m_fSoundVolume);
+
+    if (!g_Timer.Start()) FatalError("Failed to initialize timer");
+    LoadAssets();
+
+    if (!CreateParticleVertexBuffer()) {
+        // Every particle system draws through this buffer; a game without
+        // it would fail at the first effect instead of here.
+        FatalError("Failed to create the particle vertex buffer");
+    }
+
+    m_bReady = 1;
+    m_bCreated = 1;
+    m_pStateFunction = &CGame::MenuState;
+    PostInit();
+    g_TextMaster.Clear(TEXT_CLEAR_STRINGS | TEXT_CLEAR_FONTS);
+    g_Config.CopyToGameSettings(g_GameSettings);
+    return true;
+}
+
+bool CGame::PostInit() {
+    m_bReady = 1;
+    return true;
+}
+
+void CGame::LoadAssets() {
+    LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
+    LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
+    LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
+    LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
+    LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
+    LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadGameConstants();
+}
+
+void CGame::LoadTips() {
+    m_Tips.clear();
+    std::string strText;
+    if (!plat::ReadTextFile(TIPS_FILE, strText)) return;
+    size_t uStart = 0;
+    while (uStart < strText.size()) {
+        size_t uEnd = strText.find('\n', uStart);
+        if (uEnd == std::string::npos) uEnd = strText.size();
+        if (uEnd > uStart) m_Tips.push_back(strText.substr(uStart, uEnd - uStart));
+        uStart = uEnd + 1;
+    }
+}
+
+void CGame::ShowLoadingScreen() {
+    CFont2D* pFont = g_TextMaster.GetFont(g_DefaultFont);
+    const DisplayModeRecord& mode = g_Display.GetDisplayMode();
+    const float fWidth = mode.m_u16Width;
+    const float fHeight = mode.m_u16Height;
+
+    g_Display.ClearTo(0, 0, 0);
+    g_Display.BeginScene();
+    const char* pszLoading = "Now Loading...";
+    g_TextMaster.TextOut(pszLoading, (fWidth - static_cast<float>(pFont->GetTextWidth(pszLoading))) * 0.5f,
+                         fHeight * 0.5f - static_cast<float>(pFont->m_u32LineHeight), LOADING_TEXT_COLOR,
+                         g_DefaultFont, TEXT_ALL_CHARS, true);
+    if (!m_Tips.empty()) {
+        const size_t uTip =
+            m_Tips.size() == 1 ? 0 : static_cast<size_t>(g_RandomTable.Next()) % m_Tips.size();
+        std::vector<std::string> lines;
+        WordWrap(
+            m_Tips[uTip], [pFont](const std::string& text) { return static_cast<float>(pFont->GetTextWidth(text.c_str())); },
+            fWidth - TIP_MARGIN, lines);
+        const float fSize = static_cast<float>(g_DefaultFont.m_u32PointSize);
+        const float fTop = fHeight - (fSize + 2.0f) * static_cast<float>(lines.size() + 5);
+        g_TextMaster.TextOut("Tip of the Day", 8.0f, fTop, TIP_TITLE_COLOR, g_DefaultFont, TEXT_ALL_CHARS, true);
+        float fY = fTop + fSize + 5.0f;
+        for (const std::string& line : lines) {
+            g_TextMaster.TextOut(line.c_str(), 16.0f, fY, TIP_TEXT_COLOR, g_DefaultFont, TEXT_ALL_CHARS, true);
+            fY += fSize + 2.0f;
+        }
+    }
+    g_Display.EndScene();
+    g_Display.Present();
+}
+
+bool CGame::Shutdown() {
+    if (!m_bCreated || m_bShuttingDown) return false;
+    m_bShuttingDown = true;
+    EndGame();
+    g_Assets.ReleaseAssets(255);
+    g_Assets.FreeAll();
+    g_Timer.Release();
+    g_Sound.Release();
+    g_Input.Release();
+    g_TextMaster.Release();
+    g_Config.Save();
+    g_Config.m_bCreated = 0;
+    g_Config.m_bReady = 0;
+    // The buffer belongs to the device and must go before it.
+    ReleaseParticleVertexBuffer();
+    g_Display.Release();
+    m_Tips.clear();
+    Reset();
+    m_bShuttingDown = false;
+    return true;
+}

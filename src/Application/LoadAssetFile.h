@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "Application/FatalError.h"
+#include "Core/AssetStore.h"
+#include "Core/DataBuffer.h"
+
+// Separators of every asset script: colon, comma, tab and blank.
+inline constexpr const char* ASSET_SCRIPT_SEPARATORS = ":,\t ";
+
+// Loads every asset of class T in one script into the asset store, block by
+// block, until the script has no token left. An empty or comment-only
+// script loads nothing: the reader then stands on an empty token, which is
+// never handed to an asset's Init.
+template <class T>
+void LoadAssetFile(const std::string& path) {
+    CDataBuffer buffer;
+    if (!buffer.Open(path, ASSET_SCRIPT_SEPARATORS)) {
+        FatalError("Unable to initialize data buffer");
+    }
+    while (!buffer.IsEnd() && *buffer.GetToken() != '\0') {
+        T* pAsset = new T;
+        if (!pAsset->Init(buffer)) {
+            delete pAsset;
+            FatalError("Unable to intialize object from: %s of type %s", path.c_str(), T::TYPE_NAME);
+        }
+        g_Assets.Add(pAsset);
+    }
+    buffer.Release();
+}

@@ -1,0 +1,46 @@
+#include "Application/MessageLoop.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "Application/Game.h"
+#include "Application/MainWindow.h"
+#include "Application/TestHooks.h"
+#include "Core/Log.h"
+#include "Display/Display.h"
+#include "Platform/Window.h"
+
+namespace {
+
+// Drains the window's queue; false once a quit request was taken.
+bool PumpEvents() {
+    plat::WindowEvent event;
+    while (g_hWnd->PollEvent(event)) {
+        if (!HandleWindowEvent(event)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RunMessageLoop() {
+    if (!g_hWnd) return;
+    const std::optional<uint32_t> exitAfter = ReadHookNumber("QUORVEX_EXIT_AFTER_FRAMES");
+    const std::optional<uint32_t> shotAt = ReadHookNumber("QUORVEX_SCREENSHOT_AT_FRAME");
+    uint64_t u64Frames = 0;
+    bool bCloseSent = false;
+    while (PumpEvents()) {
+        g_Game.RunFrame();
+        ++u64Frames;
+        if (shotAt && u64Frames == *shotAt && !g_Display.SaveScreenshot()) {
+            g_Log.Write("Screenshot failed");
+        }
+        if (exitAfter && u64Frames >= *exitAfter && !bCloseSent) {
+            // Ends the run exactly as closing the window would.
+            bCloseSent = true;
+            plat::WindowEvent close;
+            close.type = plat::WindowEventType::Close;
+            HandleWindowEvent(close);
+        }
+    }
+}

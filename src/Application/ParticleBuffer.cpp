@@ -1,0 +1,48 @@
+#include "Application/ParticleBuffer.h"
+
+#include "Core/Log.h"
+#include "Display/Display.h"
+
+std::unique_ptr<plat::VertexBuffer> g_vbParticles;
+
+namespace {
+
+constexpr uint32_t PARTICLE_VB_USAGE = plat::USAGE_WRITE_ONLY | plat::USAGE_POINTS | plat::USAGE_DYNAMIC;
+// The call as the log names it when it fails.
+constexpr const char* CREATE_CALL_TEXT =
+    "CreateVertexBuffer(PARTICLE_VB_NUM * sizeof(VERTEX_PARTICLE), PARTICLE_VB_USAGE, FVF_PARTICLE, Pool::Default)";
+// The result code logged for a buffer the device refused.
+constexpr uint32_t CREATE_FAILED_CODE = 0x8007000E;
+
+bool MakeBuffer() {
+    plat::GraphicsDevice* pDevice = g_Display.GetD3DDevice();
+    if (pDevice) {
+        g_vbParticles = pDevice->CreateVertexBuffer(PARTICLE_VB_NUM * sizeof(VERTEX_PARTICLE), PARTICLE_VB_USAGE,
+                                                    FVF_PARTICLE, plat::Pool::Default);
+    }
+    if (!g_vbParticles) {
+        LOG_FAILED_CALL(CREATE_CALL_TEXT, CREATE_FAILED_CODE);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CreateParticleVertexBuffer() {
+    g_vbParticles.reset();
+    if (!MakeBuffer()) return false;
+    // Registered once per device life; the display keeps the handlers
+    // across resets.
+    static bool bHandlersAdded = false;
+    if (!bHandlersAdded) {
+        bHandlersAdded = true;
+        g_Display.AddDeviceObjectHandlers([] { g_vbParticles.reset(); },
+                                          [] {
+                                              if (!g_vbParticles) MakeBuffer();
+                                          });
+    }
+    return true;
+}
+
+void ReleaseParticleVertexBuffer() { g_vbParticles.reset(); }

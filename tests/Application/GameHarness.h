@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Application/Game.h"
+#include "Application/MainWindow.h"
+#include "Core/Log.h"
+#include "Platform/Clock.h"
+#include "Platform/Window.h"
+#include "Support/TempDir.h"
+
+// Every script the start-up opens, as the game names it.
+inline const std::vector<std::string>& StartupScripts() {
+    static const std::vector<std::string> scripts = {
+        "Scripts/DisplayAnims.txt",     "Scripts/Meshes.txt",    "Scripts/SoundFiles.txt",
+        "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
+        "Scripts/GameConstants.txt",
+    };
+    return scripts;
+}
+
+// A whole game started headless: null video and audio, a fake clock, and a
+// temp folder as working directory holding an empty script of every name
+// the start-up opens. Each test runs in a process of its own, so the
+// harness need not put every global back.
+class GameHarness : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QUORVEX_VIDEO", "null", 1);
+        setenv("QUORVEX_AUDIO", "null", 1);
+        plat::InstallClock(&m_Clock);
+        for (const std::string& script : StartupScripts()) m_Dir.Write(script, "; nothing yet\n");
+        m_Cwd.emplace(m_Dir.Path());
+        g_Log.Open("log.txt");
+        ASSERT_TRUE(CreateMainWindow());
+    }
+
+    void TearDown() override {
+        g_Game.Shutdown();
+        DestroyMainWindow();
+        g_Log.Release();
+        m_Cwd.reset();
+        plat::InstallClock(nullptr);
+    }
+
+    void StartGame() { ASSERT_TRUE(g_Game.Init()); }
+
+    plat::ScriptedWindow& Window() { return static_cast<plat::ScriptedWindow&>(*g_hWnd); }
+
+    // Advances the fake clock, then runs one frame.
+    void Frame(uint32_t u32Ms) {
+        m_Clock.Advance(u32Ms);
+        g_Game.RunFrame();
+    }
+
+    plat::FakeClock m_Clock{100000};
+    TempDir m_Dir;
+    std::optional<ScopedWorkingDir> m_Cwd;
+};
