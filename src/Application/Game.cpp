@@ -8,7 +8,11 @@
 #include "Core/Config.h"
 #include "Core/Log.h"
 #include "Core/Timer.h"
+#include "Display/ChaseCamera.h"
+#include "Display/Cursor.h"
 #include "Display/Display.h"
+#include "Display/DisplayObject2D.h"
+#include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "Platform/Clock.h"
@@ -97,13 +101,19 @@ void CGame::EndSceneAndPresent() {
 
 void CGame::EmptyFrame() {
     BeginScene();
+    DrawCursor();
     EndSceneAndPresent();
+}
+
+void CGame::DrawCursor() {
+    if (g_Cursor.m_pSprite) g_Cursor.m_pSprite->Draw();
 }
 
 // The frozen scene of a paused match, redrawn without updating anything.
 void CGame::PausedFrame() {
     BeginScene();
     if (g_bShowFPS) DrawFPS();
+    DrawCursor();
     EndSceneAndPresent();
     plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
 }
@@ -114,8 +124,13 @@ void CGame::MenuState() {
         plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
     } else {
         g_Input.Update();
+        g_Cursor.Update();
     }
     BeginScene();
+    // The camera holds still behind slot 0 while the menus show.
+    g_ChaseCamera.Follow(0, plat::MatrixIdentity(), 0.0f);
+    SetDefaultViewAndProjection();
+    DrawCursor();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
     EndSceneAndPresent();
@@ -128,6 +143,7 @@ void CGame::FastActionState() {
         PausedFrame();
         return;
     }
+    g_Cursor.Update();
     EmptyFrame();
 }
 
@@ -138,9 +154,11 @@ void CGame::Mode7State() {
         PausedFrame();
         return;
     }
+    g_Cursor.Update();
     BeginScene();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
+    DrawCursor();
     EndSceneAndPresent();
 }
 
@@ -194,13 +212,14 @@ void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
     g_Timer.Pause();
     m_u8PauseReasons |= u8Reasons;
-    if (g_hWnd && !g_hWnd->IsFullScreen()) g_hWnd->ShowCursor(true);
+    if (!g_Display.GetDisplayMode().m_bFullScreen) g_Cursor.ShowSystemCursor();
 }
 
 void CGame::Resume(uint8_t u8Reasons) {
     m_u8PauseReasons &= static_cast<uint8_t>(~u8Reasons);
     if (m_u8PauseReasons != 0) return;
     g_Timer.Resume();
+    g_Cursor.Update();
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {
@@ -221,7 +240,7 @@ void CGame::SetDisplayMode(bool bFullScreen) {
 
 void CGame::ToggleFullScreen() {
     Pause(PAUSE_WINDOW);
-    if (g_hWnd) g_hWnd->ShowCursor(false);
+    g_Cursor.HideSystemCursor();
     SetDisplayMode(!g_Display.GetDisplayMode().m_bFullScreen);
     // The new mode is saved at once and the file read back, so the
     // configuration holds what the display now uses.

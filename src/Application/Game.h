@@ -84,6 +84,7 @@ private:
     // A frame that draws nothing of the game: begin, end, present.
     void EmptyFrame();
     void PausedFrame();
+    void DrawCursor();
     void BeginScene();
     void EndSceneAndPresent();
     void StartFastAction();

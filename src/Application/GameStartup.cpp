@@ -16,6 +16,7 @@
 #include "Core/Timer.h"
 #include "Core/WordWrap.h"
 #include "Display/Display.h"
+#include "Display/Cursor.h"
 #include "Display/DisplayAnim.h"
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
@@ -25,6 +26,7 @@
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
+#include "World/LevelObject.h"
 
 float g_fFloatToIntBias = 0.0f;
 
@@ -70,6 +72,14 @@ bool CGame::Init() {
     if (!g_Timer.Start()) FatalError("Failed to initialize timer");
     LoadAssets();
 
+    // The menus' pointer; the aiming mark only has to exist.
+    CDisplayObject2D* pCursor = nullptr;
+    CDisplayAnim* pReticle = nullptr;
+    g_Assets.GetAsset("Cursor", pCursor);
+    g_Assets.GetAsset("Reticle", pReticle);
+    g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
+    g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
+
     if (!CreateParticleVertexBuffer()) {
         // Every particle system draws through this buffer; a game without
         // it would fail at the first effect instead of here.
@@ -97,6 +107,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadGameConstants();
 }
 
@@ -152,6 +163,7 @@ bool CGame::Shutdown() {
     g_Assets.ReleaseAssets(255);
     g_Assets.FreeAll();
     g_Timer.Release();
+    g_Cursor.Release();
     g_Sound.Release();
     g_Input.Release();
     g_TextMaster.Release();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Application/Game.h"
 #include "Application/MainWindow.h"
 #include "Core/Log.h"
+#include "Platform/Bmp.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
 #include "Support/TempDir.h"
@@ -18,7 +20,7 @@ inline const std::vector<std::string>& StartupScripts() {
     static const std::vector<std::string> scripts = {
         "Scripts/DisplayAnims.txt",     "Scripts/Meshes.txt",    "Scripts/SoundFiles.txt",
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
-        "Scripts/GameConstants.txt",
+        "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
     };
     return scripts;
 }
@@ -34,6 +36,7 @@ protected:
         setenv("QUORVEX_AUDIO", "null", 1);
         plat::InstallClock(&m_Clock);
         for (const std::string& script : StartupScripts()) m_Dir.Write(script, "; nothing yet\n");
+        WriteCursorAndReticle();
         m_Cwd.emplace(m_Dir.Path());
         g_Log.Open("log.txt");
         ASSERT_TRUE(CreateMainWindow());
@@ -55,6 +58,19 @@ protected:
     void Frame(uint32_t u32Ms) {
         m_Clock.Advance(u32Ms);
         g_Game.RunFrame();
+    }
+
+    // The two display assets the start-up requires, their images loose in
+    // the archive's override folder.
+    void WriteCursorAndReticle() {
+        m_Dir.Write("Scripts/DisplayAnims.txt",
+                    "DisplayAnim Cursor\n ImageFilename \"Cursor.bmp\"\n NumFrames 1\n ColorKey False\n"
+                    "DisplayAnim Reticle\n ImageFilename \"Reticle.bmp\"\n NumFrames 1\n ColorKey False\n");
+        m_Dir.Write("Scripts/DisplayObject2Ds.txt", "DisplayObject2D Cursor\n NumAnims 1\n Anim Cursor\n");
+        const uint32_t pixels[4 * 4] = {0xFFFFFFFF};
+        std::filesystem::create_directories(m_Dir.Path() / "Graphics");
+        for (const char* name : {"Graphics/Cursor.bmp", "Graphics/Reticle.bmp"})
+            ASSERT_TRUE(plat::WriteBmp((m_Dir.Path() / name).string(), 4, 4, pixels, 16));
     }
 
     plat::FakeClock m_Clock{100000};

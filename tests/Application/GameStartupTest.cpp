@@ -10,6 +10,7 @@
 #include "Core/Config.h"
 #include "Core/Log.h"
 #include "Core/Timer.h"
+#include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "GameHarness.h"
 #include "Platform/NullGraphics.h"
@@ -153,11 +154,29 @@ TEST_F(StartupTest, AnAssetBlockThatFailsNamesTheScriptAndTheClass) {
 }
 
 TEST_F(StartupTest, ScriptsOfOnlyCommentsAndBlanksLoadNothing) {
-    m_Dir.Write("Scripts/DisplayAnims.txt", "");
+    m_Dir.Write("Scripts/LevelObjects.txt", "");
     m_Dir.Write("Scripts/Meshes.txt", "\n\n   \t\n; just a note\n;another\n");
     m_Dir.Write("Scripts/SoundFiles.txt", "\"\"\n");
     StartGame();
     EXPECT_TRUE(g_Game.m_bReady);
+}
+
+TEST_F(StartupTest, TheCursorAndTheReticleAreRequired) {
+    m_Dir.Write("Scripts/DisplayObject2Ds.txt", "; no cursor\n");
+    EXPECT_FATAL(g_Game.Init(), "No assets of type <class CDisplayObject2D> are currently stored");
+}
+
+TEST_F(StartupTest, TheReticleAnimationIsRequired) {
+    m_Dir.Write("Scripts/DisplayAnims.txt",
+                "DisplayAnim Cursor\n ImageFilename \"Cursor.bmp\"\n NumFrames 1\n ColorKey False\n");
+    EXPECT_FATAL(g_Game.Init(), "Unable to find asset \"Reticle\" of type <class CDisplayAnim>");
+}
+
+TEST_F(StartupTest, TheCursorTakesTheConfiguredSensitivity) {
+    m_Dir.Write("config.ini", "[General_Settings]\nMouse_Sensitivity: 0.003\n");
+    StartGame();
+    EXPECT_TRUE(g_Cursor.m_bReady);
+    EXPECT_NEAR(g_Cursor.m_fSpeed, 0.003f, 1e-6f);
 }
 
 TEST_F(StartupTest, TipsAreTheFilesNonEmptyLines) {
