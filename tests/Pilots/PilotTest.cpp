@@ -6,6 +6,7 @@
 #include "Display/ChaseCamera.h"
 #include "Display/Cursor.h"
 #include "Input/Input.h"
+#include "Platform/InputNull.h"
 
 namespace {
 
@@ -42,18 +43,38 @@ TEST(PilotTest, EachKindAnswersTheNetworkAndShipQuestionsWithTheDefaults) {
 }
 
 TEST(PilotTest, LocalPilotHandsOverTheInputBytesTheCursorAndTheGameCamera) {
-    g_Input.m_u8Actions[0] = 0x10;   // FIRE just pressed
-    g_Input.m_u8Actions[22] = 0x11;  // MENU_SHOW held
-    g_Cursor.m_fX = 0.25f;
-    g_Cursor.m_fY = 0.75f;
-    // A hidden cursor keeps steering from where it was left.
-    g_Cursor.m_bSystemCursorShown = 1;
+    // The scripted devices: tests have no SDL window.
+    ASSERT_TRUE(g_Input.Create());
+    auto* script = dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface());
+    ASSERT_NE(script, nullptr);
+    constexpr uint8_t KEY_SPACE = 57;
+    g_Input.m_KeyBindings[GAME_ACTION_FIRE] = static_cast<KeyBinding>(0x100 | KEY_SPACE);
+    g_Input.m_KeyBindings[GAME_ACTION_MENU_SHOW] = static_cast<KeyBinding>(0x200 | 0);  // left button
+    ASSERT_TRUE(g_Cursor.Create(CURSOR_MODE_TOP_LEFT, nullptr));
+    g_Cursor.m_fSpeed = 0.01f;
+
+    script->SetKey(KEY_SPACE, true);
+    script->SetButton(0, true);
+    script->MoveMouse(-25, 10);
+    ASSERT_TRUE(g_Input.Update());
+    g_Cursor.Update();
+    ASSERT_TRUE(g_Input.Update());  // held over a second frame, no movement
+    g_Cursor.Update();
+
     EXPECT_EQ(g_LocalPilot.GetControls(), g_Input.m_u8Actions);
-    EXPECT_EQ(g_LocalPilot.GetControls()[0], 0x10);
-    EXPECT_EQ(g_LocalPilot.GetControls()[22], 0x11);
-    EXPECT_EQ(g_LocalPilot.GetSteerX(), 0.25f);
-    EXPECT_EQ(g_LocalPilot.GetSteerY(), 0.75f);
+    EXPECT_EQ(g_LocalPilot.GetControls()[GAME_ACTION_FIRE], 0x11);
+    EXPECT_EQ(g_LocalPilot.GetControls()[GAME_ACTION_MENU_SHOW], 0x11);
+    EXPECT_EQ(g_LocalPilot.GetControls()[GAME_ACTION_EXTRA], 0x00);
+    EXPECT_FLOAT_EQ(g_LocalPilot.GetSteerX(), 0.25f);
+    EXPECT_FLOAT_EQ(g_LocalPilot.GetSteerY(), 0.6f);
+    // A hidden cursor keeps steering from where it was left.
+    g_Cursor.HideSystemCursor();
+    EXPECT_FLOAT_EQ(g_LocalPilot.GetSteerX(), 0.25f);
     EXPECT_EQ(g_LocalPilot.GetViewMatrix(), &g_ChaseCamera.m_ViewMatrix);
+
+    g_Cursor.Release();
+    g_Input.Release();
+    g_Input.Reset();
 }
 
 TEST(PilotTest, LocalPilotInitsOnceAndReleaseAnswersFalse) {
