@@ -22,6 +22,7 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
+#include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
@@ -96,6 +97,7 @@ bool CGame::Init() {
 }
 
 bool CGame::PostInit() {
+    g_LocalPilot.Init();
     m_bReady = 1;
     return true;
 }
@@ -160,16 +162,19 @@ bool CGame::Shutdown() {
     if (!m_bCreated || m_bShuttingDown) return false;
     m_bShuttingDown = true;
     EndGame();
+    // The cursor points at its sprite, which the store is about to free.
+    g_Cursor.Release();
     g_Assets.ReleaseAssets(255);
     g_Assets.FreeAll();
-    g_Timer.Release();
-    g_Cursor.Release();
-    g_Sound.Release();
-    g_Input.Release();
-    g_TextMaster.Release();
+    // Saved while the sound system still holds the volume the player set:
+    // a released one would hand back the value read at start-up.
     g_Config.Save();
     g_Config.m_bCreated = 0;
     g_Config.m_bReady = 0;
+    g_Timer.Release();
+    g_Sound.Release();
+    g_Input.Release();
+    g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
     g_Display.Release();

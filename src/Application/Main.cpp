@@ -35,5 +35,8 @@ int main() {
     RunMessageLoop();
     g_Game.Shutdown();
     DestroyMainWindow();
+    // The log outlives main only as a static; nothing may write through it
+    // once static destruction begins.
+    plat::SetLogSink(nullptr);
     return 0;
 }

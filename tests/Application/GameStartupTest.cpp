@@ -12,6 +12,7 @@
 #include "Core/Timer.h"
 #include "Display/Cursor.h"
 #include "Display/Display.h"
+#include "Sound/SoundSystem.h"
 #include "GameHarness.h"
 #include "Platform/NullGraphics.h"
 #include "Support/FatalErrorHook.h"
@@ -64,6 +65,13 @@ TEST_F(StartupTest, ShutdownSavesTheConfigurationOnceAndResetsTheGame) {
     std::filesystem::remove(m_Dir.Path() / "config.ini");
     EXPECT_FALSE(g_Game.Shutdown());
     EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / "config.ini"));
+}
+
+TEST_F(StartupTest, ShutdownSavesTheSoundVolumeThePlayerSet) {
+    StartGame();
+    g_Sound.SetMasterVolume(0.25f);
+    ASSERT_TRUE(g_Game.Shutdown());
+    EXPECT_NE(m_Dir.Read("config.ini").find("[Sound_Volume]\nVolume: 0.25\n"), std::string::npos);
 }
 
 TEST_F(StartupTest, AFirstStartAndQuitWritesTheDefaultConfiguration) {
