@@ -91,7 +91,9 @@ TEST_F(ChaseCameraTest, SteeringLagCoversPointEightPerSecondAtAnyFrameRateWithou
         const int half = c.frames / 2;
         for (int i = 0; i < c.frames; ++i) {
             camera.Follow(3, m_Ship, c.seconds);
-            if (i + 1 == half) EXPECT_NEAR(camera.m_fLaggedYaw, -0.5f - 0.8f * half * c.seconds, 1e-4f);
+            if (i + 1 == half) {
+                EXPECT_NEAR(camera.m_fLaggedYaw, -0.5f - 0.8f * half * c.seconds, 1e-4f);
+            }
         }
         EXPECT_NEAR(camera.m_fLaggedYaw, -0.9f, 1e-4f) << c.frames;
         for (int i = 0; i < 10; ++i) {
