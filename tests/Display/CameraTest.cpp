@@ -3,9 +3,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "Application/Game.h"
+#include "Core/Timer.h"
 #include "Display/ChaseCamera.h"
 #include "Display/UserControlledCamera.h"
 #include "Pilots/Pilot.h"
+#include "Platform/Clock.h"
 
 namespace {
 
@@ -81,28 +84,41 @@ TEST_F(ChaseCameraTest, CentredSteeringOffsetsStraightUpWithTheSpeedRatio) {
 TEST_F(ChaseCameraTest, SteeringLagCoversPointEightPerSecondAtAnyFrameRateWithoutOvershoot) {
     struct Case {
         int frames;
-        float seconds;
+        uint32_t frameMs;
     };
-    const Case cases[] = {{1, 0.5f}, {5, 0.1f}, {50, 0.01f}, {300, 1.0f / 600.0f}};
+    const Case cases[] = {{1, 500}, {5, 100}, {50, 10}, {250, 2}};
+    plat::FakeClock clock;
+    plat::InstallClock(&clock);
     for (const Case& c : cases) {
+        // Frames timed by the game clock, as the play states time them.
+        g_Timer.Release();
+        ASSERT_TRUE(g_Timer.Start());
+        g_Game.m_u32LastClockReading = 0;
         CChaseCamera camera;
         g_TestPilot.m_fX = 0.9f;  // yaw target -0.9, 0.4 from the start
         g_TestPilot.m_fY = 0.8f;  // pitch already there
         const int half = c.frames / 2;
+        auto frame = [&] {
+            clock.Advance(c.frameMs);
+            g_Game.UpdateFrameTime();
+            camera.Follow(3, m_Ship, g_Game.m_fFrameSeconds);
+        };
         for (int i = 0; i < c.frames; ++i) {
-            camera.Follow(3, m_Ship, c.seconds);
+            frame();
             if (i + 1 == half) {
-                EXPECT_NEAR(camera.m_fLaggedYaw, -0.5f - 0.8f * half * c.seconds, 1e-4f);
+                EXPECT_NEAR(camera.m_fLaggedYaw, -0.5f - 0.8f * 0.001f * float(half * c.frameMs), 1e-4f);
             }
         }
         EXPECT_NEAR(camera.m_fLaggedYaw, -0.9f, 1e-4f) << c.frames;
         for (int i = 0; i < 10; ++i) {
-            camera.Follow(3, m_Ship, c.seconds);
+            frame();
             EXPECT_GE(camera.m_fLaggedYaw, -0.9f);
         }
         EXPECT_EQ(camera.m_fLaggedYaw, -0.9f);
         EXPECT_EQ(camera.m_fLaggedPitch, 0.8f);
     }
+    g_Timer.Release();
+    plat::InstallClock(nullptr);
 }
 
 TEST_F(ChaseCameraTest, FixedSteeringAndLookAtOverrideThePilot) {
