@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ struct PauseCase {
     std::vector<Act> acts;
     uint8_t u8Reasons;
 };
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.pszName; }
+
 
 class PauseTableTest : public GameHarness, public ::testing::WithParamInterface<PauseCase> {};
 
@@ -100,6 +103,8 @@ struct ModeCase {
     CGame::StateFunction pState;
     const char* pszName;
 };
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.pszName; }
+
 
 class StartGameModeTest : public GameHarness, public ::testing::WithParamInterface<ModeCase> {};
 

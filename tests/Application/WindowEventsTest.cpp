@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,8 @@ struct EventCase {
     uint8_t u8ShowFps;
     uint8_t u8PauseReasons;
 };
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.pszName; }
+
 
 class WindowEventTableTest : public GameHarness, public ::testing::WithParamInterface<EventCase> {};
 
