@@ -20,6 +20,7 @@
 #include "Display/DisplayAnim.h"
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
+#include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
@@ -134,6 +135,9 @@ void CGame::ShowLoadingScreen() {
 
     g_Display.ClearTo(0, 0, 0);
     g_Display.BeginScene();
+    // Immediate text draws with whatever states are current; the glyphs only
+    // blend through their alpha under the font block.
+    ApplyStateBlockFont();
     const char* pszLoading = "Now Loading...";
     g_TextMaster.TextOut(pszLoading, (fWidth - static_cast<float>(pFont->GetTextWidth(pszLoading))) * 0.5f,
                          fHeight * 0.5f - static_cast<float>(pFont->m_u32LineHeight), LOADING_TEXT_COLOR,

@@ -214,7 +214,11 @@ TEST_F(StartupTest, TheLoadingScreenIsDrawnAndPresentedOnceWithTheOnlyTip) {
         if (call.kind == plat::NullCallKind::Present) break;
         if (call.kind == plat::NullCallKind::Clear && (call.a & plat::CLEAR_TARGET) && call.b == 0xFF000000u)
             bClearedBlack = true;
-        if (call.kind == plat::NullCallKind::Draw) ++uDraws;
+        if (call.kind == plat::NullCallKind::Draw) {
+            ++uDraws;
+            // Glyphs show through their alpha only under the font block.
+            EXPECT_EQ(call.states.render[static_cast<size_t>(plat::RenderState::AlphaBlendEnable)], 1u);
+        }
     }
     EXPECT_TRUE(bClearedBlack);
     // "Now Loading...", "Tip of the Day" and the tip's one line.
