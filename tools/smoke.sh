@@ -69,19 +69,28 @@ if bpp not in (24, 32):
 step = bpp // 8
 row = (width * step + 3) & ~3
 bright = dark = 0
+longest_run = 0
 for y in range(abs(height)):
     base = offset + y * row
+    run = 0
     for x in range(width):
         b, g, r = data[base + x * step: base + x * step + 3]
         if r > 0xB0 and g > 0xB0 and b > 0xB0:
             bright += 1
-        elif r < 0x20 and g < 0x20 and b < 0x20:
-            dark += 1
+            run += 1
+            longest_run = max(longest_run, run)
+        else:
+            run = 0
+            if r < 0x20 and g < 0x20 and b < 0x20:
+                dark += 1
 total = width * abs(height)
 print("smoke: screenshot %dx%d, %d text pixels, %d background pixels" % (width, abs(height), bright, dark))
-# Text is a small part of a mostly black screen.
+# Text is a small part of a mostly black screen, and glyph strokes are
+# thin: text drawn without its alpha shows as long solid bars instead.
 if bright < 50 or dark < total // 2:
     sys.exit(1)
+if longest_run > 30:
+    sys.exit("the text shows as solid bars (a bright run of %d pixels)" % longest_run)
 PY
 
 echo "smoke: passed ($frames frames)"

@@ -23,6 +23,7 @@ run_suite() {
 
 tools/build.sh normal
 run_suite build
+tools/smoke.sh build
 
 tools/build.sh sanitize
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \

@@ -14,10 +14,10 @@
 #include "Platform/WindowSdl.h"
 #include "Support/TempDir.h"
 
-// The content builder's generators, built into this test so it draws the
-// very meshes and textures the game ships.
-#include "../../tools/ContentBuilder/ImageGenerator.cpp"
-#include "../../tools/ContentBuilder/MeshGenerator.cpp"
+// The content builder's generators, so the test draws the very meshes
+// and textures the game ships.
+#include "ContentBuilder/ImageGenerator.h"
+#include "ContentBuilder/MeshGenerator.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "Platform/XMeshReader.h"
 
-#include "../../tools/ContentBuilder/MeshGenerator.cpp"
+#include "ContentBuilder/MeshGenerator.h"
 
 namespace {
 
