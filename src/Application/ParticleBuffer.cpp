@@ -10,7 +10,7 @@ namespace {
 constexpr uint32_t PARTICLE_VB_USAGE = plat::USAGE_WRITE_ONLY | plat::USAGE_POINTS | plat::USAGE_DYNAMIC;
 // The call as the log names it when it fails.
 constexpr const char* CREATE_CALL_TEXT =
-    "CreateVertexBuffer(PARTICLE_VB_NUM * sizeof(VERTEX_PARTICLE), PARTICLE_VB_USAGE, FVF_PARTICLE, Pool::Default)";
+    "CreateVertexBuffer(PARTICLE_VB_NUM * sizeof(VERTEX_PARTICLE), PARTICLE_VB_USAGE, D3DFVF_PARTICLE, Pool::Default)";
 // The result code logged for a buffer the device refused.
 constexpr uint32_t CREATE_FAILED_CODE = 0x8007000E;
 
@@ -18,7 +18,7 @@ bool MakeBuffer() {
     plat::GraphicsDevice* pDevice = g_Display.GetD3DDevice();
     if (pDevice) {
         g_vbParticles = pDevice->CreateVertexBuffer(PARTICLE_VB_NUM * sizeof(VERTEX_PARTICLE), PARTICLE_VB_USAGE,
-                                                    FVF_PARTICLE, plat::Pool::Default);
+                                                    D3DFVF_PARTICLE, plat::Pool::Default);
     }
     if (!g_vbParticles) {
         LOG_FAILED_CALL(CREATE_CALL_TEXT, CREATE_FAILED_CODE);

@@ -2,10 +2,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "Display/RenderStates.h"
 #include "Platform/GraphicsDevice.h"
 
 // One particle as the particle systems write it: position, point size and
-// colour, 20 bytes.
+// colour, 20 bytes, in the vertex format D3DFVF_PARTICLE.
 struct VERTEX_PARTICLE {
     float x, y, z;
     float size;
@@ -13,7 +14,6 @@ struct VERTEX_PARTICLE {
 };
 static_assert(sizeof(VERTEX_PARTICLE) == 20);
 
-inline constexpr plat::VertexFormat FVF_PARTICLE = plat::FVF_POSITION | plat::FVF_POINT_SIZE | plat::FVF_DIFFUSE;
 inline constexpr uint32_t PARTICLE_VB_NUM = 480;
 
 // The dynamic vertex buffer every particle system fills, in the default

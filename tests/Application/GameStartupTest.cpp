@@ -30,7 +30,7 @@ TEST_F(StartupTest, ReachesTheMenuStateReadyWithEverySubsystemUp) {
     EXPECT_TRUE(g_Timer.m_bCreated);
     ASSERT_NE(g_vbParticles, nullptr);
     EXPECT_EQ(g_vbParticles->Size(), PARTICLE_VB_NUM * sizeof(VERTEX_PARTICLE));
-    EXPECT_EQ(g_vbParticles->Format(), FVF_PARTICLE);
+    EXPECT_EQ(g_vbParticles->Format(), D3DFVF_PARTICLE);
     EXPECT_EQ(g_vbParticles->GetPool(), plat::Pool::Default);
     // The set-up record takes the player's name and server from config.ini.
     EXPECT_EQ(g_GameSettings.m_strPlayerName, "Player");
