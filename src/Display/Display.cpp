@@ -50,6 +50,7 @@ bool CDisplay::Reset() {
     m_D3DDM_Windowed = plat::DisplayMode{};
     m_CurrentMode = DisplayModeRecord{};
     m_u8ScreenshotCounter = 0;
+    m_bFrameFailureLogged = false;
     return CStdInterface::Reset();
 }
 
@@ -243,16 +244,26 @@ bool CDisplay::ClearTo(uint8_t red, uint8_t green, uint8_t blue) {
     return true;
 }
 
+// A device that fails every frame is logged once per episode, not once per
+// frame: the latch opens again with the next frame that presents.
+#define LOG_FRAME_FAILURE(call)                                 \
+    do {                                                        \
+        if (!m_bFrameFailureLogged) {                           \
+            LOG_FAILED_CALL(call, CALL_FAILED);                 \
+            m_bFrameFailureLogged = true;                       \
+        }                                                       \
+    } while (0)
+
 // Scene calls are skipped quietly while no reset has succeeded: the frame
 // loop would otherwise log a failure every frame until the next mode change.
 bool CDisplay::BeginScene() {
     if (!m_pD3DDev || !m_bReady) return false;
     if (!m_pD3DDev->Clear(plat::CLEAR_ZBUFFER, 0, 1.0f, 0)) {
-        LOG_FAILED_CALL("m_pD3DDev->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0)", CALL_FAILED);
+        LOG_FRAME_FAILURE("m_pD3DDev->Clear(CLEAR_ZBUFFER, 0, 1.0f, 0)");
         return false;
     }
     if (!m_pD3DDev->BeginScene()) {
-        LOG_FAILED_CALL("m_pD3DDev->BeginScene()", CALL_FAILED);
+        LOG_FRAME_FAILURE("m_pD3DDev->BeginScene()");
         return false;
     }
     return true;
@@ -261,7 +272,7 @@ bool CDisplay::BeginScene() {
 bool CDisplay::EndScene() {
     if (!m_pD3DDev || !m_bReady) return false;
     if (!m_pD3DDev->EndScene()) {
-        LOG_FAILED_CALL("m_pD3DDev->EndScene()", CALL_FAILED);
+        LOG_FRAME_FAILURE("m_pD3DDev->EndScene()");
         return false;
     }
     return true;
@@ -270,9 +281,10 @@ bool CDisplay::EndScene() {
 bool CDisplay::Present() {
     if (!m_pD3DDev || !m_bReady) return false;
     if (!m_pD3DDev->Present()) {
-        LOG_FAILED_CALL("m_pD3DDev->Present()", CALL_FAILED);
+        LOG_FRAME_FAILURE("m_pD3DDev->Present()");
         return false;
     }
+    m_bFrameFailureLogged = false;
     return true;
 }
 

@@ -81,6 +81,7 @@ private:
         std::function<void()> restore;
     };
     plat::Window* m_pWindow = nullptr;
+    bool m_bFrameFailureLogged = false;
     std::unique_ptr<plat::GraphicsSystem> m_pInjectedSystem;
     std::vector<DeviceObjectHandlers> m_DeviceObjectHandlers;
     std::function<void()> m_ModeChanged;

@@ -314,6 +314,33 @@ TEST_F(DisplayTest, ScreenshotFailureIsReported) {
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "shot001.bmp.tmp"));
 }
 
+TEST_F(DisplayTest, AFrameThatFailsEveryTimeIsLoggedOncePerEpisode) {
+    ASSERT_TRUE(g_Display.SetDisplayMode(Mode(64, 48, false)));
+    auto count = [this](const std::string& call) {
+        const std::string log = Log();
+        size_t n = 0;
+        for (size_t at = log.find(call); at != std::string::npos; at = log.find(call, at + 1)) ++n;
+        return n;
+    };
+    m_system->Settings().failPresent = true;
+    for (int i = 0; i < 5; ++i) {
+        g_Display.BeginScene();
+        g_Display.EndScene();
+        EXPECT_FALSE(g_Display.Present());
+    }
+    EXPECT_EQ(count("Present()"), 1u);
+    // A frame that presents ends the episode; the next failure is news.
+    m_system->Settings().failPresent = false;
+    g_Display.BeginScene();
+    g_Display.EndScene();
+    EXPECT_TRUE(g_Display.Present());
+    m_system->Settings().failPresent = true;
+    g_Display.BeginScene();
+    g_Display.EndScene();
+    g_Display.Present();
+    EXPECT_EQ(count("Present()"), 2u);
+}
+
 TEST_F(DisplayTest, ReleaseDropsEverything) {
     ASSERT_TRUE(g_Display.SetDisplayMode(Mode(640, 480, false)));
     ASSERT_TRUE(g_Display.Release());
