@@ -14,5 +14,5 @@ using TextWidthFunction = std::function<float(const std::string& text)>;
 void WordWrap(const std::string& text, const TextWidthFunction& measure, float maxWidth,
               std::vector<std::string>& lines);
 
-// The same, measured with the text master's font for the spec.
+// The same, measured with the text master's font for the font request.
 void WordWrap(const std::string& text, const FontSpec& font, float maxWidth, std::vector<std::string>& lines);

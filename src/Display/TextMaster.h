@@ -52,7 +52,7 @@ public:
     // rebuild of the fonts around device resets, so the text master must
     // outlive the display's use.
     bool Create();
-    // The first font that matches the spec, made on first use.
+    // The first font that matches the font request, made on first use.
     CFont2D* GetFont(const FontSpec& spec);
     // Queues the text (or draws it now with bImmediate) at (x, y) in
     // back-buffer pixels. False when the text master is not ready, the text
