@@ -10,7 +10,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libstb-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth locales
+  xvfb xauth locales python3
 )
 
 missing=()
