@@ -136,25 +136,26 @@ void CGame::MenuState() {
     EndSceneAndPresent();
 }
 
-void CGame::FastActionState() {
+// The start every playing state shares: time step and input, then either
+// the frozen paused frame (false: the frame is done) or a live one.
+bool CGame::BeginPlayingFrame() {
     UpdateFrameTime();
     g_Input.Update();
     if (IsPaused()) {
         PausedFrame();
-        return;
+        return false;
     }
     g_Cursor.Update();
+    return true;
+}
+
+void CGame::FastActionState() {
+    if (!BeginPlayingFrame()) return;
     EmptyFrame();
 }
 
 void CGame::Mode7State() {
-    UpdateFrameTime();
-    g_Input.Update();
-    if (IsPaused()) {
-        PausedFrame();
-        return;
-    }
-    g_Cursor.Update();
+    if (!BeginPlayingFrame()) return;
     BeginScene();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();

@@ -83,6 +83,7 @@ public:
 private:
     // A frame that draws nothing of the game: begin, end, present.
     void EmptyFrame();
+    bool BeginPlayingFrame();
     void PausedFrame();
     void DrawCursor();
     void BeginScene();
