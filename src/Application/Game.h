@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/StdInterface.h"
+#include "Networking/NetSocket.h"
 
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
@@ -73,6 +74,7 @@ public:
     uint32_t m_u32LastClockReading;
     uint32_t m_u32FrameMs;
     float m_fFrameSeconds;
+    CNetSocket m_NetSocket;
     uint8_t m_u8RemotePlayerMap[8];
     uint8_t m_u8PauseReasons;
     uint8_t m_bForceSoundUpdate;
