@@ -356,6 +356,19 @@ TEST_F(NetSocketTest, AHostSilentOverTheLimitIsDroppedWithANoticeAndNoPause) {
     EXPECT_EQ(m_Protocol.lost[1], std::make_pair(uint8_t{2}, NetHostLoss::Silent));
 }
 
+TEST_F(NetSocketTest, SevenSilentConnectionsHoldTheSlotsOnlyUntilTheLimit) {
+    for (int i = 0; i < NET_MAX_CLIENTS; ++i) Joined();
+    m_Clock.Advance(NET_SILENCE_LIMIT_MS + 1);
+    m_Server.DropSilentHosts();
+    EXPECT_EQ(m_Protocol.lost.size(), size_t{NET_MAX_CLIENTS});
+    EXPECT_EQ(m_Server.m_u8ClientCount, 0);
+    EXPECT_TRUE(m_Server.m_bActive);
+    const plat::Socket honest = Connect();
+    plat::WaitReadable(m_Server.m_ListenSocket, 2000);
+    m_Server.Poll(true);
+    EXPECT_EQ(ReceiveWaiting(honest, 2), (Bytes{1, 0x10}));
+}
+
 TEST_F(NetSocketTest, HostingOnABusyPortFails) {
     CNetSocket second;
     ASSERT_TRUE(second.Init());
