@@ -21,6 +21,7 @@
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
+#include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
@@ -105,6 +106,7 @@ bool CGame::PostInit() {
 
 void CGame::LoadAssets() {
     LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
+    LoadAssetFile<CSkyBox>("Scripts\\Skybox.txt");
     LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
     LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
