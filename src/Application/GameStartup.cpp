@@ -20,6 +20,7 @@
 #include "Display/DisplayAnim.h"
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
+#include "Display/LaserStraightBeam.h"
 #include "Display/RenderStates.h"
 #include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
@@ -112,6 +113,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadAssetFile<CLaserStraightBeam>("Scripts\\lasers.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadGameConstants();
 }
