@@ -21,6 +21,7 @@
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/LaserStraightBeam.h"
+#include "Display/LensFlare.h"
 #include "Display/RenderStates.h"
 #include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
@@ -114,6 +115,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
     LoadAssetFile<CLaserStraightBeam>("Scripts\\lasers.txt");
+    LoadAssetFile<CLensFlare>("Scripts\\LensFlares.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadGameConstants();
 }
