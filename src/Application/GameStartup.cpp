@@ -20,7 +20,10 @@
 #include "Display/DisplayAnim.h"
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
+#include "Display/LaserStraightBeam.h"
+#include "Display/LensFlare.h"
 #include "Display/RenderStates.h"
+#include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
@@ -105,11 +108,14 @@ bool CGame::PostInit() {
 
 void CGame::LoadAssets() {
     LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
+    LoadAssetFile<CSkyBox>("Scripts\\Skybox.txt");
     LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
     LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadAssetFile<CLaserStraightBeam>("Scripts\\lasers.txt");
+    LoadAssetFile<CLensFlare>("Scripts\\LensFlares.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadGameConstants();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Bmp.h"
+#include "SkyGenerator.h"
 
 namespace fs = std::filesystem;
 
@@ -16,12 +17,14 @@ namespace {
 
 constexpr uint32_t KEY = 0xFFFF00FF;  // the colour key display animations can clear
 
+}  // namespace
+
 uint32_t Argb(float a, float r, float g, float b) {
     auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }
 
-using Painter = std::function<uint32_t(uint32_t x, uint32_t y)>;
+namespace {
 
 std::vector<uint32_t> Paint(uint32_t w, uint32_t h, const Painter& painter) {
     std::vector<uint32_t> pixels(size_t(w) * h);
@@ -38,7 +41,8 @@ void SaveBmp(const fs::path& path, uint32_t w, uint32_t h, const Painter& painte
     }
 }
 
-// Uncompressed 32-bit TGA, rows top first, so the alpha channel survives.
+}  // namespace
+
 void SaveTga(const fs::path& path, uint32_t w, uint32_t h, const Painter& painter) {
     const std::vector<uint32_t> pixels = Paint(w, h, painter);
     std::vector<uint8_t> bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
@@ -51,11 +55,12 @@ void SaveTga(const fs::path& path, uint32_t w, uint32_t h, const Painter& painte
     if (!out) std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
 }
 
-// Distance of (x, y) from the centre of a size x size square, 0 to ~1.4.
 float Radius(uint32_t x, uint32_t y, uint32_t size) {
     const float c = float(size) * 0.5f;
     return std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c) / c;
 }
+
+namespace {
 
 // A small repeatable value noise for rock and planet textures.
 float Noise(uint32_t x, uint32_t y) {
@@ -134,4 +139,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Reticle(graphicsDir);
     Sprites(graphicsDir);
     Textures(graphicsDir);
+    GenerateSkyImages(graphicsDir);
 }
