@@ -28,7 +28,9 @@
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
+#include "World/Level.h"
 #include "World/LevelObject.h"
+#include "World/PhysicEffectObject.h"
 
 float g_fFloatToIntBias = 0.0f;
 
@@ -110,7 +112,9 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
+    LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
     LoadGameConstants();
 }
 
