@@ -11,6 +11,7 @@
 #include "Display/ChaseCamera.h"
 #include "Display/Display.h"
 #include "Display/RenderStates.h"
+#include "World/LevelDebugView.h"
 #include "World/LevelObject.h"
 #include "World/LevelSeams.h"
 #include "World/PhysicEffectObject.h"
@@ -219,4 +220,6 @@ void CLevel::Render() {
     for (CPhysicEffectObject* pObject : m_PhysicObjects) pObject->Render();
 
     RenderLensFlaresForLevel(m_LensFlares);
+
+    if (g_bShowCollisionBoxes) RenderCollisionBoxes(m_Collidables);
 }

@@ -2,6 +2,7 @@
 
 #include "Display/ChaseCamera.h"
 #include "Platform/NullGraphics.h"
+#include "World/LevelDebugView.h"
 #include "World/LevelFixture.h"
 
 namespace {
@@ -148,6 +149,46 @@ TEST_F(LevelTest, ReleaseDeletesTheSceneryAndKeepsTheLoadedAsset) {
     EXPECT_FALSE(level->m_bCreated);
     level->BuildFromScript();
     EXPECT_EQ(Objects(*level).size(), 11u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelTest, TheCollisionViewDrawsEveryLeafBoxInWhiteLinesOnlyWhenSwitchedOn) {
+    // Its own mesh: splitting rebuilds the tree every user of a mesh shares.
+    Load<CDisplayMesh>("Mesh Box Asset_Type Level Src cube.x");
+    Load<CLevelObject>("Level_Object Split Asset_Type Level Mesh Box ComplexCollisionsDiv 2");
+    auto level = MakeLevel("Level_Object Rock Pos 0 0 30 Level_Object Split Pos 4 0 30");
+    level->BuildFromScript();
+    level->Update();
+    CLevelObject& split = *Objects(*level)[1];
+    ASSERT_GT(split.m_SubObjects.size(), 1u);
+
+    Device().ClearCalls();
+    level->Render();
+    for (const plat::NullCall& call : Device().CallsOf(plat::NullCallKind::Draw)) {
+        EXPECT_NE(call.primitive, plat::PrimitiveType::LineList);
+    }
+
+    g_bShowCollisionBoxes = true;
+    Device().ClearCalls();
+    level->Render();
+    g_bShowCollisionBoxes = false;
+    std::vector<plat::NullCall> lines;
+    for (const plat::NullCall& call : Device().CallsOf(plat::NullCallKind::Draw)) {
+        if (call.primitive == plat::PrimitiveType::LineList) lines.push_back(call);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].primitiveCount, 12u);  // one box: two outlines of four and four joins
+    EXPECT_EQ(lines[1].primitiveCount, 12u * split.m_SubObjects.size());
+    EXPECT_EQ(lines[1].world.m[3][0], split.m_FinalMatrix.m[3][0]);
+    const plat::DeviceStates& states = lines[0].states;
+    EXPECT_EQ(states.render[uint32_t(plat::RenderState::Lighting)], 0u);
+    EXPECT_EQ(states.render[uint32_t(plat::RenderState::ZEnable)], 0u);
+    EXPECT_EQ(states.render[uint32_t(plat::RenderState::CullMode)], uint32_t(plat::CullMode::None));
+    EXPECT_EQ(states.vertexFormat, D3DFVF_XYZ_DIFFUSE);
+    EXPECT_EQ(lines[0].texture, nullptr);
 }
 
 }  // namespace
