@@ -212,6 +212,8 @@ void CLevel::Render() {
     g_LevelViewProjMatrix = view * projection;
 
     if (m_pSkyBox) RenderSkyForLevel(*m_pSkyBox, m_LensFlares, view, projection);
+    // Every level is seen through the camera, with a sky box or without.
+    pDevice->SetTransform(plat::TransformType::View, view);
 
     ApplyStateBlockObject3D();
     for (CLevelObject* pObject : m_LevelObjects) {

@@ -57,6 +57,7 @@ TEST_F(LevelTest, RenderDrawsTheLevelObjectsThenTheWellsUnderTheView) {
     const plat::Matrix projection = LookAlongZ(Device());
     Device().ClearCalls();
     level->Render();
+    EXPECT_EQ(Device().Transform(plat::TransformType::View).m[3][2], 10.0f);  // no sky box needed
     const plat::Matrix expectedViewProj = g_ChaseCamera.m_ViewMatrix * projection;
     EXPECT_EQ(g_LevelViewProjMatrix.m[3][2], expectedViewProj.m[3][2]);
     const std::vector<plat::Matrix> worlds = DrawnWorlds(Device());
