@@ -31,7 +31,9 @@
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
+#include "World/Level.h"
 #include "World/LevelObject.h"
+#include "World/PhysicEffectObject.h"
 
 float g_fFloatToIntBias = 0.0f;
 
@@ -116,7 +118,9 @@ void CGame::LoadAssets() {
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
     LoadAssetFile<CLaserStraightBeam>("Scripts\\lasers.txt");
     LoadAssetFile<CLensFlare>("Scripts\\LensFlares.txt");
+    LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
+    LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
     LoadGameConstants();
 }
 

@@ -108,5 +108,8 @@ private:
     // Points the collision object and the sub-objects at this object's
     // matrices, scale and (when it had one) speed.
     void AttachCollision(bool bSpeedSource);
+
+protected:
+    // Physic-effect objects take a hit's spin the same way.
     void ApplyHitSpin(const DamageInfo& info, float fSeconds);
 };

@@ -9,6 +9,8 @@
 
 #include "Platform/Math.h"
 
+#include "LevelGenerator.h"
+
 namespace {
 
 using plat::Vec2;
@@ -223,4 +225,5 @@ void GenerateMeshes(const std::filesystem::path& meshesDir) {
         out << text;
         if (!out) std::cerr << "ContentBuilder: cannot write " << (meshesDir / name).string() << "\n";
     }
+    GenerateLevelMeshes(meshesDir);
 }
