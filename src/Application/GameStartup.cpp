@@ -7,6 +7,7 @@
 #include "Application/LoadAssetFile.h"
 #include "Application/MainWindow.h"
 #include "Application/ParticleBuffer.h"
+#include "Application/SaveState.h"
 #include "Application/TestHooks.h"
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
@@ -36,6 +37,7 @@ namespace {
 
 constexpr const char* TIPS_FILE = "scripts\\tips.txt";
 constexpr const char* CONFIG_FILE = "config.ini";
+constexpr const char* SAVE_STATE_FILE = "Quorvex.dat";
 
 constexpr uint32_t LOADING_TEXT_COLOR = 0xFFDDDDFF;
 constexpr uint32_t TIP_TITLE_COLOR = 0xFFDDDDDD;
@@ -81,6 +83,7 @@ bool CGame::Init() {
     g_Assets.GetAsset("Reticle", pReticle);
     g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
     g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
+    g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {
         // Every particle system draws through this buffer; a game without
@@ -183,6 +186,7 @@ bool CGame::Shutdown() {
     ReleaseParticleVertexBuffer();
     g_Display.Release();
     m_Tips.clear();
+    g_SaveState.Save();
     Reset();
     m_bShuttingDown = false;
     return true;
