@@ -17,6 +17,7 @@
 #include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 
 CGame g_Game;
@@ -182,9 +183,13 @@ void CGame::StartGame() {
 void CGame::StartFastAction() {
     m_bMatchOver = 0;
     m_pStateFunction = &CGame::FastActionState;
+    g_Music.PlayRandom();
 }
 
-void CGame::StartMode7() { m_pStateFunction = &CGame::Mode7State; }
+void CGame::StartMode7() {
+    m_pStateFunction = &CGame::Mode7State;
+    g_Music.PlayRandom();
+}
 
 void CGame::EndGame() {
     if (m_pStateFunction == &CGame::FastActionState) {
@@ -196,13 +201,17 @@ void CGame::EndGame() {
 
 void CGame::CleanUpFastActionGame() {
     m_pStateFunction = &CGame::MenuState;
+    g_Music.Stop();
     const int32_t s32Mode = g_GameSettings.m_s32GameMode;
     if (s32Mode != 1 && s32Mode != 2) {
         FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
     }
 }
 
-void CGame::EndMode7Game() { m_pStateFunction = &CGame::MenuState; }
+void CGame::EndMode7Game() {
+    m_pStateFunction = &CGame::MenuState;
+    g_Music.Stop();
+}
 
 void CGame::OnWindowClosed() {
     EndGame();
@@ -212,6 +221,7 @@ void CGame::OnWindowClosed() {
 void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
     g_Timer.Pause();
+    g_Music.Pause();
     m_u8PauseReasons |= u8Reasons;
     if (!g_Display.GetDisplayMode().m_bFullScreen) g_Cursor.ShowSystemCursor();
 }
@@ -221,6 +231,7 @@ void CGame::Resume(uint8_t u8Reasons) {
     if (m_u8PauseReasons != 0) return;
     g_Timer.Resume();
     g_Cursor.Update();
+    g_Music.Resume();
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

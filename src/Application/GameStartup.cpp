@@ -26,6 +26,7 @@
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
+#include "Sound/Music.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
@@ -67,6 +68,9 @@ bool CGame::Init() {
 
     if (!g_Input.Create()) FatalError("Failed to initialize input");
     g_Input.m_KeyBindings = g_Config.m_KeyBindings;
+
+    if (!g_Music.Create()) FatalError("Failed to initialize music");
+    g_Music.SetVolume(g_Config.m_fMusicVolume);
 
     if (!g_Sound.Create(1)) FatalError("Failed to initialize sound");
     g_SoundsPack.Open("Sounds.zip");
@@ -180,6 +184,7 @@ bool CGame::Shutdown() {
     g_Config.m_bReady = 0;
     g_Timer.Release();
     g_Sound.Release();
+    g_Music.Release();
     g_Input.Release();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
