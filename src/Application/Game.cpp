@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
 #include "Core/Config.h"
@@ -121,6 +122,7 @@ void CGame::PausedFrame() {
 
 void CGame::MenuState() {
     UpdateFrameTime();
+    g_FullKeyboard.Update(m_fFrameSeconds);
     if (IsPaused()) {
         plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
     } else {
@@ -135,6 +137,7 @@ void CGame::MenuState() {
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
     EndSceneAndPresent();
+    g_FullKeyboard.EndFrame();
 }
 
 // The start every playing state shares: time step and input, then either

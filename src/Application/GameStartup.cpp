@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/Console.h"
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
 #include "Application/LoadAssetFile.h"
@@ -87,6 +89,12 @@ bool CGame::Init() {
     g_Assets.GetAsset("Reticle", pReticle);
     g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
     g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
+    // The text-entry keyboard has no create step of its own.
+    g_FullKeyboard.m_pu8KeyHistory = g_Input.m_Keyboard.m_u8KeyHistory;
+    g_FullKeyboard.m_s32PendingReleases = 0;
+    g_FullKeyboard.m_bCreated = 1;
+    g_FullKeyboard.m_bReady = 1;
+    g_Console.Init(g_Input.m_Keyboard.m_u8KeyHistory, &g_FullKeyboard);
     g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {
