@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
 #include "Core/Config.h"
@@ -17,6 +18,7 @@
 #include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 
 CGame g_Game;
@@ -120,6 +122,7 @@ void CGame::PausedFrame() {
 
 void CGame::MenuState() {
     UpdateFrameTime();
+    g_FullKeyboard.Update(m_fFrameSeconds);
     if (IsPaused()) {
         plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
     } else {
@@ -134,6 +137,7 @@ void CGame::MenuState() {
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
     EndSceneAndPresent();
+    g_FullKeyboard.EndFrame();
 }
 
 // The start every playing state shares: time step and input, then either
@@ -182,9 +186,13 @@ void CGame::StartGame() {
 void CGame::StartFastAction() {
     m_bMatchOver = 0;
     m_pStateFunction = &CGame::FastActionState;
+    g_Music.PlayRandom();
 }
 
-void CGame::StartMode7() { m_pStateFunction = &CGame::Mode7State; }
+void CGame::StartMode7() {
+    m_pStateFunction = &CGame::Mode7State;
+    g_Music.PlayRandom();
+}
 
 void CGame::EndGame() {
     if (m_pStateFunction == &CGame::FastActionState) {
@@ -196,13 +204,17 @@ void CGame::EndGame() {
 
 void CGame::CleanUpFastActionGame() {
     m_pStateFunction = &CGame::MenuState;
+    g_Music.Stop();
     const int32_t s32Mode = g_GameSettings.m_s32GameMode;
     if (s32Mode != 1 && s32Mode != 2) {
         FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
     }
 }
 
-void CGame::EndMode7Game() { m_pStateFunction = &CGame::MenuState; }
+void CGame::EndMode7Game() {
+    m_pStateFunction = &CGame::MenuState;
+    g_Music.Stop();
+}
 
 void CGame::OnWindowClosed() {
     EndGame();
@@ -212,6 +224,7 @@ void CGame::OnWindowClosed() {
 void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
     g_Timer.Pause();
+    g_Music.Pause();
     m_u8PauseReasons |= u8Reasons;
     if (!g_Display.GetDisplayMode().m_bFullScreen) g_Cursor.ShowSystemCursor();
 }
@@ -221,6 +234,7 @@ void CGame::Resume(uint8_t u8Reasons) {
     if (m_u8PauseReasons != 0) return;
     g_Timer.Resume();
     g_Cursor.Update();
+    g_Music.Resume();
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

@@ -1,12 +1,15 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/Console.h"
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
 #include "Application/LoadAssetFile.h"
 #include "Application/MainWindow.h"
 #include "Application/ParticleBuffer.h"
+#include "Application/SaveState.h"
 #include "Application/TestHooks.h"
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
@@ -28,6 +31,7 @@
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
+#include "Sound/Music.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
@@ -41,6 +45,7 @@ namespace {
 
 constexpr const char* TIPS_FILE = "scripts\\tips.txt";
 constexpr const char* CONFIG_FILE = "config.ini";
+constexpr const char* SAVE_STATE_FILE = "Quorvex.dat";
 
 constexpr uint32_t LOADING_TEXT_COLOR = 0xFFDDDDFF;
 constexpr uint32_t TIP_TITLE_COLOR = 0xFFDDDDDD;
@@ -71,6 +76,9 @@ bool CGame::Init() {
     if (!g_Input.Create()) FatalError("Failed to initialize input");
     g_Input.m_KeyBindings = g_Config.m_KeyBindings;
 
+    if (!g_Music.Create()) FatalError("Failed to initialize music");
+    g_Music.SetVolume(g_Config.m_fMusicVolume);
+
     if (!g_Sound.Create(1)) FatalError("Failed to initialize sound");
     g_SoundsPack.Open("Sounds.zip");
     g_Sound.SetDopplerFactor(0.0f);
@@ -86,6 +94,13 @@ bool CGame::Init() {
     g_Assets.GetAsset("Reticle", pReticle);
     g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
     g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
+    // The text-entry keyboard has no create step of its own.
+    g_FullKeyboard.m_pu8KeyHistory = g_Input.m_Keyboard.m_u8KeyHistory;
+    g_FullKeyboard.m_s32PendingReleases = 0;
+    g_FullKeyboard.m_bCreated = 1;
+    g_FullKeyboard.m_bReady = 1;
+    g_Console.Init(g_Input.m_Keyboard.m_u8KeyHistory, &g_FullKeyboard);
+    g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {
         // Every particle system draws through this buffer; a game without
@@ -187,12 +202,14 @@ bool CGame::Shutdown() {
     g_Config.m_bReady = 0;
     g_Timer.Release();
     g_Sound.Release();
+    g_Music.Release();
     g_Input.Release();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
     g_Display.Release();
     m_Tips.clear();
+    g_SaveState.Save();
     Reset();
     m_bShuttingDown = false;
     return true;

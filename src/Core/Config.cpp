@@ -9,6 +9,7 @@
 #include "Core/DataBuffer.h"
 #include "Core/StringUtils.h"
 #include "Display/Display.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 #include "Platform/Files.h"
 
@@ -373,11 +374,10 @@ ConfigLiveValues CConfig::GatherLiveValues() const {
     ConfigLiveValues live;
     // A subsystem that is not running (not yet started, or already shut
     // down) has nothing newer than the configured value, which stands in.
-    // The music player and the cursor take the configured values at start-up
-    // and are not asked yet.
+    // The cursor takes the configured value at start-up and is not asked yet.
     live.m_CurrentMode = g_Display.m_bReady ? g_Display.GetDisplayMode() : GetDisplayMode(1, !m_bStartWindowed);
     live.m_fSoundVolume = g_Sound.m_bCreated ? g_Sound.m_fMasterVolume : m_fSoundVolume;
-    live.m_fMusicVolume = m_fMusicVolume;
+    live.m_fMusicVolume = g_Music.m_bCreated ? g_Music.m_fVolume : m_fMusicVolume;
     live.m_fCursorSpeed = m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
     live.m_fDifficulty = g_GameSettings.m_fDifficulty;
     // A text the file cannot hold would come back changed or break the
