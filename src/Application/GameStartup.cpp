@@ -22,6 +22,9 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
+#include "Effects/AnimSequence.h"
+#include "Effects/Effect.h"
+#include "Effects/ParticleEmitter.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
@@ -105,11 +108,14 @@ bool CGame::PostInit() {
 
 void CGame::LoadAssets() {
     LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
+    LoadAssetFile<C3DAnimSequence>("Scripts\\3DAnimSeqs.txt");
     LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
     LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadAssetFile<CParticleEmitter>("Scripts\\ParticleSytems.txt");
+    LoadAssetFile<CEffect>("Scripts\\EffectSystems.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadGameConstants();
 }

@@ -21,6 +21,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/DisplayAnims.txt",     "Scripts/Meshes.txt",    "Scripts/SoundFiles.txt",
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
         "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
+        "Scripts/3DAnimSeqs.txt",       "Scripts/ParticleSytems.txt", "Scripts/EffectSystems.txt",
     };
     return scripts;
 }

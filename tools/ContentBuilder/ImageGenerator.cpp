@@ -1,5 +1,7 @@
 #include "ImageGenerator.h"
 
+#include "EffectGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,16 +14,12 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
 constexpr uint32_t KEY = 0xFFFF00FF;  // the colour key display animations can clear
 
 uint32_t Argb(float a, float r, float g, float b) {
     auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
 }
-
-using Painter = std::function<uint32_t(uint32_t x, uint32_t y)>;
 
 std::vector<uint32_t> Paint(uint32_t w, uint32_t h, const Painter& painter) {
     std::vector<uint32_t> pixels(size_t(w) * h);
@@ -56,6 +54,8 @@ float Radius(uint32_t x, uint32_t y, uint32_t size) {
     const float c = float(size) * 0.5f;
     return std::hypot(float(x) + 0.5f - c, float(y) + 0.5f - c) / c;
 }
+
+namespace {
 
 // A small repeatable value noise for rock and planet textures.
 float Noise(uint32_t x, uint32_t y) {
@@ -134,4 +134,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Reticle(graphicsDir);
     Sprites(graphicsDir);
     Textures(graphicsDir);
+    GenerateEffectImages(graphicsDir);
 }

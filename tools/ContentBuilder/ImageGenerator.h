@@ -1,8 +1,19 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 
 // Writes the default pack's images: the menu cursor and the reticle (BMP on
 // a magenta colour key), glow, flare and explosion sprites (TGA with
 // alpha; the explosion is a strip of four frames stacked top to bottom) and
 // the textures of the generated meshes under Textures/.
 void GenerateImages(const std::filesystem::path& graphicsDir);
+
+// Painting helpers the other image generators share.
+using Painter = std::function<uint32_t(uint32_t x, uint32_t y)>;
+// ARGB from channels 0 to 1 (clamped).
+uint32_t Argb(float a, float r, float g, float b);
+// Uncompressed 32-bit TGA, rows top first, so the alpha channel survives.
+void SaveTga(const std::filesystem::path& path, uint32_t w, uint32_t h, const Painter& painter);
+// Distance of (x, y) from the centre of a size x size square, 0 to ~1.4.
+float Radius(uint32_t x, uint32_t y, uint32_t size);

@@ -1,5 +1,7 @@
 #include "MeshGenerator.h"
 
+#include "EffectGenerator.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -223,4 +225,5 @@ void GenerateMeshes(const std::filesystem::path& meshesDir) {
         out << text;
         if (!out) std::cerr << "ContentBuilder: cannot write " << (meshesDir / name).string() << "\n";
     }
+    GenerateEffectMeshes(meshesDir);
 }
