@@ -78,6 +78,9 @@ public:
     // with every particle dead.
     CParticleEventSequence(const CParticleEventSequence& other);
     CParticleEventSequence& operator=(const CParticleEventSequence& other);
+    // Moves keep the pool (the sequences of a growing vector move).
+    CParticleEventSequence(CParticleEventSequence&&) noexcept = default;
+    CParticleEventSequence& operator=(CParticleEventSequence&&) noexcept = default;
     virtual ~CParticleEventSequence() = default;
 
     // A new pool of m_s32PoolSize particles, all dead.

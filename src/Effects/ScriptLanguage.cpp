@@ -168,6 +168,7 @@ ScriptTokens ScriptTokenizer::Tokenize(const char* text, Classifier classify) {
         piece.clear();
     };
     const char* p = text ? text : "";
+    tokens.reserve(std::strlen(p) / 6);
     while (*p) {
         const char c = *p;
         if (IsScriptSpace(c)) {
