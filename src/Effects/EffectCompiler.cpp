@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
-#include <stdexcept>
 
 #include "Core/AssetStore.h"
-#include "Core/Log.h"
 #include "Display/DisplayMesh.h"
 #include "Effects/AnimSequence.h"
 #include "Effects/CompiledAsset.h"
@@ -60,29 +58,14 @@ bool CEffect::ParseKeywords(CDataBuffer& buffer) {
 bool CEffect::Verify() { return !m_strScriptFile.empty() && CAsset::Verify(); }
 
 bool CEffect::Compile(const char* pszText) {
-    m_strStatus = MSG_GOOD_COMPILE;
-    try {
-        const ScriptTokens tokens = ScriptTokenizer::Tokenize(pszText, ClassifyEffectToken);
-        if (tokens.size() < 2) throw ScriptError(MSG_TOO_SMALL);
-        TokenIter cur = tokens.begin();
-        const TokenIter end = tokens.end();
-        ExpectToken(cur, end, TOKEN_EFFECT_SYSTEM, "First word must be EffectSystem");
-        if (CurrentToken(cur, end).m_Kind != TOKEN_STRING) throw ScriptError("Must name effect system");
-        m_strSystemName = StripQuotes(cur->m_strText);
-        NextToken(cur, end);
-        ExpectToken(cur, end, TOKEN_NUMBER, MSG_NO_VERSION);
-        ExpectToken(cur, end, TOKEN_OPEN_BRACE, "Missing opening brace for EffectSystem block");
-        ParseSystemBlock(cur, end);
-        return true;
-    } catch (const ScriptError& error) {
-        m_strStatus = error.what();
-    } catch (const std::bad_alloc&) {
-        m_strStatus = "Unhandled exception in CEffect::Compile.";
-    } catch (const std::logic_error&) {
-        m_strStatus = "Unhandled exception in CEffect::Compile.";
-    }
-    g_Log.Write("Effect system script " + m_strScriptFile + ": " + m_strStatus);
-    return false;
+    static constexpr ScriptHead HEAD = {TOKEN_EFFECT_SYSTEM,
+                                        "First word must be EffectSystem",
+                                        "Must name effect system",
+                                        "Missing opening brace for EffectSystem block",
+                                        "Unhandled exception in CEffect::Compile.",
+                                        "Effect system script"};
+    return CompileScript(pszText, ClassifyEffectToken, HEAD, m_strScriptFile, m_strStatus, m_strSystemName,
+                         [this](TokenIter& cur, TokenIter end) { ParseSystemBlock(cur, end); });
 }
 
 void CEffect::ParseSystemBlock(TokenIter& cur, TokenIter end) {

@@ -1,15 +1,11 @@
 #include "Effects/ParticleEmitter.h"
 
-#include <new>
-#include <stdexcept>
-
 #include "Application/ParticleBuffer.h"
 #include "Core/AssetStore.h"
 #include "Core/DataBuffer.h"
-#include "Effects/CompiledAsset.h"
 #include "Core/FileUtils.h"
-#include "Core/Log.h"
 #include "Display/DisplayAnim.h"
+#include "Effects/CompiledAsset.h"
 #include "Platform/Files.h"
 
 namespace {
@@ -68,33 +64,22 @@ bool CParticleEmitter::ParseKeywords(CDataBuffer& buffer) {
 bool CParticleEmitter::Verify() { return !m_strScriptFile.empty() && CAsset::Verify(); }
 
 bool CParticleEmitter::Compile(const char* pszText) {
-    m_strStatus = MSG_GOOD_COMPILE;
+    static constexpr ScriptHead HEAD = {TOKEN_PARTICLE_SYSTEM,
+                                        "First word must be ParticleSystem",
+                                        "Must name particle system",
+                                        "Missing opening brace for ParticleSystem block",
+                                        "Unhandled exception in CParticleEmitter::Compile.",
+                                        "Particle system script"};
     Reset();
-    try {
-        const ScriptTokens tokens = ScriptTokenizer::Tokenize(pszText, ClassifyParticleToken);
-        if (tokens.size() < 2) throw ScriptError(MSG_TOO_SMALL);
-        TokenIter cur = tokens.begin();
-        const TokenIter end = tokens.end();
-        ExpectToken(cur, end, TOKEN_PARTICLE_SYSTEM, "First word must be ParticleSystem");
-        if (CurrentToken(cur, end).m_Kind != TOKEN_STRING) throw ScriptError("Must name particle system");
-        m_strSystemName = StripQuotes(cur->m_strText);
-        NextToken(cur, end);
-        ExpectToken(cur, end, TOKEN_NUMBER, MSG_NO_VERSION);
-        ExpectToken(cur, end, TOKEN_OPEN_BRACE, "Missing opening brace for ParticleSystem block");
-        ParseSystemBlock(cur, end);
-        m_VecPosition = DrawRange(m_PositionRange);
-        RestoreSequences();
-        return true;
-    } catch (const ScriptError& error) {
-        m_strStatus = error.what();
-    } catch (const std::bad_alloc&) {
-        m_strStatus = "Unhandled exception in CParticleEmitter::Compile.";
-    } catch (const std::logic_error&) {
-        m_strStatus = "Unhandled exception in CParticleEmitter::Compile.";
-    }
-    Reset();
-    g_Log.Write("Particle system script " + m_strScriptFile + ": " + m_strStatus);
-    return false;
+    const bool bCompiled = CompileScript(pszText, ClassifyParticleToken, HEAD, m_strScriptFile, m_strStatus,
+                                         m_strSystemName, [this](TokenIter& cur, TokenIter end) {
+                                             ParseSystemBlock(cur, end);
+                                             m_VecPosition = DrawRange(m_PositionRange);
+                                             RestoreSequences();
+                                         });
+    // A failed compile leaves no sequences.
+    if (!bCompiled) Reset();
+    return bCompiled;
 }
 
 void CParticleEmitter::ParseSystemBlock(TokenIter& cur, TokenIter end) {

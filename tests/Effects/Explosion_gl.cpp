@@ -6,9 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
+#include "Application/LoadAssetFile.h"
 #include "Application/ParticleBuffer.h"
 #include "Core/AssetStore.h"
-#include "Core/DataBuffer.h"
 #include "Core/PackedFile.h"
 #include "Core/Random.h"
 #include "Display/Display.h"
@@ -25,17 +25,6 @@
 namespace {
 
 constexpr uint16_t W = 160, H = 120;
-
-template <class T>
-void LoadAll(const std::string& path) {
-    CDataBuffer buffer;
-    ASSERT_TRUE(buffer.Open(path, ":,\t "));
-    while (!buffer.IsEnd() && *buffer.GetToken() != '\0') {
-        auto asset = std::make_unique<T>();
-        ASSERT_TRUE(asset->Init(buffer)) << path;
-        g_Assets.Add(asset.release());
-    }
-}
 
 class ExplosionPicture : public ::testing::Test {
 protected:
@@ -55,11 +44,11 @@ protected:
         ASSERT_TRUE(g_Display.Create());
         ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{W, H, 0, 0, 32, 0}));
         ASSERT_TRUE(CreateParticleVertexBuffer());
-        LoadAll<CDisplayAnim>("Scripts/DisplayAnims.txt");
-        LoadAll<C3DAnimSequence>("Scripts/3DAnimSeqs.txt");
-        LoadAll<CDisplayMesh>("Scripts/Meshes.txt");
-        LoadAll<CParticleEmitter>("Scripts/ParticleSytems.txt");
-        LoadAll<CEffect>("Scripts/EffectSystems.txt");
+        LoadAssetFile<CDisplayAnim>("Scripts/DisplayAnims.txt");
+        LoadAssetFile<C3DAnimSequence>("Scripts/3DAnimSeqs.txt");
+        LoadAssetFile<CDisplayMesh>("Scripts/Meshes.txt");
+        LoadAssetFile<CParticleEmitter>("Scripts/ParticleSytems.txt");
+        LoadAssetFile<CEffect>("Scripts/EffectSystems.txt");
     }
     void TearDown() override {
         g_Assets.FreeAll();
