@@ -28,6 +28,9 @@
 #include "Display/RenderStates.h"
 #include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
+#include "Effects/AnimSequence.h"
+#include "Effects/Effect.h"
+#include "Effects/ParticleEmitter.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
@@ -126,12 +129,15 @@ bool CGame::PostInit() {
 void CGame::LoadAssets() {
     LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
     LoadAssetFile<CSkyBox>("Scripts\\Skybox.txt");
+    LoadAssetFile<C3DAnimSequence>("Scripts\\3DAnimSeqs.txt");
     LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
     LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
     LoadAssetFile<CLaserStraightBeam>("Scripts\\lasers.txt");
+    LoadAssetFile<CParticleEmitter>("Scripts\\ParticleSytems.txt");
+    LoadAssetFile<CEffect>("Scripts\\EffectSystems.txt");
     LoadAssetFile<CLensFlare>("Scripts\\LensFlares.txt");
     LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");

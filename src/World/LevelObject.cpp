@@ -32,6 +32,16 @@ void Repoint(const T*& pointer, const T* from, const T* to) {
 
 float FrameSeconds() { return g_Game.m_fFrameSeconds; }
 
+// The effect becomes a copy of the named template; a missing one is fatal.
+void CopyEffect(const std::string& name, CEffect& effect) {
+    CEffect* pTemplate = nullptr;
+    g_Assets.GetAsset(name, pTemplate);
+    if (pTemplate) effect = *pTemplate;
+}
+
+// A compiled template was copied in.
+bool IsLoaded(const CEffect& effect) { return effect.m_bCreated != 0; }
+
 // Every leaf of the tree, depth first, A before B.
 void CollectLeaves(const std::shared_ptr<CollisionBoxNode>& root, CollisionBoxNode* node,
                    std::vector<std::shared_ptr<CollisionBoxNode>>& leaves) {
@@ -77,8 +87,9 @@ CLevelObject::CLevelObject(const CLevelObject& other)
         Repoint(sub.m_CollisionObject.m_pFinalMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
         Repoint(sub.m_CollisionObject.m_pfScale, &other.m_fScale, &m_fScale);
     }
-    Repoint(m_EffectTravel.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
-    Repoint(m_EffectDestroy.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
+    for (CEffect* pEffect : {&m_EffectTravel, &m_EffectDestroy}) {
+        if (pEffect->GetOwnerMatrix() == &other.m_FinalMatrix) pEffect->SetOwnerMatrix(&m_FinalMatrix);
+    }
     for (const RecentContact& contact : other.m_RecentContacts) {
         AddContact(contact.pObject);
         m_RecentContacts.back().fSecondsLeft = contact.fSecondsLeft;
@@ -91,8 +102,8 @@ bool CLevelObject::Reset() {
     CDisplayObject3D::Reset();
     m_s32ComplexDepth = 0;
     m_fHullMax = 0.0f;
-    m_EffectTravel = LevelObjectEffect{};
-    m_EffectDestroy = LevelObjectEffect{};
+    m_EffectTravel = CEffect{};
+    m_EffectDestroy = CEffect{};
     m_pDestroySound = nullptr;
     m_fCurSpeed = m_fYaw = m_fPitch = m_fRoll = m_fHull = 0.0f;
     m_u8Flags = LEVEL_OBJECT_INACTIVE;
@@ -121,9 +132,9 @@ bool CLevelObject::ParseKeywords(CDataBuffer& buffer) {
     if (buffer.IsKeyword("HullMax")) {
         m_fHullMax = m_fHull = buffer.GetFloat();
     } else if (buffer.IsKeyword("EffectTravel")) {
-        m_EffectTravel.m_strName = buffer.GetString();
+        CopyEffect(buffer.GetString(), m_EffectTravel);
     } else if (buffer.IsKeyword("EffectDestroy")) {
-        m_EffectDestroy.m_strName = buffer.GetString();
+        CopyEffect(buffer.GetString(), m_EffectDestroy);
     } else if (buffer.IsKeyword("SoundDestroy")) {
         g_Assets.GetAsset(buffer.GetString(), m_pDestroySound);
     } else if (buffer.IsKeyword("OuterCollisionRadius")) {
@@ -213,7 +224,7 @@ void CLevelObject::AttachCollision(bool bSpeedSource) {
 void CLevelObject::Spawn() {
     m_EffectTravel.SetOwnerMatrix(&m_FinalMatrix);
     m_EffectDestroy.SetOwnerMatrix(&m_FinalMatrix);
-    if (m_EffectTravel.IsLoaded()) m_EffectTravel.Activate();
+    if (IsLoaded(m_EffectTravel)) m_EffectTravel.Activate();
     m_u8Flags = 0;
     AttachCollision(true);
 }
@@ -362,7 +373,7 @@ void CLevelObject::ApplyHitSpin(const DamageInfo& info, float fSeconds) {
 }
 
 void CLevelObject::Destroy() {
-    if (m_EffectDestroy.IsLoaded()) m_EffectDestroy.Activate();
+    if (IsLoaded(m_EffectDestroy)) m_EffectDestroy.Activate();
     if (m_pDestroySound) {
         if (auto* pVoice = dynamic_cast<CSoundBuffer3D*>(m_pDestroySound->GetBuffer())) {
             pVoice->SetPosition(plat::Vec3TransformCoord(m_VecPosition, g_ChaseCamera.m_ViewMatrix));

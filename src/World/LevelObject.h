@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Display/DisplayObject3D.h"
+#include "Effects/Effect.h"
 #include "Platform/Math.h"
 #include "World/CollidableObject.h"
 #include "World/LevelMultiSubObject.h"
@@ -22,20 +23,6 @@ inline constexpr float MAX_HIT_SPIN_PER_SECOND = 1.5707964f;
 // projection), which level objects cull against; the level's render pass
 // sets it.
 extern plat::Matrix g_LevelViewProjMatrix;
-
-// A travel or destroy effect of a level object, named by its script. The
-// effect system plays these; until it does, a named effect is remembered
-// but never plays, so a destroyed object is removed on its next update.
-struct LevelObjectEffect {
-    bool IsLoaded() const { return !m_strName.empty(); }
-    void SetOwnerMatrix(const plat::Matrix* pMatrix) { m_pOwnerMatrix = pMatrix; }
-    void Activate() {}
-    bool IsActive() const { return false; }
-    void Update(float /*fSeconds*/) {}
-
-    std::string m_strName;
-    const plat::Matrix* m_pOwnerMatrix = nullptr;
-};
 
 // Scripted scenery (asteroids, debris, planets): a mesh in the world that
 // moves, spins, loses hull on contact and can be destroyed with an effect
@@ -89,9 +76,9 @@ public:
     int32_t m_s32ComplexDepth;
     std::vector<CLevelMultiSubObject> m_SubObjects;
     float m_fHullMax;
-    LevelObjectEffect m_EffectTravel;
+    CEffect m_EffectTravel;
     CSound3D* m_pDestroySound;
-    LevelObjectEffect m_EffectDestroy;
+    CEffect m_EffectDestroy;
     float m_fCurSpeed;
     float m_fYaw;
     float m_fPitch;

@@ -23,6 +23,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
         "Scripts/Skybox.txt",           "Scripts/lasers.txt",    "Scripts/LensFlares.txt",
         "Scripts/Levels.txt",           "Scripts/PhysicEffectObjects.txt",
+        "Scripts/3DAnimSeqs.txt",       "Scripts/ParticleSytems.txt", "Scripts/EffectSystems.txt",
     };
     return scripts;
 }

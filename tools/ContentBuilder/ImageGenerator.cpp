@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Platform/Bmp.h"
+#include "EffectGenerator.h"
 #include "SkyGenerator.h"
 
 namespace fs = std::filesystem;
@@ -140,4 +141,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Sprites(graphicsDir);
     Textures(graphicsDir);
     GenerateSkyImages(graphicsDir);
+    GenerateEffectImages(graphicsDir);
 }

@@ -1,5 +1,7 @@
 #include "MeshGenerator.h"
 
+#include "EffectGenerator.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -226,4 +228,5 @@ void GenerateMeshes(const std::filesystem::path& meshesDir) {
         if (!out) std::cerr << "ContentBuilder: cannot write " << (meshesDir / name).string() << "\n";
     }
     GenerateLevelMeshes(meshesDir);
+    GenerateEffectMeshes(meshesDir);
 }
