@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "HUDGenerator.h"
 #include "Platform/Bmp.h"
 
 namespace fs = std::filesystem;
@@ -134,4 +135,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Reticle(graphicsDir);
     Sprites(graphicsDir);
     Textures(graphicsDir);
+    GenerateHUDImages(graphicsDir);
 }
