@@ -22,15 +22,7 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
-#include "HUD/HUDComponent.h"
-#include "HUD/HUDNumberStringComponent.h"
-#include "HUD/HUDRadarComponent.h"
-#include "HUD/HUDShipStatusComponent.h"
-#include "HUD/HUDSimpleTextComponent.h"
-#include "HUD/HUDStatusBarComponent.h"
-#include "HUD/HUDTextBoxComponent.h"
-#include "HUD/HUDTextInputComponent.h"
-#include "HUD/HUDTextTableComponent.h"
+#include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
@@ -120,15 +112,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
-    LoadAssetFile<CHUDComponent>("Scripts\\HUDComponents.txt");
-    LoadAssetFile<CHUDSimpleTextComponent>("Scripts\\HUDSimpleTextComponents.txt");
-    LoadAssetFile<CHUDTextBoxComponent>("Scripts\\HUDTextBoxComponents.txt");
-    LoadAssetFile<CHUDTextTableComponent>("Scripts\\HUDTextTableComponents.txt");
-    LoadAssetFile<CHUDTextInputComponent>("Scripts\\HUDTextInputComponents.txt");
-    LoadAssetFile<CHUDNumberStringComponent>("Scripts\\HUDNumberStringComponents.txt");
-    LoadAssetFile<CHUDStatusBarComponent>("Scripts\\HUDStatusBarComponents.txt");
-    LoadAssetFile<CHUDShipStatusComponent>("Scripts\\HUDShipStatusComponents.txt");
-    LoadAssetFile<CHUDRadarComponent>("Scripts\\HUDRadarComponents.txt");
+    LoadHUDComponentScripts();
     LoadGameConstants();
 }
 

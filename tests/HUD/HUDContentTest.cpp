@@ -6,6 +6,7 @@
 #include "Application/LoadAssetFile.h"
 #include "Core/Log.h"
 #include "Definitions/HUDNames.h"
+#include "HUD/HUDComponentScripts.h"
 #include "HUD/HUDNumberStringComponent.h"
 #include "HUD/HUDRadarComponent.h"
 #include "HUD/HUDShipStatusComponent.h"
@@ -31,15 +32,7 @@ protected:
         ASSERT_EQ(CatchFatalError([] {
                       LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
                       LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
-                      LoadAssetFile<CHUDComponent>("Scripts\\HUDComponents.txt");
-                      LoadAssetFile<CHUDSimpleTextComponent>("Scripts\\HUDSimpleTextComponents.txt");
-                      LoadAssetFile<CHUDTextBoxComponent>("Scripts\\HUDTextBoxComponents.txt");
-                      LoadAssetFile<CHUDTextTableComponent>("Scripts\\HUDTextTableComponents.txt");
-                      LoadAssetFile<CHUDTextInputComponent>("Scripts\\HUDTextInputComponents.txt");
-                      LoadAssetFile<CHUDNumberStringComponent>("Scripts\\HUDNumberStringComponents.txt");
-                      LoadAssetFile<CHUDStatusBarComponent>("Scripts\\HUDStatusBarComponents.txt");
-                      LoadAssetFile<CHUDShipStatusComponent>("Scripts\\HUDShipStatusComponents.txt");
-                      LoadAssetFile<CHUDRadarComponent>("Scripts\\HUDRadarComponents.txt");
+                      LoadHUDComponentScripts();
                   }),
                   kNoFatalError);
     }
