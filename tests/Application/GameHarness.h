@@ -21,6 +21,10 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/DisplayAnims.txt",     "Scripts/Meshes.txt",    "Scripts/SoundFiles.txt",
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
         "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
+        "Scripts/HUDComponents.txt", "Scripts/HUDSimpleTextComponents.txt", "Scripts/HUDTextBoxComponents.txt",
+        "Scripts/HUDTextTableComponents.txt", "Scripts/HUDTextInputComponents.txt",
+        "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
+        "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
     };
     return scripts;
 }
