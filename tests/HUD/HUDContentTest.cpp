@@ -6,6 +6,7 @@
 #include "Application/LoadAssetFile.h"
 #include "Core/Log.h"
 #include "Definitions/HUDNames.h"
+#include "HUD/HUD.h"
 #include "HUD/HUDComponentScripts.h"
 #include "HUD/HUDNumberStringComponent.h"
 #include "HUD/HUDRadarComponent.h"
@@ -16,6 +17,7 @@
 #include "HUD/HUDTextInputComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "HUDFixture.h"
+#include "Sound/Sound.h"
 #include "Support/FatalErrorHook.h"
 
 namespace {
@@ -37,6 +39,25 @@ protected:
                   kNoFatalError);
     }
     void TearDown() override { g_Log.Release(); }
+
+    // The shipped HUD script with one replacement; the lock-on sound stands
+    // in for the sound assets, which need the sound system.
+    CHUD* LoadHUD(const std::string& from = "", const std::string& to = "") {
+        if (!m_bSoundAdded) {
+            auto* sound = new CSound2D;
+            sound->m_strName = "HUDLockOn";
+            g_Assets.Add(sound);
+            m_bSoundAdded = true;
+        }
+        std::string script = m_Dir.Read("Scripts/HUD.txt");
+        if (!from.empty()) {
+            const size_t at = script.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) script.replace(at, from.size(), to);
+        }
+        return Load<CHUD>(script);
+    }
+    bool m_bSoundAdded = false;
 
     template <class T>
     T* Find(const char* name) {
@@ -116,6 +137,94 @@ TEST_F(ShippedHUDTest, EverySlotHasItsComponentAndEachDrawsCleanly) {
     g_TextMaster.Flush();
     g_Log.Release();
     EXPECT_EQ(m_Dir.Read("log.txt").find("CDisplayObject2D::Draw"), std::string::npos) << m_Dir.Read("log.txt");
+}
+
+TEST_F(ShippedHUDTest, TheShippedLayoutBindsEverySlotToItsNamedComponent) {
+    CHUD* hud = LoadHUD();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(m_strNextToken, "");
+    const auto expectBound = [](const auto& slots, const auto& names) {
+        for (size_t i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(slots[i]) << names[i];
+            EXPECT_EQ(slots[i]->m_strName, names[i]);
+        }
+    };
+    expectBound(hud->m_pBoxes, HUD_BOX_NAMES);
+    expectBound(hud->m_pPortraits, HUD_PORTRAIT_NAMES);
+    expectBound(hud->m_pNumberStrings, HUD_NUMBER_STRING_NAMES);
+    expectBound(hud->m_pStatusBars, HUD_STATUS_BAR_NAMES);
+    expectBound(hud->m_pShipStatus, HUD_SHIP_STATUS_NAMES);
+    expectBound(hud->m_pSimpleTexts, HUD_SIMPLE_TEXT_NAMES);
+    EXPECT_TRUE(hud->m_FurtherTexts.empty());
+    ASSERT_TRUE(hud->m_pMessageBox && hud->m_pChatLine && hud->m_pWeaponList && hud->m_pScoreList && hud->m_pRadar);
+    EXPECT_EQ(hud->m_pScoreList->m_strName, HUD_SCORELIST_NAME);
+    EXPECT_EQ(hud->m_pWeaponList->m_strName, HUD_WEAPONLIST_NAME);
+    EXPECT_EQ(hud->m_fTagRect, (std::array<float, 4>{16, 16, 1008, 752}));
+    EXPECT_EQ(hud->m_u32MeterColors[2], 0xFFFF3C28u) << "hull colour 3";
+    EXPECT_EQ(hud->m_s32TopTeamScoreY, 120);
+    EXPECT_TRUE(hud->m_bPortraitTimeout);
+    EXPECT_TRUE(hud->m_bFocusInfo);
+}
+
+TEST_F(ShippedHUDTest, VerifyWantsTheListsImagesAndGenericPortraitTheHUDDraws) {
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"    HUD_Portrait HUD_PORTRAIT\n", ""},
+        {"    HUD_Radar HUD_RADAR\n", ""},
+        {"    HUD_LockOnCursor HUDLockOn", "    HUD_LockOnCursor HUDBlip"},  // one frame
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(CatchFatalError([&] { EXPECT_EQ(LoadHUD(c.from, c.to), nullptr); }), kNoFatalError);
+    }
+    // The lists are filled with 9 score rows and 8 weapon-row colours; the
+    // newest component of a name is the one bound.
+    ASSERT_TRUE(Load<CHUDTextTableComponent>(
+        "HUD_TextTable HUD_SCORELIST Asset_Type Game Font Arial 13 Column_Width 9 Rows 8 Columns 7 Num_Colors 7"));
+    EXPECT_EQ(LoadHUD(), nullptr);
+    ASSERT_TRUE(Load<CHUDTextTableComponent>(
+        "HUD_TextTable HUD_SCORELIST Asset_Type Game Font Arial 13 Column_Width 9 Rows 9 Columns 7 Num_Colors 7"));
+    EXPECT_TRUE(LoadHUD());
+    ASSERT_TRUE(Load<CHUDTextTableComponent>("HUD_TextTable HUD_WEAPONLIST Asset_Type Game Font Arial 13 "
+                                             "Column_Width 9 Rows 5 Columns 3 Num_Colors 7 Icons HUDWeaponIcons 0"));
+    EXPECT_EQ(LoadHUD(), nullptr);
+}
+
+TEST_F(ShippedHUDTest, ANameOfNoSlotEndsTheBlockAtItsKeywordAndEmptyPortraitsTakeTheGenericOne) {
+    CHUD* hud = LoadHUD("    HUD_Portrait HUD_PORTRAIT_BETH\n", "");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->m_pPortraits[1], hud->m_pPortraits[0]);
+    EXPECT_NE(hud->m_pPortraits[2], hud->m_pPortraits[0]);
+
+    hud = LoadHUD("    HUD_TopTeamScoreY 120", "    HUD_Component hud_meter_box HUD_TopTeamScoreY 999");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(m_strNextToken, "HUD_Component");
+    EXPECT_EQ(hud->m_s32TopTeamScoreY, 0);
+
+    hud = LoadHUD("    HUD_TopTeamScoreY 120", "    HUD_SimpleText HUD_REDTEAMSCORE_LABEL HUD_TopTeamScoreY 7");
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(hud->m_s32TopTeamScoreY, 7);
+}
+
+TEST_F(ShippedHUDTest, LayoutForScreenScalesComponentsImagesAndTheTagEdges) {
+    CHUD* hud = LoadHUD();
+    ASSERT_TRUE(hud);
+    DisplayModeRecord mode;
+    mode.m_u16Width = 800;
+    mode.m_u16Height = 600;
+    mode.m_u8BitsPerPixel = 32;
+    ASSERT_TRUE(g_Display.SetDisplayMode(mode));
+    hud->LayoutForScreen();
+    EXPECT_EQ(CHUDComponent::m_fScaleX, 0.78125f);
+    EXPECT_EQ(CHUDComponent::m_fScaleY, 0.78125f);
+    EXPECT_EQ(hud->m_pBoxes[0]->m_s32ScreenY, 513) << "656 x 0.78125 = 512.5";
+    EXPECT_EQ(hud->m_fTagRectPixels, (std::array<float, 4>{12.5f, 12.5f, 787.5f, 587.5f}));
+    EXPECT_EQ(hud->m_fArrowHalfWidth, 8 * 0.78125f);
+    EXPECT_EQ(hud->m_fTagHalfHeight, 12 * 0.78125f);
+    EXPECT_EQ(hud->m_pTags[3]->m_VectScale.x, 0.78125f);
+    EXPECT_EQ(hud->m_pStatusBars[0]->m_s32FullLength, 128) << "164 scaled";
 }
 
 }  // namespace

@@ -305,6 +305,58 @@ void Gauges(const fs::path& dir) {
     icons.Save(dir / "WeaponIcons.tga");
 }
 
+void Markers(const fs::path& dir) {
+    // Lock-on: locked (solid red ring and cross), locking (broken yellow ring).
+    Canvas lock(32, 64);
+    lock.Ring(16, 16, 12, 15, 0, 360, 0xFFFF3030);
+    lock.Fill(15, 2, 2, 8, 0xFFFF3030);
+    lock.Fill(15, 22, 2, 8, 0xFFFF3030);
+    lock.Fill(2, 15, 8, 2, 0xFFFF3030);
+    lock.Fill(22, 15, 8, 2, 0xFFFF3030);
+    for (int32_t quarter = 0; quarter < 4; ++quarter)
+        lock.Ring(16, 48, 12, 15, float(quarter * 90 + 15), float(quarter * 90 + 75), 0xFFFFE040);
+    lock.Save(dir / "LockOn.tga");
+
+    // The focus overlay's mini meters: frames and white bars the HUD tints.
+    Canvas focusFrame(52, 6);
+    focusFrame.Panel(0, 0, 52, 6, 0x80000000, 0xFFA0A0A0);
+    focusFrame.Save(dir / "FocusFrame.tga");
+    Canvas focusBar(50, 4);
+    focusBar.Fill(0, 0, 50, 4, WHITE);
+    focusBar.Save(dir / "FocusBar.tga");
+
+    // Ship tags, white for the team colour: a diamond at the screen edge
+    // (drawn turned toward the ship), corner brackets on screen; the
+    // target's are larger.
+    const auto diamond = [](Canvas& canvas, float half, float inner) {
+        const float c = float(canvas.Width()) * 0.5f;
+        for (uint32_t y = 0; y < canvas.Height(); ++y)
+            for (uint32_t x = 0; x < canvas.Width(); ++x) {
+                const float d = std::fabs(float(x) + 0.5f - c) + std::fabs(float(y) + 0.5f - c);
+                if (d <= half && d >= inner) canvas.Set(int32_t(x), int32_t(y), WHITE);
+            }
+    };
+    Canvas arrow(16, 16);
+    diamond(arrow, 7.5f, 0.0f);
+    arrow.Save(dir / "TagArrow.tga");
+    Canvas targetArrow(24, 24);
+    diamond(targetArrow, 11.5f, 8.5f);
+    targetArrow.Save(dir / "TagArrowTarget.tga");
+    const auto brackets = [](Canvas& canvas, int32_t arm) {
+        const int32_t w = int32_t(canvas.Width()), h = int32_t(canvas.Height());
+        for (int32_t cx : {0, w - arm})
+            for (int32_t cy : {0, h - 2}) canvas.Fill(cx, cy, arm, 2, WHITE);
+        for (int32_t cx : {0, w - 2})
+            for (int32_t cy : {0, h - arm}) canvas.Fill(cx, cy, 2, arm, WHITE);
+    };
+    Canvas tag(24, 24);
+    brackets(tag, 6);
+    tag.Save(dir / "Tag.tga");
+    Canvas targetTag(36, 36);
+    brackets(targetTag, 10);
+    targetTag.Save(dir / "TagTarget.tga");
+}
+
 }  // namespace
 
 void GenerateHUDImages(const fs::path& graphicsDir) {
@@ -315,4 +367,5 @@ void GenerateHUDImages(const fs::path& graphicsDir) {
     Portraits(dir);
     Numbers(dir);
     Gauges(dir);
+    Markers(dir);
 }
