@@ -201,7 +201,9 @@ void Messages(const fs::path& dir) {
         for (int frame = 0; frame < 2; ++frame) {
             const uint32_t color = frame == 0 ? warning.color : Shade(warning.color, 0.5f);
             strip.Panel(0, 32 * frame, 224, 32, 0xB0200808, color);
-            strip.TextIn(0, 32 * frame, 224, 32, warning.text, color, 3);
+            // Long texts in smaller letters, so they fit the banner.
+            const int32_t scale = Canvas::TextWidth(warning.text, 3) <= 216 ? 3 : 2;
+            strip.TextIn(0, 32 * frame, 224, 32, warning.text, color, scale);
         }
         strip.Save(dir / warning.file);
     }
