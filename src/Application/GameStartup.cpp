@@ -31,6 +31,7 @@
 #include "Effects/AnimSequence.h"
 #include "Effects/Effect.h"
 #include "Effects/ParticleEmitter.h"
+#include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
@@ -142,6 +143,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
+    LoadHUDComponentScripts();
     LoadGameConstants();
 }
 

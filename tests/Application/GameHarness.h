@@ -24,6 +24,10 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/Skybox.txt",           "Scripts/lasers.txt",    "Scripts/LensFlares.txt",
         "Scripts/Levels.txt",           "Scripts/PhysicEffectObjects.txt",
         "Scripts/3DAnimSeqs.txt",       "Scripts/ParticleSytems.txt", "Scripts/EffectSystems.txt",
+        "Scripts/HUDComponents.txt", "Scripts/HUDSimpleTextComponents.txt", "Scripts/HUDTextBoxComponents.txt",
+        "Scripts/HUDTextTableComponents.txt", "Scripts/HUDTextInputComponents.txt",
+        "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
+        "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
     };
     return scripts;
 }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <vector>
 
+#include "HUDGenerator.h"
 #include "Platform/Bmp.h"
 #include "EffectGenerator.h"
 #include "SkyGenerator.h"
@@ -142,4 +143,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Textures(graphicsDir);
     GenerateSkyImages(graphicsDir);
     GenerateEffectImages(graphicsDir);
+    GenerateHUDImages(graphicsDir);
 }

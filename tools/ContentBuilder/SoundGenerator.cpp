@@ -100,10 +100,24 @@ std::vector<double> MenuClick() {
     return out;
 }
 
+// Two quick rising beeps: a lock-on.
+std::vector<double> LockOn() {
+    const size_t n = Frames(0.16);
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double beep = std::fmod(t, 0.08);
+        const double hz = t < 0.08 ? 1500.0 : 2000.0;
+        out[i] = 0.5 * std::min(1.0, (0.07 - beep) * 200.0) * (beep < 0.07 ? 1.0 : 0.0) * std::sin(2.0 * kPi * hz * t);
+    }
+    return out;
+}
+
 }  // namespace
 
 void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "Laser.wav", LaserShot());
     WriteWave(soundsDir / "Explosion.wav", Explosion());
     WriteWave(soundsDir / "MenuClick.wav", MenuClick());
+    WriteWave(soundsDir / "LockOn.wav", LockOn());
 }
