@@ -332,12 +332,36 @@ public:
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);  // top row first
-        SDL_GL_SwapWindow(m_window);
+        // Software GL takes up a new window size only at a swap, so the
+        // first frame after a change is shown twice.
+        const bool resized = dw != m_shownWidth || dh != m_shownHeight;
+        m_shownWidth = dw;
+        m_shownHeight = dh;
+        for (int pass = resized ? 2 : 1; pass > 0; --pass) {
+            ShowOnWindow(uint32_t(dw), uint32_t(dh));
+            SDL_GL_SwapWindow(m_window);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
         m_presented = true;
         return glGetError() == GL_NO_ERROR;
+    }
+
+    // Copies the front buffer to the window, scaled to fit with black bars
+    // where the window is larger (full screen).
+    void ShowOnWindow(uint32_t windowWidth, uint32_t windowHeight) {
+        const uint32_t w = Params().backBufferWidth, h = Params().backBufferHeight;
+        const ScreenRect r = FitOnScreen(w, h, windowWidth, windowHeight);
+        if (r.width != windowWidth || r.height != windowHeight) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // Top row first, so the window copy turns it upright.
+        const GLint top = GLint(windowHeight) - r.y;
+        const bool exact = r.width == w && r.height == h;
+        glBlitFramebuffer(0, 0, GLint(w), GLint(h), r.x, top, r.x + GLint(r.width), top - GLint(r.height),
+                          GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
 
     bool ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override {
@@ -687,6 +711,8 @@ private:
     Framebuffer m_back;
     Framebuffer m_front;
     bool m_presented = false;
+    int m_shownWidth = 0;  // the window's size at the last present
+    int m_shownHeight = 0;
     std::map<GlProgramKey, Variant> m_variants;
     Variant* m_variant = nullptr;
     GlProgramKey m_variantKey{};
@@ -712,15 +738,9 @@ GlGraphicsSystem::~GlGraphicsSystem() {
 }
 
 bool GlGraphicsSystem::GetAdapterModes(std::vector<DisplayMode>& modes) {
-    if (!m_videoInit) return false;
-    const int count = SDL_GetNumDisplayModes(0);
-    if (count < 0) return false;
-    modes.clear();
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode m{};
-        if (SDL_GetDisplayMode(0, i, &m) != 0) return false;
-        modes.push_back({uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), PixelFormatFromSdl(m.format)});
-    }
+    DisplayMode desktop;
+    if (!GetAdapterDisplayMode(desktop)) return false;
+    modes = StandardDisplayModes(desktop);
     return true;
 }
 

@@ -455,6 +455,23 @@ bool GraphicsDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInde
                  indices, count, nullptr, 0});
 }
 
+std::vector<DisplayMode> StandardDisplayModes(const DisplayMode& desktop) {
+    static constexpr std::pair<uint32_t, uint32_t> SIZES[] = {{640, 480},   {800, 600},   {1024, 768}, {1280, 720},
+                                                              {1280, 1024}, {1600, 900}, {1920, 1080}};
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    for (auto [w, h] : SIZES)
+        if (w <= desktop.width && h <= desktop.height) sizes.push_back({w, h});
+    if (desktop.width && desktop.height &&
+        std::find(sizes.begin(), sizes.end(), std::pair{desktop.width, desktop.height}) == sizes.end()) {
+        sizes.push_back({desktop.width, desktop.height});
+        std::sort(sizes.begin(), sizes.end());
+    }
+    std::vector<DisplayMode> modes;
+    for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X8R8G8B8})
+        for (auto [w, h] : sizes) modes.push_back({w, h, desktop.refreshRate, format});
+    return modes;
+}
+
 bool NullVideoRequested() {
     const char* v = std::getenv("QUORVEX_VIDEO");
     return v && std::string(v) == "null";

@@ -6,9 +6,8 @@ namespace plat {
 
 NullGraphicsSettings NullGraphicsSettings::Defaults() {
     NullGraphicsSettings s;
-    for (PixelFormat f : {PixelFormat::R5G6B5, PixelFormat::X8R8G8B8})
-        for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}}) s.modes.push_back({w, h, 60, f});
     s.desktop = {1024, 768, 60, PixelFormat::X8R8G8B8};
+    s.modes = StandardDisplayModes(s.desktop);
     s.caps.maxTextureWidth = 2048;
     s.caps.maxTextureHeight = 2048;
     s.caps.maxPointSize = 64.0f;

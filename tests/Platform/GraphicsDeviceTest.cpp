@@ -285,4 +285,32 @@ TEST(Bmp, WritesBottomUpRowsWithPadding) {
     EXPECT_FALSE(WriteBmp(path, 3, 2, pixels, 8));  // pitch shorter than a row
 }
 
+TEST(DisplayModes, StandardSizesThatFitTheDesktopAndItsOwnAtBothDepths) {
+    auto sizes = [](const std::vector<DisplayMode>& modes, PixelFormat format) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const DisplayMode& m : modes) {
+            EXPECT_EQ(m.refreshRate, 75u);
+            if (m.format == format) out.push_back({m.width, m.height});
+        }
+        return out;
+    };
+    using Sizes = std::vector<std::pair<uint32_t, uint32_t>>;
+    const Sizes all = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1600, 900}, {1920, 1080}};
+    EXPECT_EQ(sizes(StandardDisplayModes({1920, 1200, 75, PixelFormat::X8R8G8B8}), PixelFormat::X8R8G8B8),
+              [&] { Sizes s = all; s.push_back({1920, 1200}); return s; }());
+    // 1280x1024 is taller than this desktop, 1920x1080 larger.
+    const auto wide = StandardDisplayModes({1600, 900, 75, PixelFormat::X8R8G8B8});
+    const Sizes fitting = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1600, 900}};
+    EXPECT_EQ(sizes(wide, PixelFormat::R5G6B5), fitting);
+    EXPECT_EQ(sizes(wide, PixelFormat::X8R8G8B8), fitting);
+    EXPECT_EQ(wide.size(), fitting.size() * 2);
+    EXPECT_EQ(wide.front().format, PixelFormat::R5G6B5);
+    // A desktop of an odd size lists itself among the standard ones.
+    const auto laptop = StandardDisplayModes({1366, 768, 75, PixelFormat::X8R8G8B8});
+    EXPECT_EQ(sizes(laptop, PixelFormat::X8R8G8B8), (Sizes{{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1366, 768}}));
+    // A desktop smaller than every standard size still has its own.
+    EXPECT_EQ(sizes(StandardDisplayModes({600, 400, 75, PixelFormat::X8R8G8B8}), PixelFormat::R5G6B5),
+              (Sizes{{600, 400}}));
+}
+
 }  // namespace
