@@ -386,14 +386,20 @@ public:
 
 protected:
     bool OnReset(const PresentParams& params) override {
-        DestroyTargets();
-        if (!MakeTargets(params)) {
-            MakeTargets(Params());  // keep a usable device at the old size
-            return false;
+        // Full screen is only a larger window, so a reset at the same size
+        // (focus back in full screen, say) keeps the buffers and what they
+        // show.
+        if (params.backBufferWidth != Params().backBufferWidth ||
+            params.backBufferHeight != Params().backBufferHeight) {
+            DestroyTargets();
+            if (!MakeTargets(params)) {
+                MakeTargets(Params());  // keep a usable device at the old size
+                return false;
+            }
+            m_presented = false;
         }
         ApplySwapInterval(params);
         ForgetSentStates();
-        m_presented = false;
         return true;
     }
 
