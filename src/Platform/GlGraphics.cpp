@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Platform/Bmp.h"
+#include "Platform/Failure.h"
 #include "Platform/GlProgram.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/Window.h"
@@ -260,12 +261,12 @@ public:
         m_window = window.SdlHandle();
         if (!m_window) {
             LogLine("GL device: the window has no SDL window behind it");
-            return false;
+            return Fail(Failure::NoDisplay);
         }
         m_context = SDL_GL_CreateContext(m_window);
         if (!m_context) {
             LogLine(std::string("SDL_GL_CreateContext failed: ") + SDL_GetError());
-            return false;
+            return Fail(Failure::OutOfResources);
         }
         SDL_GL_MakeCurrent(m_window, m_context);
         int major = 0, minor = 0;
@@ -277,7 +278,7 @@ public:
             if (!ext || !std::strstr(ext, "GL_ARB_framebuffer_object") || major * 10 + minor < 21) {
                 LogLine(std::string("GL device: OpenGL 2.1 with framebuffer objects needed, got ") +
                         (version ? version : "nothing"));
-                return false;
+                return Fail(Failure::NotSupported);
             }
         }
         GLint maxTex = 0;
@@ -318,14 +319,14 @@ public:
             glStencilMask(0xFF);
             mask |= GL_STENCIL_BUFFER_BIT;
         }
-        if (!mask) return false;
+        if (!mask) return Fail(Failure::InvalidCall);
         glClear(mask);
         m_depth.valid = false;  // the depth mask was forced on
         return true;
     }
 
     bool Present() override {
-        if (InScene()) return false;
+        if (InScene()) return Fail(Failure::InvalidCall);
         const GLint w = GLint(Params().backBufferWidth), h = GLint(Params().backBufferHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_front.fbo);
@@ -345,7 +346,8 @@ public:
         }
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
         m_presented = true;
-        return glGetError() == GL_NO_ERROR;
+        const GLenum error = glGetError();
+        return error == GL_NO_ERROR || FailGl(error);
     }
 
     // Copies the front buffer to the window, scaled to fit with black bars
@@ -365,14 +367,14 @@ public:
     }
 
     bool ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override {
-        if (!m_presented) return false;
+        if (!m_presented) return Fail(Failure::InvalidCall);
         width = Params().backBufferWidth;
         height = Params().backBufferHeight;
         std::vector<uint32_t> raw(size_t(width) * height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
         glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, raw.data());
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
-        if (glGetError() != GL_NO_ERROR) return false;
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) return FailGl(error);
         pixels = std::move(raw);  // stored top row first already
         for (auto& p : pixels) p |= 0xFF000000u;
         return true;
@@ -461,7 +463,7 @@ private:
             !MakeTarget(m_front, w, h, false) || !MakeTarget(m_back, w, h, true)) {
             LogLine("GL device: could not make a " + std::to_string(w) + "x" + std::to_string(h) + " back buffer");
             DestroyTargets();
-            return false;
+            return Fail(Failure::OutOfResources);
         }
         glViewport(0, 0, w, h);
         return true;
@@ -507,6 +509,7 @@ private:
             v.program = BuildGlProgram(key, v.u, error);
             if (!v.program) {
                 LogLine("GL device: shader program failed: " + error);
+                Fail(Failure::ShaderFailed);
                 return nullptr;
             }
             it = m_variants.emplace(key, v).first;
@@ -752,14 +755,17 @@ bool GlGraphicsSystem::GetAdapterModes(std::vector<DisplayMode>& modes) {
 
 bool GlGraphicsSystem::GetAdapterDisplayMode(DisplayMode& mode) {
     SDL_DisplayMode m{};
-    if (!m_videoInit || SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+    if (!m_videoInit || SDL_GetDesktopDisplayMode(0, &m) != 0) return Fail(Failure::NoDisplay);
     mode = {uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), PixelFormatFromSdl(m.format)};
     return true;
 }
 
 std::unique_ptr<GraphicsDevice> GlGraphicsSystem::CreateDevice(DeviceType, Window& window,
                                                                const PresentParams& params) {
-    if (!m_videoInit || params.backBufferWidth == 0 || params.backBufferHeight == 0) return nullptr;
+    if (!m_videoInit || params.backBufferWidth == 0 || params.backBufferHeight == 0) {
+        Fail(m_videoInit ? Failure::InvalidCall : Failure::NoDisplay);
+        return nullptr;
+    }
     auto device = std::make_unique<GlDevice>();
     if (!device->Init(window, params)) return nullptr;
     return device;

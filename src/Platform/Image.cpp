@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Failure.h"
+
 // Only the formats the content uses are compiled in: fewer decoders, fewer
 // ways for a damaged file to surprise us.
 #define STBI_ONLY_BMP
@@ -20,18 +22,18 @@
 namespace plat {
 namespace {
 
-void SetError(std::string* error, const std::string& text) {
+// Records why the data was refused; always false.
+bool Refuse(std::string* error, Failure kind, const std::string& text) {
     if (error) *error = text;
+    return Fail(kind);
 }
 
 bool SizeFits(size_t size, std::string* error) {
     if (size == 0) {
-        SetError(error, "image data is empty");
-        return false;
+        return Refuse(error, Failure::DamagedData, "image data is empty");
     }
     if (size > size_t(INT_MAX)) {
-        SetError(error, "image data is too large");
-        return false;
+        return Refuse(error, Failure::TooLarge, "image data is too large");
     }
     return true;
 }
@@ -39,9 +41,8 @@ bool SizeFits(size_t size, std::string* error) {
 bool DimensionsFit(int w, int h, std::string* error) {
     if (w <= 0 || h <= 0 || uint32_t(w) > IMAGE_MAX_SIDE || uint32_t(h) > IMAGE_MAX_SIDE ||
         uint64_t(w) * uint64_t(h) > IMAGE_MAX_PIXELS) {
-        SetError(error, "image is " + std::to_string(w) + " x " + std::to_string(h) +
-                            ", larger than an image may be");
-        return false;
+        return Refuse(error, Failure::TooLarge,
+                      "image is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than an image may be");
     }
     return true;
 }
@@ -52,8 +53,9 @@ uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) <
 
 bool CutShort(uint64_t needed, size_t size, std::string* error) {
     if (needed <= size) return false;
-    SetError(error, "image data is cut short: " + std::to_string(needed) + " bytes needed, " +
-                        std::to_string(size) + " present");
+    Refuse(error, Failure::DamagedData,
+           "image data is cut short: " + std::to_string(needed) + " bytes needed, " + std::to_string(size) +
+               " present");
     return true;
 }
 
@@ -138,8 +140,7 @@ bool GetImageSize(const void* data, size_t size, uint32_t& width, uint32_t& heig
     if (!SizeFits(size, error)) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &channels)) {
-        SetError(error, std::string("not a readable image: ") + stbi_failure_reason());
-        return false;
+        return Refuse(error, Failure::DamagedData, std::string("not a readable image: ") + stbi_failure_reason());
     }
     if (!DimensionsFit(w, h, error)) return false;
     width = uint32_t(w);
@@ -156,13 +157,11 @@ bool DecodeImage(const void* data, size_t size, Image& out, std::string* error) 
     stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h,
                                           &channels, 4);
     if (!rgba) {
-        SetError(error, std::string("image cannot be decoded: ") + stbi_failure_reason());
-        return false;
+        return Refuse(error, Failure::DamagedData, std::string("image cannot be decoded: ") + stbi_failure_reason());
     }
     if (uint32_t(w) != width || uint32_t(h) != height) {
         stbi_image_free(rgba);
-        SetError(error, "image size changed while decoding");
-        return false;
+        return Refuse(error, Failure::DamagedData, "image size changed while decoding");
     }
     out.width = width;
     out.height = height;

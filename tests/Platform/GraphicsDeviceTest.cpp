@@ -4,8 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Platform/Bmp.h"
+#include "Platform/Failure.h"
+#include "Platform/Image.h"
 #include "Platform/NullGraphics.h"
 #include "Platform/Sprite.h"
 #include "Platform/Window.h"
@@ -203,6 +206,36 @@ TEST_F(NullDevice, ResourcesMayOutliveTheirDevice) {
     m_device.reset();
     EXPECT_EQ(tex->Device(), nullptr);
     tex.reset();  // nothing to tell; no crash
+}
+
+TEST_F(NullDevice, FailuresRecordWhy) {
+    const auto objectsAlive = [&] {
+        auto buffer = m_device->CreateVertexBuffer(64, 0, FVF_POSITION, Pool::Default);
+        return m_device->Reset(m_device->Params());
+    };
+    const auto cutShortImage = [] {
+        const uint8_t bmp[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+        Image image;
+        return DecodeImage(bmp, sizeof bmp, image);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+        Failure why;
+    };
+    const Case cases[] = {
+        {"state out of range", [&] { return m_device->SetRenderState(RenderState::Count, 0); }, Failure::InvalidCall},
+        {"reset with objects alive", objectsAlive, Failure::ObjectsAlive},
+        {"unsupported texture", [&] { return bool(m_device->CreateTexture(4, 4, PixelFormat::R5G6B5, Pool::Managed)); },
+         Failure::NotSupported},
+        {"damaged image", cutShortImage, Failure::DamagedData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fail(Failure::None);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(LastFailure(), uint32_t(c.why));
+    }
 }
 
 TEST_F(NullDevice, TexturesOfBothFormats) {
