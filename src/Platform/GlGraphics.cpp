@@ -253,7 +253,8 @@ public:
     ~GlDevice() override {
         if (!m_context) return;
         DestroyTargets();
-        for (auto& [key, variant] : m_variants) glDeleteProgram(variant.program);
+        for (auto& [key, variant] : m_variants)
+            if (variant.program) glDeleteProgram(variant.program);
         SDL_GL_DeleteContext(m_context);
     }
 
@@ -503,18 +504,20 @@ private:
         if (m_variant && key == m_variantKey) return m_variant;
         auto it = m_variants.find(key);
         if (it == m_variants.end()) {
+            // A variant that does not build is kept as such, so it is
+            // neither compiled nor logged again on every draw.
             Variant v;
             std::string error;
             v.key = key;
             v.program = BuildGlProgram(key, v.u, error);
-            if (!v.program) {
-                LogLine("GL device: shader program failed: " + error);
-                Fail(Failure::ShaderFailed);
-                return nullptr;
-            }
+            if (!v.program) LogLine("GL device: shader program failed: " + error);
             it = m_variants.emplace(key, v).first;
-        } else {
+        } else if (it->second.program) {
             glUseProgram(it->second.program);
+        }
+        if (!it->second.program) {
+            Fail(Failure::ShaderFailed);
+            return nullptr;
         }
         m_variant = &it->second;
         m_variantKey = key;
