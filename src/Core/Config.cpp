@@ -174,6 +174,9 @@ bool CConfig::Load(const std::string& strFileName) {
     }
     m_bReady = 1;
     m_strFileName = strFileName;
+    // A save killed mid-write leaves its temporary file; the file itself is
+    // whole either way.
+    plat::RemoveLeftoverTemporaries(strFileName);
     CDataBuffer buffer;
     if (!buffer.Open(strFileName, CONFIG_SEPARATORS)) {
         return true;
