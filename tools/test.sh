@@ -26,7 +26,9 @@ stage_setup() { tools/setup.sh && make_locale; }
 stage_build_normal() { tools/build.sh normal; }
 stage_tests_normal() { run_suite build; }
 stage_smoke() { tools/smoke.sh build; }
-stage_build_sanitize() { tools/build.sh sanitize; }
+# The build runs the sanitized content builder; leak checks stay off for it
+# as for the tests (the media libraries keep process-lifetime allocations).
+stage_build_sanitize() { ASAN_OPTIONS=detect_leaks=0 tools/build.sh sanitize; }
 stage_tests_sanitize() {
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
