@@ -25,6 +25,9 @@
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
+#include "Ships/Projectile.h"
+#include "Ships/Shield.h"
+#include "Ships/Weapon.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
@@ -98,6 +101,7 @@ bool CGame::Init() {
 }
 
 bool CGame::PostInit() {
+    BuildProjectileCollisionTemplate();
     g_LocalPilot.Init();
     m_bReady = 1;
     return true;
@@ -110,6 +114,9 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
+    LoadAssetFile<CShield>("Scripts\\Shield.txt");
+    LoadAssetFile<CProjectile>("Scripts\\Projectiles.txt");
+    LoadAssetFile<CWeapon>("Scripts\\Weapons.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadGameConstants();
 }

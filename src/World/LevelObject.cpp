@@ -79,13 +79,10 @@ CLevelObject::CLevelObject(const CLevelObject& other)
     }
     Repoint(m_EffectTravel.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
     Repoint(m_EffectDestroy.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
-    for (const RecentContact& contact : other.m_RecentContacts) {
-        AddContact(contact.pObject);
-        m_RecentContacts.back().fSecondsLeft = contact.fSecondsLeft;
-    }
+    CopyContactsFrom(other);
 }
 
-CLevelObject::~CLevelObject() { ClearContacts(); }
+CLevelObject::~CLevelObject() = default;
 
 bool CLevelObject::Reset() {
     CDisplayObject3D::Reset();
@@ -258,10 +255,7 @@ void CLevelObject::Update() {
 
     for (CLevelMultiSubObject& sub : m_SubObjects) sub.m_VecPosition = position + sub.m_VecOffset * m_fScale;
 
-    for (size_t i = m_RecentContacts.size(); i-- > 0;) {
-        m_RecentContacts[i].fSecondsLeft -= dt;
-        if (m_RecentContacts[i].fSecondsLeft <= 0.0f) RemoveContactAt(i);
-    }
+    TickContacts(dt);
 
     UpdateMatrix();
 }
@@ -318,7 +312,7 @@ bool CLevelObject::Collide(CCollidableObject& other) {
             std::fabs(plat::Vec3Length(otherVelocity) - plat::Vec3Length(m_Physics.m_VecVelocity)) *
             COLLISION_SPEED_FACTORS[static_cast<size_t>(s32Type)];
         info.m_fHullDamage = info.m_fShieldDamage = fDamage;
-        AddContact(&other);
+        AddContact(&other, CONTACT_GRACE_SECONDS);
     }
     return other.TakeDamage(info);
 }
@@ -370,31 +364,4 @@ void CLevelObject::Destroy() {
         }
     }
     m_u8Flags = LEVEL_OBJECT_INACTIVE;
-}
-
-bool CLevelObject::IsRecentContact(const CCollidableObject* pObject) const {
-    return std::any_of(m_RecentContacts.begin(), m_RecentContacts.end(),
-                       [pObject](const RecentContact& contact) { return contact.pObject == pObject; });
-}
-
-void CLevelObject::AddContact(CCollidableObject* pObject) {
-    m_RecentContacts.push_back({pObject, CONTACT_GRACE_SECONDS});
-    pObject->m_pContactHolders.push_back(this);
-}
-
-void CLevelObject::RemoveContactAt(size_t index) {
-    std::vector<CLevelObject*>& holders = m_RecentContacts[index].pObject->m_pContactHolders;
-    const auto it = std::find(holders.begin(), holders.end(), this);
-    if (it != holders.end()) holders.erase(it);
-    m_RecentContacts.erase(m_RecentContacts.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-void CLevelObject::ForgetContact(const CCollidableObject* pObject) {
-    for (size_t i = m_RecentContacts.size(); i-- > 0;) {
-        if (m_RecentContacts[i].pObject == pObject) RemoveContactAt(i);
-    }
-}
-
-void CLevelObject::ClearContacts() {
-    while (!m_RecentContacts.empty()) RemoveContactAt(m_RecentContacts.size() - 1);
 }

@@ -23,18 +23,42 @@ inline constexpr float MAX_HIT_SPIN_PER_SECOND = 1.5707964f;
 // sets it.
 extern plat::Matrix g_LevelViewProjMatrix;
 
-// A travel or destroy effect of a level object, named by its script. The
-// effect system plays these; until it does, a named effect is remembered
-// but never plays, so a destroyed object is removed on its next update.
+// An effect a level object, ship, weapon or projectile names in its script.
+// The effect system plays these; until it does, a named effect is remembered
+// but never plays, so a destroyed object is removed on its next update and
+// a projectile's stage effect ends at once. Tests switch playing on to see
+// the rules that wait for an effect: an activated effect then runs until it
+// is stopped, and a stopped one rewinds on its next update.
 struct LevelObjectEffect {
     bool IsLoaded() const { return !m_strName.empty(); }
     void SetOwnerMatrix(const plat::Matrix* pMatrix) { m_pOwnerMatrix = pMatrix; }
-    void Activate() {}
-    bool IsActive() const { return false; }
-    void Update(float /*fSeconds*/) {}
+    void Activate() {
+        m_bActive = s_bPlaysForTests;
+        m_bStopping = false;
+    }
+    bool IsActive() const { return m_bActive; }
+    // Rewinds and switches off.
+    void Reset() { m_bActive = m_bStopping = false; }
+    // Ends gracefully: off once nothing of it is left, on its next update.
+    void Stop() { m_bStopping = m_bActive; }
+    void Update(float /*fSeconds*/) {
+        if (m_bStopping) Reset();
+    }
+    // The owners' render passes: mesh parts with and without depth writes,
+    // sprites and lasers, and the particle emitters that follow the owner
+    // or only emit from it. Nothing to draw yet.
+    void RenderZWriteMeshes() {}
+    void RenderMeshes() {}
+    void RenderSpritesAndLasers() {}
+    void RenderFollowParticles() {}
+    void RenderEmitterParticles() {}
+
+    static inline bool s_bPlaysForTests = false;
 
     std::string m_strName;
     const plat::Matrix* m_pOwnerMatrix = nullptr;
+    bool m_bActive = false;
+    bool m_bStopping = false;
 };
 
 // Scripted scenery (asteroids, debris, planets): a mesh in the world that
@@ -45,11 +69,6 @@ struct LevelObjectEffect {
 class CLevelObject : public CCollidableObject, public CDisplayObject3D {
 public:
     ASSET_TYPE_NAME(CLevelObject)
-
-    struct RecentContact {
-        CCollidableObject* pObject;
-        float fSecondsLeft;
-    };
 
     CLevelObject();
     // Every field; the copy's collision object, sub-objects and effects are
@@ -82,9 +101,6 @@ public:
     // A tree from the mesh to the complex depth and one sub-object per leaf;
     // then the collision object from the mesh's shape.
     void RebuildComplexCollision();
-    // Drops a partner from the recent-contact list (it went away).
-    void ForgetContact(const CCollidableObject* pObject);
-    bool IsRecentContact(const CCollidableObject* pObject) const;
 
     int32_t m_s32ComplexDepth;
     std::vector<CLevelMultiSubObject> m_SubObjects;
@@ -99,12 +115,8 @@ public:
     float m_fHull;
     uint8_t m_u8Flags;
     uint8_t m_bRemoved;
-    std::vector<RecentContact> m_RecentContacts;
 
 private:
-    void AddContact(CCollidableObject* pObject);
-    void RemoveContactAt(size_t index);
-    void ClearContacts();
     // Points the collision object and the sub-objects at this object's
     // matrices, scale and (when it had one) speed.
     void AttachCollision(bool bSpeedSource);

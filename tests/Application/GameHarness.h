@@ -20,6 +20,7 @@ inline const std::vector<std::string>& StartupScripts() {
     static const std::vector<std::string> scripts = {
         "Scripts/DisplayAnims.txt",     "Scripts/Meshes.txt",    "Scripts/SoundFiles.txt",
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
+        "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
         "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
     };
     return scripts;

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+
+// HUD messages the fight shows the local player. The HUD is not built yet;
+// until it is, these show nothing.
+inline constexpr uint32_t HUD_MESSAGE_ABSORBED = 9;
+inline constexpr uint32_t HUD_MESSAGE_REFLECTED = 10;
+inline constexpr uint32_t HUD_MESSAGE_NO_AMMO = 11;
+inline constexpr uint32_t HUD_MESSAGE_NO_LOCK = 12;
+
+// Stands in for the HUD's flash message n.
+inline void HudFlashMessage(uint32_t /*u32Message*/) {}
+// Stands in for the HUD's incoming-missile warning.
+inline void HudShowMissileWarning() {}
