@@ -8,10 +8,10 @@
 
 #include "Core/Timer.h"
 #include "Platform/Clock.h"
-#include "Ships/LevelLookups.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
 #include "Ships/Weapon.h"
+#include "Ships/StandInArena.h"
 #include "World/LevelObjectFixture.h"
 
 // Ships, weapons, shields and projectiles in a stand-in level: eight ship
@@ -22,18 +22,13 @@ protected:
     ShipsTest() {
         plat::InstallClock(&m_Clock);
         g_Timer.Start();
+        // Weapons that never fired wait their delay from the clock's start.
+        m_Clock.Advance(1000);
         BuildProjectileCollisionTemplate();
-        s_pLevel = this;
-        g_LevelLookups.pfnGetShip = [](uint32_t u32Slot) -> CShip* {
-            return u32Slot < 8 ? s_pLevel->m_pSlots[u32Slot] : nullptr;
-        };
-        g_LevelLookups.pfnIsTeamGame = [] { return s_pLevel->m_bTeamGame; };
-        g_LevelLookups.pfnGetFreeProjectile = [](const CProjectile& tmpl) { return s_pLevel->NewProjectile(tmpl); };
         g_Game.m_u32FrameMs = 100;
         Load<CShield>("Shield TestShield Asset_Type Level Mesh Cube");
     }
     ~ShipsTest() override {
-        g_LevelLookups = {};
         LevelObjectEffect::s_bPlaysForTests = false;
         g_Game.m_u32FrameMs = 0;
         g_Timer.Release();
@@ -56,14 +51,16 @@ protected:
         ship->Spawn();
         ship->m_Shield.AttachTo(*ship);
         ship->SetSlotIndex(u8Slot);
-        m_pSlots[u8Slot] = ship.get();
+        m_Arena.m_pSlots[u8Slot] = ship.get();
         m_Ships.push_back(std::move(ship));
-        return *m_pSlots[u8Slot];
+        return *m_Arena.m_pSlots[u8Slot];
     }
 
+    // A new projectile, not one from the pool: every shot of a test stays
+    // where the test can look at it.
     CProjectile* NewProjectile(const CProjectile& tmpl) {
-        m_Projectiles.push_back(std::make_unique<CProjectile>(tmpl));
-        return m_Projectiles.back().get();
+        m_Arena.m_Projectiles.push_back(std::make_unique<CProjectile>(tmpl));
+        return m_Arena.m_Projectiles.back().get();
     }
 
     // A loaded template launched without owner from the matrix.
@@ -86,44 +83,10 @@ protected:
         return ship.m_Weapons[u32Bank];
     }
 
-    // One frame of the level's order: ships, projectiles, the pair pass over
-    // the level objects, the ships' shields and the live projectiles, then
-    // the scan rays.
-    void Frame(const std::vector<CCollidableObject*>& levelObjects = {}) {
-        m_Clock.Advance(g_Game.m_u32FrameMs);
-        std::vector<CCollidableObject*> collidables = levelObjects;
-        for (CShip* pShip : m_pSlots) {
-            if (!pShip) continue;
-            pShip->Update();
-            pShip->m_Shield.Update();
-            if (pShip->IsActive()) collidables.push_back(&pShip->m_Shield);
-        }
-        std::vector<CProjectile*> rays;
-        for (auto& shot : m_Projectiles) {
-            if (shot->m_bFinished) continue;
-            shot->Update();
-            if (!shot->IsActive()) continue;
-            collidables.push_back(shot.get());
-            if (shot->m_u8ProjectileType == PROJECTILE_TYPE_SCANLINE) rays.push_back(shot.get());
-        }
-        for (size_t i = 0; i < collidables.size(); ++i) {
-            for (size_t j = i + 1; j < collidables.size(); ++j) {
-                CCollidableObject& a = *collidables[i];
-                CCollidableObject& b = *collidables[j];
-                if ((a.m_u8CollisionKind & b.m_u8CollidesWith) && (a.m_u8CollidesWith & b.m_u8CollisionKind)) {
-                    a.CheckCollision(b);
-                }
-            }
-        }
-        for (CProjectile* pRay : rays) pRay->ResolveScanLineHit();
-    }
-
-    static inline ShipsTest* s_pLevel = nullptr;
     plat::FakeClock m_Clock{1000};
-    CShip* m_pSlots[8] = {};
-    bool m_bTeamGame = false;
+    StandInArena m_Arena;
     std::vector<std::unique_ptr<CShip>> m_Ships;
-    std::deque<std::unique_ptr<CProjectile>> m_Projectiles;
+    std::deque<std::unique_ptr<CProjectile>>& m_Projectiles = m_Arena.m_Projectiles;
 };
 
 // Translation to p, looking down -Z.
