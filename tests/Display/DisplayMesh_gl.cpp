@@ -1,84 +1,19 @@
 // The generated fighter drawn lit and textured through the OpenGL device:
 // it must land in the middle of the picture with its hull texture and its
 // engine material's colour, and leave the rest of the screen alone.
-#include <gtest/gtest.h>
-
-#include "Core/AssetStore.h"
-#include "Core/DataBuffer.h"
-#include "Core/PackedFile.h"
-#include "Display/Display.h"
-#include "Display/DisplayAnim.h"
-#include "Display/DisplayMesh.h"
 #include "Display/DisplayObject3D.h"
 #include "Display/RenderStates.h"
-#include "Platform/WindowSdl.h"
-#include "Support/TempDir.h"
-
-// The content builder's generators, so the test draws the very meshes
-// and textures the game ships.
-#include "ContentBuilder/ImageGenerator.h"
-#include "ContentBuilder/MeshGenerator.h"
+#include "Support/PackPicture.h"
 
 namespace {
 
-constexpr uint16_t W = 160, H = 120;
-
-template <class T>
-void LoadAll(const std::string& path) {
-    CDataBuffer buffer;
-    ASSERT_TRUE(buffer.Open(path, ":,\t "));
-    while (!buffer.IsEnd()) {
-        auto asset = std::make_unique<T>();
-        ASSERT_TRUE(asset->Init(buffer)) << path;
-        g_Assets.Add(asset.release());
-    }
-}
-
-class GeneratedMeshPicture : public ::testing::Test {
+class GeneratedMeshPicture : public PackPicture {
 protected:
-    void SetUp() override {
-        if (!m_Window.Create("mesh", W, H)) GTEST_SKIP() << "no display";
-        std::filesystem::create_directories(m_Dir.Path() / "Graphics");
-        std::filesystem::create_directories(m_Dir.Path() / "Meshes");
-        GenerateImages(m_Dir.Path() / "Graphics");
-        GenerateMeshes(m_Dir.Path() / "Meshes");
-        g_GraphicsPack.Open("Graphics.zip");
-        g_MeshesPack.Open("Meshes.zip");
-        g_Display.SetWindow(&m_Window);
-        ASSERT_TRUE(g_Display.Create());
-        ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{W, H, 0, 0, 32, 0}));
-        // The scripts the game loads, as they stand in the pack.
-        const std::string scripts =
-            (std::filesystem::path(__FILE__).parent_path() / "../../content/Scripts/").lexically_normal().string();
-        LoadAll<CDisplayAnim>(scripts + "DisplayAnims.txt");
-        LoadAll<CDisplayMesh>(scripts + "Meshes.txt");
-    }
-    void TearDown() override {
-        g_Assets.FreeAll();
-        g_Display.Release();
-        g_GraphicsPack.Close();
-        g_MeshesPack.Close();
-    }
-
-    // The frame just presented.
-    void Grab() {
-        ASSERT_TRUE(g_Display.GetD3DDevice()->Present());
-        uint32_t w = 0, h = 0;
-        ASSERT_TRUE(g_Display.GetD3DDevice()->ReadFrontBuffer(m_Pixels, w, h));
-        ASSERT_EQ(w, W);
-        ASSERT_EQ(h, H);
-    }
+    void Grab() { m_Pixels = PackPicture::Grab(); }
     uint32_t At(uint32_t x, uint32_t y) const { return m_Pixels[y * W + x]; }
 
-    TempDir m_Dir;
-    ScopedWorkingDir m_WorkingDir{m_Dir.Path()};
-    plat::SdlWindow m_Window;
     std::vector<uint32_t> m_Pixels;
 };
-
-int Red(uint32_t c) { return int((c >> 16) & 0xFF); }
-int Green(uint32_t c) { return int((c >> 8) & 0xFF); }
-int Blue(uint32_t c) { return int(c & 0xFF); }
 
 TEST_F(GeneratedMeshPicture, FighterSeenFromBelowShowsHullTextureAndEngineColour) {
     CDisplayMesh* pMesh = nullptr;

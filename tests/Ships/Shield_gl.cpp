@@ -1,61 +1,19 @@
 // The pack's fighter in its shield, drawn through the OpenGL device the way
 // the level's shield pass draws it: a faint warm tint at rest, red when hit,
 // nothing at all once the energy is gone.
-#include <gtest/gtest.h>
-
 #include "Application/Game.h"
-#include "Core/AssetStore.h"
-#include "Core/DataBuffer.h"
-#include "Core/PackedFile.h"
-#include "Display/Display.h"
-#include "Display/DisplayAnim.h"
-#include "Display/DisplayMesh.h"
 #include "Display/RenderStates.h"
-#include "Platform/WindowSdl.h"
 #include "Ships/Ship.h"
-#include "Support/TempDir.h"
-
-#include "ContentBuilder/ImageGenerator.h"
-#include "ContentBuilder/MeshGenerator.h"
+#include "Support/PackPicture.h"
 
 namespace {
 
-constexpr uint16_t W = 160, H = 120;
-
-template <class T>
-void LoadAll(const std::string& path) {
-    CDataBuffer buffer;
-    ASSERT_TRUE(buffer.Open(path, ":,\t "));
-    while (!buffer.IsEnd()) {
-        auto asset = std::make_unique<T>();
-        ASSERT_TRUE(asset->Init(buffer)) << path;
-        g_Assets.Add(asset.release());
-    }
-}
-
-int Red(uint32_t c) { return int((c >> 16) & 0xFF); }
-int Green(uint32_t c) { return int((c >> 8) & 0xFF); }
-int Blue(uint32_t c) { return int(c & 0xFF); }
-
-class ShieldPicture : public ::testing::Test {
+class ShieldPicture : public PackPicture {
 protected:
     void SetUp() override {
-        if (!m_Window.Create("shield", W, H)) GTEST_SKIP() << "no display";
-        std::filesystem::create_directories(m_Dir.Path() / "Graphics");
-        std::filesystem::create_directories(m_Dir.Path() / "Meshes");
-        GenerateImages(m_Dir.Path() / "Graphics");
-        GenerateMeshes(m_Dir.Path() / "Meshes");
-        g_GraphicsPack.Open("Graphics.zip");
-        g_MeshesPack.Open("Meshes.zip");
-        g_Display.SetWindow(&m_Window);
-        ASSERT_TRUE(g_Display.Create());
-        ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{W, H, 0, 0, 32, 0}));
-        const std::string scripts =
-            (std::filesystem::path(__FILE__).parent_path() / "../../content/Scripts/").lexically_normal().string();
-        LoadAll<CDisplayAnim>(scripts + "DisplayAnims.txt");
-        LoadAll<CDisplayMesh>(scripts + "Meshes.txt");
-        LoadAll<CShield>(scripts + "Shield.txt");
-
+        PackPicture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        LoadScript<CShield>("Shield.txt");
         CShield* pShield = nullptr;
         g_Assets.GetAsset("FighterShield", pShield);
         g_Assets.GetAsset("Fighter", m_Ship.m_pMesh);
@@ -68,13 +26,6 @@ protected:
         m_Ship.m_Shield.AttachTo(m_Ship);
         g_Game.m_fFrameSeconds = 0.0f;
     }
-    void TearDown() override {
-        g_Assets.FreeAll();
-        g_Display.Release();
-        g_GraphicsPack.Close();
-        g_MeshesPack.Close();
-    }
-
     // The fighter, then (when asked) its shield under the shield pass's
     // states; the presented picture.
     std::vector<uint32_t> Draw(bool bShield) {
@@ -90,17 +41,9 @@ protected:
             m_Ship.m_Shield.Render();
         }
         EXPECT_TRUE(g_Display.EndScene());
-        EXPECT_TRUE(device.Present());
-        std::vector<uint32_t> pixels;
-        uint32_t w = 0, h = 0;
-        EXPECT_TRUE(device.ReadFrontBuffer(pixels, w, h));
-        EXPECT_EQ(w * h, uint32_t(W) * H);
-        return pixels;
+        return Grab();
     }
 
-    TempDir m_Dir;
-    ScopedWorkingDir m_WorkingDir{m_Dir.Path()};
-    plat::SdlWindow m_Window;
     CShip m_Ship;
 };
 
