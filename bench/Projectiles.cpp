@@ -81,7 +81,6 @@ public:
             ship->SetPosition(&at);
             ship->UpdateMatrix();
             ship->Spawn();
-            ship->m_Shield.AttachTo(*ship);
             ship->SetSlotIndex(static_cast<uint8_t>(i));
             m_Arena.m_pSlots[i] = ship.get();
             m_Ships.push_back(std::move(ship));

@@ -27,6 +27,7 @@
 #include "Platform/Files.h"
 #include "Ships/Projectile.h"
 #include "Ships/Shield.h"
+#include "Ships/Ship.h"
 #include "Ships/Weapon.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
@@ -118,6 +119,8 @@ void CGame::LoadAssets() {
     LoadAssetFile<CProjectile>("Scripts\\Projectiles.txt");
     LoadAssetFile<CWeapon>("Scripts\\Weapons.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
+    LoadAssetFile<CShip>("Scripts\\Ships.txt");
+    LoadAssetFile<CShip>("Scripts\\TutorialShips.txt");
     LoadGameConstants();
 }
 

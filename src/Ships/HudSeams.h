@@ -12,3 +12,10 @@ inline constexpr uint32_t HUD_MESSAGE_NO_LOCK = 12;
 inline void HudFlashMessage(uint32_t /*u32Message*/) {}
 // Stands in for the HUD's incoming-missile warning.
 inline void HudShowMissileWarning() {}
+// Stands in for the HUD's portrait of the local player's character.
+inline void HudShowPortrait(int32_t /*s32Character*/) {}
+// Stand in for the HUD's two screen fades: the flash fade (a hit, the
+// explosion) and the second fade that extras and specials tint the screen
+// with, which the explosion fades out.
+inline void HudStartFlashFade(uint32_t /*u32Color*/, float /*fIn*/, float /*fHold*/, float /*fOut*/) {}
+inline void HudFadeOutSecondFade() {}

@@ -6,6 +6,10 @@ CShip* LevelGetShip(uint32_t u32Slot) {
     return g_LevelLookups.pfnGetShip ? g_LevelLookups.pfnGetShip(u32Slot) : nullptr;
 }
 
+bool LevelIsShip(const CCollidableObject* pObject) {
+    return g_LevelLookups.pfnIsShip && g_LevelLookups.pfnIsShip(pObject);
+}
+
 bool LevelIsTeamGame() { return g_LevelLookups.pfnIsTeamGame && g_LevelLookups.pfnIsTeamGame(); }
 
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl) {

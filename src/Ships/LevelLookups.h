@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+class CCollidableObject;
 class CProjectile;
 class CShip;
 
@@ -12,6 +13,8 @@ struct LevelLookups {
     // The ship of a slot that holds one; null for a free slot or an index
     // past the eight slots.
     CShip* (*pfnGetShip)(uint32_t u32Slot) = nullptr;
+    // Whether the object is one of the eight slot ships.
+    bool (*pfnIsShip)(const CCollidableObject* pObject) = nullptr;
     bool (*pfnIsTeamGame)() = nullptr;
     // A pooled projectile made a copy of the template, now live.
     CProjectile* (*pfnGetFreeProjectile)(const CProjectile& tmpl) = nullptr;
@@ -19,5 +22,6 @@ struct LevelLookups {
 extern LevelLookups g_LevelLookups;
 
 CShip* LevelGetShip(uint32_t u32Slot);
+bool LevelIsShip(const CCollidableObject* pObject);
 bool LevelIsTeamGame();
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl);

@@ -157,7 +157,19 @@ void CShield::AttachTo(CShip& ship) {
     m_pOwner = &ship;
     m_CollisionObject.Setup(m_pMesh->m_CollisionShape, &ship.m_WorldMatrix, COLLISION_KIND_SHIP, &ship.m_fScale,
                             &ship.m_fCurSpeed, &m_WorldMatrix);
-    Update();
+    FollowShip();
+}
+
+void CShield::FollowShip() {
+    if (m_pShipMatrix) {
+        m_WorldMatrix = *m_pShipMatrix;
+        const float sizes[3] = {m_fSizeX, m_fSizeY, m_fSizeZ};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) m_WorldMatrix.m[row][col] *= sizes[row];
+        }
+        m_VecPosition = {m_WorldMatrix.m[3][0], m_WorldMatrix.m[3][1], m_WorldMatrix.m[3][2]};
+    }
+    if (m_pOwner) m_Physics.m_VecVelocity = m_pOwner->m_Physics.m_VecVelocity;
 }
 
 void CShield::SetEnergy(float fEnergy) { m_fEnergy = std::clamp(fEnergy, 0.0f, std::max(m_fMaxEnergy, 0.0f)); }
@@ -261,15 +273,7 @@ void CShield::Update() {
     const bool bHeld = m_pOwner && (m_pOwner->ExtraHasFlag(EXTRA_CONTROLS_SHIELD_CHARGE) ||
                                     m_pOwner->SpecialHasFlag(EXTRA_CONTROLS_SHIELD_CHARGE));
     if (m_fHitFlash == 0.0f && !bHeld) m_fEnergy = std::min(m_fEnergy + dt * m_fRecharge, m_fMaxEnergy);
-    if (m_pShipMatrix) {
-        m_WorldMatrix = *m_pShipMatrix;
-        const float sizes[3] = {m_fSizeX, m_fSizeY, m_fSizeZ};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) m_WorldMatrix.m[row][col] *= sizes[row];
-        }
-        m_VecPosition = {m_WorldMatrix.m[3][0], m_WorldMatrix.m[3][1], m_WorldMatrix.m[3][2]};
-    }
-    if (m_pOwner) m_Physics.m_VecVelocity = m_pOwner->m_Physics.m_VecVelocity;
+    FollowShip();
     TickContacts(dt);
 }
 

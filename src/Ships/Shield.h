@@ -74,4 +74,6 @@ public:
 
 private:
     void UpdateColor();
+    // The ship's final matrix stretched by the sizes; its velocity.
+    void FollowShip();
 };

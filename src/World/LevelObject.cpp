@@ -49,22 +49,34 @@ void CollectLeaves(const std::shared_ptr<CollisionBoxNode>& root, CollisionBoxNo
 
 CLevelObject::CLevelObject() { Reset(); }
 
-CLevelObject::CLevelObject(const CLevelObject& other)
-    : CCollidableObject(other),
-      CDisplayObject3D(other),
-      m_s32ComplexDepth(other.m_s32ComplexDepth),
-      m_SubObjects(other.m_SubObjects),
-      m_fHullMax(other.m_fHullMax),
-      m_EffectTravel(other.m_EffectTravel),
-      m_pDestroySound(other.m_pDestroySound),
-      m_EffectDestroy(other.m_EffectDestroy),
-      m_fCurSpeed(other.m_fCurSpeed),
-      m_fYaw(other.m_fYaw),
-      m_fPitch(other.m_fPitch),
-      m_fRoll(other.m_fRoll),
-      m_fHull(other.m_fHull),
-      m_u8Flags(other.m_u8Flags),
-      m_bRemoved(other.m_bRemoved) {
+CLevelObject::CLevelObject(const CLevelObject& other) : CCollidableObject(other), CDisplayObject3D(other) {
+    *this = other;
+}
+
+CLevelObject& CLevelObject::operator=(const CLevelObject& other) {
+    if (this == &other) return *this;
+    ClearContacts();
+    CCollidableObject::operator=(other);
+    CDisplayObject3D::operator=(other);
+    m_s32ComplexDepth = other.m_s32ComplexDepth;
+    m_SubObjects = other.m_SubObjects;
+    m_fHullMax = other.m_fHullMax;
+    m_EffectTravel = other.m_EffectTravel;
+    m_pDestroySound = other.m_pDestroySound;
+    m_EffectDestroy = other.m_EffectDestroy;
+    m_fCurSpeed = other.m_fCurSpeed;
+    m_fYaw = other.m_fYaw;
+    m_fPitch = other.m_fPitch;
+    m_fRoll = other.m_fRoll;
+    m_fHull = other.m_fHull;
+    m_u8Flags = other.m_u8Flags;
+    m_bRemoved = other.m_bRemoved;
+    RepointFrom(other);
+    CopyContactsFrom(other);
+    return *this;
+}
+
+void CLevelObject::RepointFrom(const CLevelObject& other) {
     // Pointers into the original would follow the original around.
     CCollisionObject& collision = m_CollisionObject;
     Repoint(collision.m_pObjectMatrix, &other.m_WorldMatrix, &m_WorldMatrix);
@@ -79,7 +91,6 @@ CLevelObject::CLevelObject(const CLevelObject& other)
     }
     Repoint(m_EffectTravel.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
     Repoint(m_EffectDestroy.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
-    CopyContactsFrom(other);
 }
 
 CLevelObject::~CLevelObject() = default;

@@ -75,7 +75,9 @@ public:
     // placed by the copy's own matrices, and the copy's recent partners know
     // it holds them.
     CLevelObject(const CLevelObject& other);
-    CLevelObject& operator=(const CLevelObject&) = delete;
+    // The same as the copy, onto an existing object; its old partners are
+    // let go first.
+    CLevelObject& operator=(const CLevelObject& other);
     ~CLevelObject() override;
 
     bool Reset() override;
@@ -117,6 +119,8 @@ public:
     uint8_t m_bRemoved;
 
 private:
+    // Pointers into the other object now point into this one.
+    void RepointFrom(const CLevelObject& other);
     // Points the collision object and the sub-objects at this object's
     // matrices, scale and (when it had one) speed.
     void AttachCollision(bool bSpeedSource);

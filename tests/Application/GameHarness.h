@@ -21,7 +21,8 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/DisplayAnims.txt",     "Scripts/Meshes.txt",    "Scripts/SoundFiles.txt",
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
-        "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
+        "Scripts/LevelObjects.txt",     "Scripts/Ships.txt",       "Scripts/TutorialShips.txt",
+        "Scripts/GameConstants.txt",
     };
     return scripts;
 }

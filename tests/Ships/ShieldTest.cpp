@@ -83,11 +83,11 @@ TEST_F(ShipsTest, DefensiveStatesChangeWhatTheShieldLoses) {
         float energyAfter;
         float chargeAfter;
     } cases[] = {
-        {"reflect", SHIP_STATUS_REFLECT, 0, 100.0f, 0.0f},
-        {"reflect, NO_REFLECT", SHIP_STATUS_REFLECT, 1, 90.0f, 0.0f},
-        {"nullify", SHIP_STATUS_NULLIFY, 0, 100.0f, 2.0f},
-        {"nullify, NO_NULLIFY", SHIP_STATUS_NULLIFY, 2, 90.0f, 2.0f},
-        {"haze", SHIP_STATUS_HAZE, 0, 87.0f, 0.0f},
+        {"reflect", SHIP_STATUS_REFLECT, 0, 100.0f, 80.0f},
+        {"reflect, NO_REFLECT", SHIP_STATUS_REFLECT, 1, 90.0f, 80.0f},
+        {"nullify", SHIP_STATUS_NULLIFY, 0, 100.0f, 82.0f},
+        {"nullify, NO_NULLIFY", SHIP_STATUS_NULLIFY, 2, 90.0f, 82.0f},
+        {"haze", SHIP_STATUS_HAZE, 0, 87.0f, 80.0f},
     };
     for (const Case& c : cases) {
         CShip& ship = AddShip(1, {0, 0, 0});

@@ -49,7 +49,6 @@ protected:
         ship->SetPosition(&position);
         ship->UpdateMatrix();
         ship->Spawn();
-        ship->m_Shield.AttachTo(*ship);
         ship->SetSlotIndex(u8Slot);
         m_Arena.m_pSlots[u8Slot] = ship.get();
         m_Ships.push_back(std::move(ship));

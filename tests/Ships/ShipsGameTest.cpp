@@ -56,7 +56,6 @@ protected:
         ship->SetPosition(&position);
         ship->UpdateMatrix();
         ship->Spawn();
-        ship->m_Shield.AttachTo(*ship);
         ship->m_VecAimOrigin = position;
         ship->m_VecAimDirection = {0, 0, -1};
         ship->SetSlotIndex(u8Slot);

@@ -10,7 +10,7 @@
 
 // What the level will be to ships, weapons and projectiles, kept small: eight
 // ship slots, a projectile pool that grows, the level's lookups, and one
-// frame in the level's order (ships, projectiles, the pair pass over level
+// frame in the level's order (ships with their shields, projectiles, the pair pass over level
 // objects, shields and live projectiles, then the scan rays). While it
 // lives, its lookups are installed.
 class StandInArena {
@@ -48,7 +48,6 @@ public:
         for (CShip* pShip : m_pSlots) {
             if (!pShip) continue;
             pShip->Update();
-            pShip->m_Shield.Update();
             if (pShip->IsActive()) m_Collidables.push_back(&pShip->m_Shield);
         }
         m_Rays.clear();
