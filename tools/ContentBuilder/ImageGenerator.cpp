@@ -1,5 +1,7 @@
 #include "ImageGenerator.h"
 
+#include "ShipImageGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -134,4 +136,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Reticle(graphicsDir);
     Sprites(graphicsDir);
     Textures(graphicsDir);
+    GenerateShipImages(graphicsDir);
 }

@@ -1,5 +1,7 @@
 #include "MeshGenerator.h"
 
+#include "ShipMeshGenerator.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -217,6 +219,7 @@ void GenerateMeshes(const std::filesystem::path& meshesDir) {
         {"Asteroid.x", MakeAsteroidMesh()},
         {"Planet.x", MakePlanetMesh()},
         {"Shield.x", MakeShieldMesh()},
+        {"Gunship.x", MakeGunshipMesh()},
     };
     for (const auto& [name, text] : files) {
         std::ofstream out(meshesDir / name, std::ios::binary);

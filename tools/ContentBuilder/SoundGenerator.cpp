@@ -1,6 +1,6 @@
 #include "SoundGenerator.h"
 
-#include "WeaponSoundGenerator.h"
+#include "ShipSoundGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,5 +111,5 @@ void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "Laser.wav", LaserShot());
     WriteWave(soundsDir / "Explosion.wav", Explosion());
     WriteWave(soundsDir / "MenuClick.wav", MenuClick());
-    GenerateWeaponSounds(soundsDir);
+    GenerateShipSounds(soundsDir);
 }

@@ -1,4 +1,4 @@
-#include "WeaponSoundGenerator.h"
+#include "ShipSoundGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,9 +46,23 @@ std::vector<double> BeamHum() {
     return out;
 }
 
+// A low drone of whole cycles only (55 and 110 Hz over exactly one
+// second), so the loop joins without a click.
+std::vector<double> EngineHum() {
+    const size_t n = Frames(1.0);
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / SOUND_SAMPLE_RATE;
+        const double wobble = 1.0 + 0.15 * std::sin(2.0 * kPi * 3.0 * t);
+        out[i] = 0.35 * wobble * (std::sin(2.0 * kPi * 55.0 * t) + 0.4 * std::sin(2.0 * kPi * 110.0 * t));
+    }
+    return out;
+}
+
 }  // namespace
 
-void GenerateWeaponSounds(const std::filesystem::path& soundsDir) {
+void GenerateShipSounds(const std::filesystem::path& soundsDir) {
     WriteWave(soundsDir / "MissileLaunch.wav", MissileLaunch());
     WriteWave(soundsDir / "BeamHum.wav", BeamHum());
+    WriteWave(soundsDir / "EngineHum.wav", EngineHum());
 }
