@@ -130,6 +130,8 @@ void CShip::ResetState() {
     m_fLockProgress = m_fEmpLevel = 0.0f;
     m_u32HitCounter = 0;
     m_fContinuousHitSeconds = m_fHitStreakSeconds = 0.0f;
+    m_bContinuousHitCounted = 0;
+    m_u32LastContinuousHitMs = 0;
     m_fTurn = 0.0f;
     m_u32LastFireMs = 0;
     m_bHitThisFrame = 0;
@@ -768,6 +770,11 @@ void CShip::CreditHit(bool bContinuous) {
         ++m_u32HitCounter;
         return;
     }
+    // Seconds of contact: a second beam on the same frame adds no time.
+    const uint32_t u32Now = g_Timer.GetElapsedMs();
+    if (m_bContinuousHitCounted && u32Now == m_u32LastContinuousHitMs) return;
+    m_bContinuousHitCounted = 1;
+    m_u32LastContinuousHitMs = u32Now;
     m_fContinuousHitSeconds += g_Game.m_fFrameSeconds;
     const float fHits = std::trunc(m_fContinuousHitSeconds * CONTINUOUS_HITS_PER_SECOND);
     m_u32HitCounter += static_cast<uint32_t>(fHits);

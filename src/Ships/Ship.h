@@ -172,6 +172,9 @@ public:
     uint32_t m_u32HitCounter;
     float m_fContinuousHitSeconds;
     float m_fHitStreakSeconds;
+    // The game-clock time of the frame whose contact was last counted.
+    uint32_t m_u32LastContinuousHitMs;
+    uint8_t m_bContinuousHitCounted;
     float m_fLastEngineRatio;
     float m_fTurn;  // this frame's
     plat::Vec3 m_VecDeath;

@@ -277,7 +277,10 @@ TEST_F(ShipsTest, ABeamBurnsEveryFrameByTheFrameTimeAndCreditsContinuousHits) {
     CProjectile& beam = Launch(
         "Projectile Beam Asset_Type Level NumStages 1 Stage 0 DamageType DAMAGEOVERTIME ShieldDamage 50",
         At({0, 0, 0.5f}), &owner);
-    for (int i = 0; i < 10; ++i) EXPECT_TRUE(beam.Collide(target.m_Shield));
+    for (int i = 0; i < 10; ++i) {
+        m_Clock.Advance(100);
+        EXPECT_TRUE(beam.Collide(target.m_Shield));
+    }
     EXPECT_NEAR(target.m_Shield.m_fEnergy, 50.0f, 1e-3f);
     EXPECT_TRUE(beam.m_AlreadyHit.empty());
     EXPECT_TRUE(beam.IsActive());

@@ -20,6 +20,12 @@ public:
         g_LevelLookups.pfnGetShip = [](uint32_t u32Slot) -> CShip* {
             return u32Slot < 8 ? s_pArena->m_pSlots[u32Slot] : nullptr;
         };
+        g_LevelLookups.pfnIsShip = [](const CCollidableObject* pObject) {
+            for (CShip* pShip : s_pArena->m_pSlots) {
+                if (pShip && pShip == pObject) return true;
+            }
+            return false;
+        };
         g_LevelLookups.pfnIsTeamGame = [] { return s_pArena->m_bTeamGame; };
         g_LevelLookups.pfnGetFreeProjectile = [](const CProjectile& tmpl) { return s_pArena->GetFreeProjectile(tmpl); };
     }
