@@ -1,7 +1,10 @@
 // The shipped pack in the whole game, headless: a bare ship fires the pack's
 // "Laser" at another in a stand-in arena, over frames of the fake clock.
 #include <cstdlib>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <tuple>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -11,7 +14,9 @@
 #include "Core/AssetStore.h"
 #include "Core/Log.h"
 #include "Display/DisplayMesh.h"
+#include "Display/RenderStates.h"
 #include "Platform/Clock.h"
+#include "Ships/ScriptedPilot.h"
 #include "Ships/StandInArena.h"
 #include "Support/FatalErrorHook.h"
 #include "Support/TempDir.h"
@@ -120,6 +125,73 @@ TEST_F(ShippedPackGame, ALaserBoltCostsTheShieldItsDamageTimesTheFaceCoefficient
     EXPECT_EQ(target.m_Shield.m_fEnergy, 0.0f);
     const float d2 = HitDistance(target.m_Shield);
     EXPECT_NEAR(target.m_fHull, 100.0f - (bolt.m_fHullDamage - bolt.m_fHullDamageDec * d2), 1e-3f);
+}
+
+// Steers the pilot's ship onto the target: its camera behind the ship, the
+// steering point where the target shows on that camera's screen.
+void SteerOnto(ScriptedPilot& pilot, const CShip& ship, const CShip& target) {
+    const plat::Vec3 back = plat::Vec3Normalize(ship.GetDirection());
+    pilot.LookFrom(ship.m_VecPosition + back * 8.0f, ship.m_VecPosition - back * 100.0f);
+    const plat::Vec4 clip = plat::Vec3Transform(plat::Vec3TransformCoord(target.m_VecPosition, pilot.m_View),
+                                                g_ProjectionMat);
+    if (clip.w <= 0.0f) {
+        pilot.m_fX = 0.0f;  // behind: turn hard
+        pilot.m_fY = 0.5f;
+        return;
+    }
+    pilot.m_fX = std::clamp((clip.x / clip.w + 1.0f) * 0.5f, 0.0f, 1.0f);
+    pilot.m_fY = std::clamp((1.0f - clip.y / clip.w) * 0.5f, 0.0f, 1.0f);
+}
+
+TEST_F(ShippedPackGame, BethTurnsOntoRazorAndFiresUntilRazorDies) {
+    CShip* pBeth = nullptr;
+    CShip* pRazor = nullptr;
+    g_Assets.GetAsset("Beth", pBeth);
+    g_Assets.GetAsset("Razor", pRazor);
+    auto beth = std::make_unique<CShip>();
+    auto razor = std::make_unique<CShip>();
+    *beth = *pBeth;
+    *razor = *pRazor;
+    ScriptedPilot pilot;
+    const plat::Vec3 bethAt{0, 0, 0}, razorAt{60, 20, -150};
+    for (auto [pShip, u8Slot, at] : {std::tuple{beth.get(), 0, bethAt}, std::tuple{razor.get(), 1, razorAt}}) {
+        pShip->SetSlotIndex(static_cast<uint8_t>(u8Slot));
+        pShip->Spawn();
+        pShip->SetPosition(&at);
+        pShip->UpdateMatrix();
+        m_Arena->m_pSlots[u8Slot] = pShip;
+    }
+    beth->m_pPilot = &pilot;
+    ASSERT_TRUE(beth->SetTarget(1));
+    const float fStartingAngle = std::acos(plat::Vec3Dot(plat::Vec3Normalize(-beth->GetDirection()),
+                                                         plat::Vec3Normalize(razor->m_VecPosition)));
+
+    int frames = 0;
+    for (; frames < 4000 && razor->IsActive(); ++frames) {
+        SteerOnto(pilot, *beth, *razor);
+        pilot.Clear();
+        const plat::Vec3 to = plat::Vec3Normalize(razor->m_VecPosition - beth->m_VecPosition);
+        // Fire once roughly on target.
+        if (plat::Vec3Dot(to, plat::Vec3Normalize(-beth->GetDirection())) > 0.95f) pilot.Hold(GAME_ACTION_FIRE);
+        m_Clock.Advance(16);
+        g_Game.UpdateFrameTime();
+        m_Arena->Frame();
+        if (frames == 200) {
+            const float fAngle = std::acos(std::clamp(
+                plat::Vec3Dot(plat::Vec3Normalize(-beth->GetDirection()),
+                              plat::Vec3Normalize(razor->m_VecPosition - beth->m_VecPosition)),
+                -1.0f, 1.0f));
+            EXPECT_LT(fAngle, fStartingAngle * 0.5f) << "Beth does not turn onto Razor";
+        }
+    }
+    EXPECT_FALSE(razor->IsActive()) << "after " << frames << " frames";
+    EXPECT_EQ(beth->m_s32Kills, 1);
+    EXPECT_EQ(beth->m_fSpecialMeter, 100.0f);
+    EXPECT_EQ(razor->m_s32Deaths, 1);
+    EXPECT_EQ(beth->m_s32Deaths, 0);
+    EXPECT_TRUE(beth->IsActive());
+    m_Ships.push_back(std::move(beth));
+    m_Ships.push_back(std::move(razor));
 }
 
 }  // namespace

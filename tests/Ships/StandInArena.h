@@ -10,7 +10,8 @@
 
 // What the level will be to ships, weapons and projectiles, kept small: eight
 // ship slots, a projectile pool that grows, the level's lookups, and one
-// frame in the level's order (ships with their shields, projectiles, the pair pass over level
+// frame in the level's order (aim candidates, ships' controls and updates
+// with their shields, projectiles, the pair pass over level
 // objects, shields and live projectiles, then the scan rays). While it
 // lives, its lookups are installed.
 class StandInArena {
@@ -53,8 +54,18 @@ public:
         m_Collidables = levelObjects;
         for (CShip* pShip : m_pSlots) {
             if (!pShip) continue;
+            for (CCollidableObject* pObject : levelObjects) pShip->UpdateAimTarget(*pObject);
+        }
+        for (CShip* pShip : m_pSlots) {
+            if (!pShip) continue;
+            pShip->ProcessControls();
             pShip->Update();
-            if (pShip->IsActive()) m_Collidables.push_back(&pShip->m_Shield);
+            if (!pShip->IsActive()) continue;
+            pShip->m_pAimedObject = nullptr;
+            for (CShip* pOther : m_pSlots) {
+                if (pOther && pOther != pShip) pShip->UpdateAimTarget(*pOther);
+            }
+            m_Collidables.push_back(&pShip->m_Shield);
         }
         m_Rays.clear();
         for (auto& shot : m_Projectiles) {
