@@ -1,6 +1,7 @@
-// One frame of shots as the level will run it: 200 live projectiles (bolts,
-// homing missiles, four scan rays and a blast) updated, the pair pass over
-// eight ships' shields, twenty of the pack's level objects (one split into
+// One frame of shots as the level will run it: eight of the pack's ships
+// flying under steering pilots (their controls and updates), 200 live
+// projectiles (bolts, homing missiles, four scan rays and a blast) updated,
+// the pair pass over the ships' shields, twenty of the pack's level objects (one split into
 // leaf boxes) and the projectiles, then the rays resolved. Spent shots are
 // launched again, so 200 stay live and some hit every frame. The counter
 // share_of_frame is the time of one such frame over a 16.7 ms frame;
@@ -19,6 +20,7 @@
 #include "Core/Random.h"
 #include "Display/DisplayMesh.h"
 #include "Platform/Clock.h"
+#include "Ships/ScriptedPilot.h"
 #include "Ships/StandInArena.h"
 #include "World/LevelObject.h"
 
@@ -69,19 +71,19 @@ T* Find(const char* name) {
 class Battle {
 public:
     Battle() {
-        CShield* pShield = Find<CShield>("FighterShield");
-        CDisplayMesh* pFighter = Find<CDisplayMesh>("Fighter");
+        const char* names[kShips] = {"Beth", "Chief", "Jessica", "Jazz", "Laura", "Maelcum", "Miranda", "Razor"};
         for (int i = 0; i < kShips; ++i) {
             auto ship = std::make_unique<CShip>();
-            ship->m_pMesh = pFighter;
-            ship->m_Shield = *pShield;
-            ship->m_Shield.m_fMaxEnergy = 100.0f;
-            ship->m_fHullMax = 100.0f;
+            *ship = *Find<CShip>(names[i]);
+            ship->SetSlotIndex(static_cast<uint8_t>(i));
+            ship->Spawn();
             const plat::Vec3 at{Spread(120.0f), Spread(60.0f), Spread(120.0f)};
             ship->SetPosition(&at);
             ship->UpdateMatrix();
-            ship->Spawn();
-            ship->SetSlotIndex(static_cast<uint8_t>(i));
+            // Each pilot holds its own gentle turn, so the ships circle.
+            m_Pilots[i].m_fX = 0.5f + Spread(0.3f);
+            m_Pilots[i].m_fY = 0.5f + Spread(0.1f);
+            ship->m_pPilot = &m_Pilots[i];
             m_Arena.m_pSlots[i] = ship.get();
             m_Ships.push_back(std::move(ship));
         }
@@ -145,6 +147,7 @@ private:
     }
 
     StandInArena m_Arena;
+    ScriptedPilot m_Pilots[kShips];
     std::vector<std::unique_ptr<CShip>> m_Ships;
     std::vector<std::unique_ptr<CLevelObject>> m_Rocks;
     std::vector<CCollidableObject*> m_LevelObjects;
