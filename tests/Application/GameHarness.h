@@ -24,6 +24,8 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/Skybox.txt",           "Scripts/lasers.txt",    "Scripts/LensFlares.txt",
         "Scripts/Levels.txt",           "Scripts/PhysicEffectObjects.txt",
         "Scripts/3DAnimSeqs.txt",       "Scripts/ParticleSytems.txt", "Scripts/EffectSystems.txt",
+        "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
+        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",
     };
     return scripts;
 }

@@ -1,5 +1,7 @@
 #include "ImageGenerator.h"
 
+#include "ShipImageGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -142,4 +144,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     Textures(graphicsDir);
     GenerateSkyImages(graphicsDir);
     GenerateEffectImages(graphicsDir);
+    GenerateShipImages(graphicsDir);
 }
