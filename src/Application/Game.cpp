@@ -18,6 +18,8 @@
 #include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
+#include "Ships/LevelLookups.h"
+#include "Ships/Ship.h"
 #include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 
@@ -77,6 +79,8 @@ void CGame::UpdateSound() {
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (!m_bForceSoundUpdate && u32Now - m_u32LastSoundUpdate < SOUND_UPDATE_INTERVAL_MS) return;
     m_u32LastSoundUpdate = u32Now;
+    // Only the local player's ship has an engine voice.
+    if (CShip* pShip = LevelGetShip(0); pShip && pShip->IsActive()) pShip->UpdateEngineSound();
     g_Sound.CommitDeferredSettings();
     m_bForceSoundUpdate = 0;
 }

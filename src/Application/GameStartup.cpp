@@ -35,6 +35,10 @@
 #include "Input/Input.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
+#include "Ships/Projectile.h"
+#include "Ships/Shield.h"
+#include "Ships/Ship.h"
+#include "Ships/Weapon.h"
 #include "Sound/Music.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
@@ -122,6 +126,7 @@ bool CGame::Init() {
 }
 
 bool CGame::PostInit() {
+    BuildProjectileCollisionTemplate();
     g_LocalPilot.Init();
     m_bReady = 1;
     return true;
@@ -140,8 +145,13 @@ void CGame::LoadAssets() {
     LoadAssetFile<CParticleEmitter>("Scripts\\ParticleSytems.txt");
     LoadAssetFile<CEffect>("Scripts\\EffectSystems.txt");
     LoadAssetFile<CLensFlare>("Scripts\\LensFlares.txt");
+    LoadAssetFile<CShield>("Scripts\\Shield.txt");
+    LoadAssetFile<CProjectile>("Scripts\\Projectiles.txt");
+    LoadAssetFile<CWeapon>("Scripts\\Weapons.txt");
     LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
+    LoadAssetFile<CShip>("Scripts\\Ships.txt");
+    LoadAssetFile<CShip>("Scripts\\TutorialShips.txt");
     LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
     LoadHUDComponentScripts();
     LoadGameConstants();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/AssetStore.h"
 #include "Display/DisplayMesh.h"
 
 bool EffectMesh::HasMaterials() const {
@@ -193,4 +194,10 @@ void RenderJustEmitters(CEffect& effect) {
     for (CParticleEmitter& emitter : effect.m_Emitters) {
         if (emitter.m_pSpawnMatrix) emitter.Render();
     }
+}
+
+void CopyEffectAsset(const std::string& name, CEffect& effect) {
+    CEffect* pTemplate = nullptr;
+    g_Assets.GetAsset(name, pTemplate);
+    if (pTemplate) effect = *pTemplate;
 }

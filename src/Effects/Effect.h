@@ -131,3 +131,9 @@ private:
 // living in the owner's space, and those only born where the owner is.
 void RenderFollowEmitters(CEffect& effect);
 void RenderJustEmitters(CEffect& effect);
+
+// What an owner's script keyword does with an effect name: the effect becomes
+// a copy of the named template (a missing one is fatal).
+void CopyEffectAsset(const std::string& name, CEffect& effect);
+// A compiled template was copied in.
+inline bool IsEffectLoaded(const CEffect& effect) { return effect.m_bCreated != 0; }

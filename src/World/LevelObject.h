@@ -33,17 +33,14 @@ class CLevelObject : public CCollidableObject, public CDisplayObject3D {
 public:
     ASSET_TYPE_NAME(CLevelObject)
 
-    struct RecentContact {
-        CCollidableObject* pObject;
-        float fSecondsLeft;
-    };
-
     CLevelObject();
     // Every field; the copy's collision object, sub-objects and effects are
     // placed by the copy's own matrices, and the copy's recent partners know
     // it holds them.
     CLevelObject(const CLevelObject& other);
-    CLevelObject& operator=(const CLevelObject&) = delete;
+    // The same as the copy, onto an existing object; its old partners are
+    // let go first.
+    CLevelObject& operator=(const CLevelObject& other);
     ~CLevelObject() override;
 
     bool Reset() override;
@@ -69,9 +66,6 @@ public:
     // A tree from the mesh to the complex depth and one sub-object per leaf;
     // then the collision object from the mesh's shape.
     void RebuildComplexCollision();
-    // Drops a partner from the recent-contact list (it went away).
-    void ForgetContact(const CCollidableObject* pObject);
-    bool IsRecentContact(const CCollidableObject* pObject) const;
 
     int32_t m_s32ComplexDepth;
     std::vector<CLevelMultiSubObject> m_SubObjects;
@@ -86,12 +80,10 @@ public:
     float m_fHull;
     uint8_t m_u8Flags;
     uint8_t m_bRemoved;
-    std::vector<RecentContact> m_RecentContacts;
 
 private:
-    void AddContact(CCollidableObject* pObject);
-    void RemoveContactAt(size_t index);
-    void ClearContacts();
+    // Pointers into the other object now point into this one.
+    void RepointFrom(const CLevelObject& other);
     // Points the collision object and the sub-objects at this object's
     // matrices, scale and (when it had one) speed.
     void AttachCollision(bool bSpeedSource);

@@ -28,6 +28,8 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/HUDTextTableComponents.txt", "Scripts/HUDTextInputComponents.txt",
         "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
         "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
+        "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
+        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",
     };
     return scripts;
 }

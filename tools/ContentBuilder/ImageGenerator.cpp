@@ -1,5 +1,7 @@
 #include "ImageGenerator.h"
 
+#include "ShipImageGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -144,4 +146,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     GenerateSkyImages(graphicsDir);
     GenerateEffectImages(graphicsDir);
     GenerateHUDImages(graphicsDir);
+    GenerateShipImages(graphicsDir);
 }

@@ -1,6 +1,7 @@
 #include "MeshGenerator.h"
 
 #include "EffectGenerator.h"
+#include "ShipMeshGenerator.h"
 
 #include <array>
 #include <cmath>
@@ -221,6 +222,7 @@ void GenerateMeshes(const std::filesystem::path& meshesDir) {
         {"Asteroid.x", MakeAsteroidMesh()},
         {"Planet.x", MakePlanetMesh()},
         {"Shield.x", MakeShieldMesh()},
+        {"Gunship.x", MakeGunshipMesh()},
     };
     for (const auto& [name, text] : files) {
         std::ofstream out(meshesDir / name, std::ios::binary);

@@ -1,5 +1,7 @@
 #include "SoundGenerator.h"
 
+#include "ShipSoundGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kRate = 22050;
+constexpr uint32_t kRate = SOUND_SAMPLE_RATE;
 constexpr double kPi = 3.14159265358979323846;
 
 void PutU16(std::string& out, uint16_t v) {
@@ -25,7 +27,8 @@ void PutU32(std::string& out, uint32_t v) {
     PutU16(out, static_cast<uint16_t>(v >> 16));
 }
 
-// Samples from -1 to 1, clipped, as a RIFF WAVE file.
+}  // namespace
+
 void WriteWave(const fs::path& path, const std::vector<double>& samples) {
     std::string data;
     for (double s : samples) {
@@ -51,6 +54,8 @@ void WriteWave(const fs::path& path, const std::vector<double>& samples) {
         std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
     }
 }
+
+namespace {
 
 size_t Frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
 
@@ -120,4 +125,5 @@ void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "Explosion.wav", Explosion());
     WriteWave(soundsDir / "MenuClick.wav", MenuClick());
     WriteWave(soundsDir / "LockOn.wav", LockOn());
+    GenerateShipSounds(soundsDir);
 }
