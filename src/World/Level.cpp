@@ -36,7 +36,10 @@ CLevel::CLevel() {
     Reset();
 }
 
-CLevel::~CLevel() { Release(); }
+CLevel::~CLevel() {
+    RemoveLookups();
+    Release();
+}
 
 bool CLevel::Reset() {
     CStdInterface::Reset();
@@ -308,7 +311,10 @@ void CLevel::RespawnShips(uint32_t u32Now) {
         ShipSlotInfo& info = m_SlotInfo[g];
         if (slot.m_bFree || !slot.m_Ship.m_bRemoved) continue;
         if (s32Mode == 0 && info.m_s32Deaths > g_GameSettings.m_s32RespawnLimit) continue;
-        if (u32Now - info.m_u32DeathTime < u32Delay) continue;
+        // Signed: a death stored as 1 at the clock's first millisecond has
+        // waited no time yet, not four billion milliseconds.
+        const int64_t s64Dead = static_cast<int64_t>(u32Now) - static_cast<int64_t>(info.m_u32DeathTime);
+        if (s64Dead < static_cast<int64_t>(u32Delay)) continue;
         info.m_u32DeathTime = 0;
         // A ship that died outside the arena starts its next life inside.
         info.m_bOutOfBounds = 0;

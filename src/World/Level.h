@@ -196,6 +196,8 @@ public:
     std::vector<CProjectile*> m_Missiles;
 
 private:
+    // The ships' lookups and the camera's answer for this level no more.
+    void RemoveLookups() const;
     void AddLevelObject(CDataBuffer& script);
     void AddPhysicObject(CDataBuffer& script);
     void AddLensFlare(CDataBuffer& script);

@@ -37,17 +37,17 @@ void InstallLookups(CLevel& level) {
     g_NearFadeView.pPlayerShip = level.GetShip(0);
 }
 
-void RemoveLookups(const CLevel& level) {
-    if (s_pMatchLevel != &level) return;
+bool IsTeamColourMode(int32_t s32Mode) { return s32Mode == 1 || s32Mode == 3; }
+
+}  // namespace
+
+void CLevel::RemoveLookups() const {
+    if (s_pMatchLevel != this) return;
     s_pMatchLevel = nullptr;
     g_LevelLookups = {};
     g_pfnFindChaseSubject = nullptr;
     g_NearFadeView = {};
 }
-
-bool IsTeamColourMode(int32_t s32Mode) { return s32Mode == 1 || s32Mode == 3; }
-
-}  // namespace
 
 void CLevel::Start() {
     Unload();
@@ -78,7 +78,7 @@ void CLevel::Unload() {
         // Team colours were written into the mesh's shared working materials.
         if (CDisplayMesh* pMesh = slot.m_Ship.m_pMesh) pMesh->m_pD3DMaterials = pMesh->m_LoadedMaterials;
     }
-    RemoveLookups(*this);
+    RemoveLookups();
     Release();
     m_strName = name;
     m_bCreated = 1;
