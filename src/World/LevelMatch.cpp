@@ -137,8 +137,7 @@ int32_t CLevel::PickFreeSlot(int32_t s32Slot) const {
 bool CLevel::AddAIShip(const std::string& shipName, uint8_t u8Team, int32_t s32Skill, int32_t s32Slot) {
     const int32_t s32Mode = g_GameSettings.m_s32GameMode;
     if (s32Mode == 0) s32Skill = static_cast<int32_t>(std::lround(s32Skill * g_GameSettings.m_fDifficulty));
-    // Network hosts add computer ships through the network pools, not built.
-    if (s32Mode == 5 || s32Mode == 8) return false;
+    if (s32Mode == 5 || s32Mode == 8) return NetworkAddAIShip(*this, shipName, u8Team, s32Skill, s32Slot);
     const int32_t s32Picked = PickFreeSlot(s32Slot);
     if (s32Picked < 0) return false;
     CAIPilot* pPilot = AcquireAIPilot();

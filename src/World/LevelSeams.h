@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 class CLevel;
@@ -20,3 +21,10 @@ inline void SpaceDustStart(const std::string& /*effectName*/, CShip& /*ship*/) {
 inline void SpaceDustAttach(CShip& /*ship*/) {}
 inline void SpaceDustUpdate() {}
 inline void SpaceDustRenderFollowEmitters() {}
+
+// A network host's computer ships come from the network-AI pilot pool,
+// which the network match builds; until then a host adds none.
+inline bool NetworkAddAIShip(CLevel& /*level*/, const std::string& /*shipName*/, uint8_t /*u8Team*/,
+                             int32_t /*s32Skill*/, int32_t /*s32Slot*/) {
+    return false;
+}
