@@ -6,6 +6,9 @@
 #include "Core/StdInterface.h"
 #include "Networking/NetSocket.h"
 
+class CLevel;
+class CShip;
+
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
 inline constexpr uint8_t PAUSE_KEY = 2;        // the Pause key
@@ -48,8 +51,13 @@ public:
 
     // Starts the game of the setup record's game mode.
     void StartGame();
+    // Looks up and starts the setup record's level.
+    void StartLevel();
     // Ends whatever match is running.
     void EndGame();
+    void SetupPlayCursor();
+    // Slot 0's ship of the running level, or null.
+    CShip* GetPlayerShip();
     // The window was closed: the running match ends now, and the frames
     // that still run until the event loop stops do nothing.
     void OnWindowClosed();
@@ -81,6 +89,7 @@ public:
     uint8_t m_bMatchOver;
     std::vector<std::string> m_Tips;
     StateFunction m_pStateFunction;
+    CLevel* m_pLevel = nullptr;
 
 private:
     // A frame that draws nothing of the game: begin, end, present.
@@ -92,6 +101,11 @@ private:
     void EndSceneAndPresent();
     void StartFastAction();
     void StartMode7();
+    void UnloadLevel();
+    void ReleaseCameraHold();
+    bool RunLevelFrame();
+    // Fast action or mode 7: a match whose ship 0 has an engine voice.
+    bool IsMatchState() const;
 
     // Frame-rate text: frames counted since the last print.
     uint32_t m_u32FpsFrames;
