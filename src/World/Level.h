@@ -13,6 +13,7 @@
 #include "Core/StdInterface.h"
 #include "Platform/Math.h"
 
+class CAIPilot;
 class CCollidableObject;
 class CLensFlare;
 class CLevelObject;
@@ -93,6 +94,9 @@ public:
 
     LevelObjectList::iterator LevelObjectsBegin() { return m_LevelObjects.begin(); }
     LevelObjectList::iterator LevelObjectsEnd() { return m_LevelObjects.end(); }
+
+    // Takes a computer pilot back into the level's pool.
+    void ReleaseAIPilot(CAIPilot* pPilot);
 
     std::string m_strScriptPath;
     CDataBuffer m_ScriptBuffer;
