@@ -3,6 +3,8 @@
 // seeds.
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
@@ -11,6 +13,7 @@
 #include "Pilots/AIPilot.h"
 #include "Ships/PackGameFixture.h"
 #include "Ships/ScriptedPilot.h"
+#include "World/Level.h"
 
 namespace {
 
@@ -119,6 +122,62 @@ TEST_F(AIPackDuel, ASkilledPilotAimsCloserAndHitsHarder) {
     }
     EXPECT_LT(fOffCentre[0] * 1.25f, fOffCentre[1]) << fOffCentre[0] << " against " << fOffCentre[1];
     EXPECT_GT(fDamage[0], fDamage[1] * 1.25f) << fDamage[0] << " against " << fDamage[1];
+}
+
+}  // namespace
+
+namespace {
+
+// Seven computer pilots and a player flying straight in "End of Space", for
+// two simulated minutes; a destroyed ship comes back after three seconds.
+TEST_F(AIPackDuel, SevenComputerPilotsFightInEndOfSpaceAndEveryKillIsSomebodysDeath) {
+    g_RandomTable.Fill(5);
+    CLevel* pLevel = nullptr;
+    g_Assets.GetAsset("End of Space", pLevel);
+    pLevel->BuildFromScript();
+    std::vector<CCollidableObject*> scenery(pLevel->LevelObjectsBegin(), pLevel->LevelObjectsEnd());
+    const char* names[8] = {"Beth", "Chief", "Jessica", "Jazz", "Laura", "Maelcum", "Miranda", "Razor"};
+    const int32_t skills[8] = {0, 10, 30, 50, 50, 70, 90, 100};
+    CAIPilot pilots[8];
+    for (uint8_t slot = 0; slot < 8; ++slot) {
+        CShip& ship = AddPackShip(names[slot], slot, pLevel->m_VecSpawnPoints[slot] * 0.5f);
+        if (slot == 0) {
+            ship.m_pPilot = &m_Straight;
+        } else {
+            pilots[slot].m_pHomeLevel = pLevel;
+            pilots[slot].AttachToShip(ship, skills[slot]);
+        }
+    }
+    uint32_t deadSince[8] = {};
+    const std::string fatal = CatchFatalError([&] {
+        for (int i = 0; i < 120 * 60; ++i) {
+            m_Clock.Advance(16);
+            g_Game.UpdateFrameTime();
+            m_Arena->Frame(scenery);
+            for (uint8_t slot = 0; slot < 8; ++slot) {
+                CShip& ship = *m_Ships[slot];
+                if (ship.IsActive()) continue;
+                if (deadSince[slot] == 0) deadSince[slot] = m_Clock.NowMs();
+                if (m_Clock.NowMs() - deadSince[slot] < 3000) continue;
+                const plat::Vec3 at = pLevel->m_VecSpawnPoints[slot] * 0.5f;
+                ship.Spawn();
+                ship.SetPosition(&at);
+                ship.UpdateMatrix();
+                deadSince[slot] = 0;
+            }
+        }
+    });
+    EXPECT_EQ(fatal, kNoFatalError);
+    int32_t kills = 0, deaths = 0, computerKills = 0;
+    for (uint8_t slot = 0; slot < 8; ++slot) {
+        kills += m_Ships[slot]->m_s32Kills;
+        deaths += m_Ships[slot]->m_s32Deaths;
+        if (slot > 0) computerKills += m_Ships[slot]->m_s32Kills;
+        m_Ships[slot]->m_pPilot = nullptr;
+    }
+    EXPECT_GT(computerKills, 0);
+    EXPECT_EQ(kills, deaths);
+    pLevel->Release();
 }
 
 }  // namespace
