@@ -1,16 +1,17 @@
 #pragma once
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "Application/Game.h"
 #include "Application/MainWindow.h"
+#include "Core/AssetStore.h"
 #include "Platform/Clock.h"
 
-// The shipped game started headless in a copy of its folder, on a clock the
-// benchmark moves.
+// The shipped game started headless in a copy of its folder, on a fake
+// clock.
 class PackGame {
 public:
     PackGame() {
@@ -36,7 +37,15 @@ public:
 
     void Advance(uint32_t u32Ms) { m_Clock.Advance(u32Ms); }
 
+    plat::FakeClock m_Clock{100000};
+
 private:
     std::filesystem::path m_Dir;
-    plat::FakeClock m_Clock{100000};
 };
+
+template <class T>
+T* Find(const char* name) {
+    T* pAsset = nullptr;
+    g_Assets.GetAsset(name, pAsset);
+    return pAsset;
+}

@@ -19,6 +19,7 @@
 #include "Ships/ScriptedPilot.h"
 #include "Ships/StandInArena.h"
 #include "World/LevelObject.h"
+
 #include "PackGame.h"
 
 namespace {
@@ -28,13 +29,6 @@ constexpr size_t kRays = 4;
 constexpr int kShips = 8;
 
 float Spread(float range) { return (static_cast<float>(g_RandomTable.Next()) / RANDOM_MAX * 2.0f - 1.0f) * range; }
-
-template <class T>
-T* Find(const char* name) {
-    T* pAsset = nullptr;
-    g_Assets.GetAsset(name, pAsset);
-    return pAsset;
-}
 
 class Battle {
 public:

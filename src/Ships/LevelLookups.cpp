@@ -15,3 +15,7 @@ bool LevelIsTeamGame() { return g_LevelLookups.pfnIsTeamGame && g_LevelLookups.p
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl) {
     return g_LevelLookups.pfnGetFreeProjectile ? g_LevelLookups.pfnGetFreeProjectile(tmpl) : nullptr;
 }
+
+void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit) {
+    if (g_LevelLookups.pfnForEachLiveProjectile) g_LevelLookups.pfnForEachLiveProjectile(visit);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 class CCollidableObject;
 class CProjectile;
@@ -18,6 +19,9 @@ struct LevelLookups {
     bool (*pfnIsTeamGame)() = nullptr;
     // A pooled projectile made a copy of the template, now live.
     CProjectile* (*pfnGetFreeProjectile)(const CProjectile& tmpl) = nullptr;
+    // Visits every projectile in the level's live list (computer pilots
+    // look for missiles flying at them).
+    void (*pfnForEachLiveProjectile)(const std::function<void(CProjectile&)>& visit) = nullptr;
 };
 extern LevelLookups g_LevelLookups;
 
@@ -25,3 +29,4 @@ CShip* LevelGetShip(uint32_t u32Slot);
 bool LevelIsShip(const CCollidableObject* pObject);
 bool LevelIsTeamGame();
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl);
+void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit);

@@ -17,6 +17,7 @@
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
 
+class CAIPilot;
 class CCollidableObject;
 class CLensFlare;
 class CLevelObject;

@@ -32,6 +32,9 @@ void InstallLookups(CLevel& level) {
     g_LevelLookups.pfnGetFreeProjectile = [](const CProjectile& tmpl) {
         return s_pMatchLevel->GetFreeProjectile(tmpl);
     };
+    g_LevelLookups.pfnForEachLiveProjectile = [](const std::function<void(CProjectile&)>& visit) {
+        for (CProjectile* pShot : s_pMatchLevel->m_LiveProjectiles) visit(*pShot);
+    };
     g_pfnFindChaseSubject = FindShipChaseSubject;
     g_NearFadeView.pView = &g_ChaseCamera.m_ViewMatrix;
     g_NearFadeView.pPlayerShip = level.GetShip(0);
@@ -147,7 +150,7 @@ bool CLevel::AddAIShip(const std::string& shipName, uint8_t u8Team, int32_t s32S
     m_SlotInfo[u32Slot].m_u8Team = u8Team;
     m_SlotInfo[u32Slot].m_bOccupied = 1;
     CShip& ship = FillSlot(u32Slot, shipName, u8Team);
-    pPilot->AttachToShip(ship, static_cast<uint32_t>(std::max(s32Skill, 0)));
+    pPilot->AttachToShip(ship, s32Skill);
     ship.m_bReady = 1;
     ship.Spawn();
     ship.SetPosition(&m_VecSpawnPoints[u32Slot]);

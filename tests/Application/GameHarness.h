@@ -35,7 +35,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
         "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
-        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",
+        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",    "Scripts/AITemplates.txt",
     };
     return scripts;
 }
