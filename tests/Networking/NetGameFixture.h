@@ -53,7 +53,8 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
 class NetGameTest : public ShipsTest, public INetMatch {
 protected:
     NetGameTest() {
-        g_Log.Open((m_Dir.Path() / "log.txt").string());
+        g_Log.Release();
+        g_Log.Open((m_LogDir.Path() / "log.txt").string());
         g_Game.m_pNetMatch = this;
         g_Game.ClearPlayerIdMap();
         for (const char* pszShip : {"Beth", "Chief", "Jessica"}) {
@@ -71,7 +72,7 @@ protected:
         g_Game.m_bClientReady = g_Game.m_bResendControls = g_Game.m_bNetMatchOver = 0;
         g_s32NetPlayerCount = 0;
         g_GameSettings = GameSettings{};
-        g_Log.Close();
+        g_Log.Release();
     }
 
     // Hosting, the own ship in slot 0 flown by the local network pilot.
@@ -137,7 +138,7 @@ protected:
         return bytes;
     }
     bool Connected(uint8_t u8Slot) const { return g_Game.m_NetSocket.m_Slots[u8Slot].m_bConnected != 0; }
-    std::string Log() const { return m_Dir.Read("log.txt"); }
+    std::string Log() const { return m_LogDir.Read("log.txt"); }
     bool HasLine(const std::string& strLine) const {
         for (const std::string& line : m_Lines) {
             if (line == strLine) return true;
@@ -203,7 +204,7 @@ protected:
     void ShowSpecialMenu(int32_t s32Menu, bool) override { m_Menus.push_back(s32Menu); }
     void EndNetworkGame() override { ++m_iEnded; }
 
-    TempDir m_Dir;
+    TempDir m_LogDir;
     std::deque<CNetworkPilot> m_Pilots;
     std::vector<int> m_PeerEnds;
     std::vector<std::string> m_Lines;
