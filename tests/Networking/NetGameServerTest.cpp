@@ -119,3 +119,43 @@ TEST_F(NetGameServerTest, NoFreeSlotSkipsThePlayerInfo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads until uCount bytes came or two seconds passed without any.
+Bytes ReceiveWaiting(plat::Socket s, size_t uCount) {
+    Bytes bytes;
+    uint8_t buffer[4096];
+    while (bytes.size() < uCount && plat::WaitReadable(s, 2000) == 1) {
+        const long got = plat::ReceiveSome(s, buffer, sizeof(buffer));
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
+
+TEST_F(NetGameTest, AClientAcceptedOverTcpGetsItsIdTheSettingsThePlayersAndTheScores) {
+    ASSERT_EQ(g_Game.m_NetSocket.StartServer(0), 0);
+    AddPlayer(0, "Beth", "Host", 0).m_bLocal = 1;
+    const plat::Socket client =
+        plat::ConnectTcp("127.0.0.1", plat::LocalPort(g_Game.m_NetSocket.m_ListenSocket), 2000, nullptr);
+    ASSERT_NE(client, plat::kNoSocket);
+    plat::WaitReadable(g_Game.m_NetSocket.m_ListenSocket, 2000);
+    g_Game.m_NetSocket.Poll(true);
+    const Bytes expected = Cat({{1, 0x10}, {8, 0, 0, 0}, F(g_Timer.GetElapsedSeconds()), U32(0), U32(0), U32(0),
+                                {0, 0, 0, 0, 0, 8, 0, 0}, Text("Arena01"), {7, 0, 1, 0, 5}, Text("Host"),
+                                {15, 0, 1, 0, 0}});
+    EXPECT_EQ(ReceiveWaiting(client, expected.size()), expected);
+    EXPECT_TRUE(HasLine("Connection accepted from 127.0.0.1 (Host 1)"));
+
+    // Its ready and player info, answered with its player id.
+    const Bytes join = Cat({{9, 0x1F}, {7, 0x1F, 2, 1, 4}, Text("Ann")});
+    ASSERT_EQ(plat::SendSome(client, join.data(), join.size()), static_cast<long>(join.size()));
+    plat::WaitReadable(g_Game.m_NetSocket.m_Slots[1].m_Socket, 2000);
+    g_Game.m_NetSocket.Poll(true);
+    EXPECT_EQ(ReceiveWaiting(client, 2), (Bytes{2, 1}));
+    EXPECT_EQ(ShipIn(1).m_strDisplayName, "Ann");
+    plat::CloseSocket(client);
+}
+
+}  // namespace
