@@ -96,6 +96,10 @@ public:
     void ApplyKillEvent(uint8_t u8Killer, uint8_t u8Victim, int32_t s32WeaponId, uint8_t u8Kills, uint8_t u8Deaths);
     void RemoveNetworkPlayer(uint8_t u8Slot);
     void DisconnectFromServer(bool bNotify);
+    // The local player's changed controls to the peers, at most every 21 ms.
+    void PollServerInput();
+    void PollClientInput();
+    void UpdateChatInput();
 
     uint32_t m_u32LastSoundUpdate;
     uint32_t m_u32LastClockReading;
@@ -110,6 +114,7 @@ public:
     uint8_t m_bClientReady = 0;
     uint8_t m_bResendControls = 0;
     uint8_t m_bNetMatchOver = 0;
+    uint32_t m_u32LastInputSendMs = 0;
     // The level, HUD and menus as the protocol sees them.
     INetMatch* m_pNetMatch;
     uint8_t m_u8PauseReasons;

@@ -49,6 +49,14 @@ public:
     virtual void SetTeamScores(bool bTeam) = 0;
     virtual void RefillScoreList() = 0;
     virtual void ShowScoreList() = 0;
+    virtual void ToggleScoreList() = 0;
+    // The chat line ("HUD_TEXTINPUT").
+    virtual bool IsChatOpen() = 0;
+    virtual void OpenChat() = 0;
+    virtual void CloseChat() = 0;
+    // The keyboard to the open chat line: 1 and its text when Enter ended a
+    // line with text, 2 when the line was left empty or given up, else 0.
+    virtual int32_t UpdateChat(std::string& strText) = 0;
 
     // The menus: special menu n.
     virtual void ShowSpecialMenu(int32_t s32Menu, bool bFlag) = 0;
@@ -81,6 +89,11 @@ public:
     void SetTeamScores(bool) override {}
     void RefillScoreList() override {}
     void ShowScoreList() override {}
+    void ToggleScoreList() override {}
+    bool IsChatOpen() override { return false; }
+    void OpenChat() override {}
+    void CloseChat() override {}
+    int32_t UpdateChat(std::string&) override { return 0; }
     void ShowSpecialMenu(int32_t, bool) override {}
     void EndNetworkGame() override {}
 };

@@ -70,6 +70,7 @@ protected:
         g_Game.m_pNetMatch = &g_NullNetMatch;
         for (NetPlayerRecord& record : g_Game.m_PlayerRecords) record = NetPlayerRecord{};
         g_Game.m_bClientReady = g_Game.m_bResendControls = g_Game.m_bNetMatchOver = 0;
+        g_Game.m_u32LastInputSendMs = 0;
         g_s32NetPlayerCount = 0;
         g_GameSettings = GameSettings{};
         g_Log.Release();
@@ -201,6 +202,14 @@ protected:
     void SetTeamScores(bool bTeam) override { m_bTeamScores = bTeam; }
     void RefillScoreList() override { ++m_iScoreRefills; }
     void ShowScoreList() override {}
+    void ToggleScoreList() override { m_bScoresShown = !m_bScoresShown; }
+    bool IsChatOpen() override { return m_bChatOpen; }
+    void OpenChat() override { m_bChatOpen = true; }
+    void CloseChat() override { m_bChatOpen = false; }
+    int32_t UpdateChat(std::string& strText) override {
+        strText = m_strChatLine;
+        return m_s32ChatResult;
+    }
     void ShowSpecialMenu(int32_t s32Menu, bool) override { m_Menus.push_back(s32Menu); }
     void EndNetworkGame() override { ++m_iEnded; }
 
@@ -214,6 +223,10 @@ protected:
     int32_t m_s32LevelState = -1;
     uint8_t m_u8Winner = 255;
     bool m_bTeamScores = false;
+    bool m_bScoresShown = false;
+    bool m_bChatOpen = false;
+    std::string m_strChatLine;
+    int32_t m_s32ChatResult = 0;
     int m_iStarted = 0;
     int m_iScoreRefills = 0;
     int m_iEnded = 0;
