@@ -1,4 +1,5 @@
 #include "Core/Timer.h"
+#include "Ships/DamageInfo.h"
 #include "Networking/NetGameFixture.h"
 
 namespace {
@@ -156,6 +157,37 @@ TEST_F(NetGameTest, AClientAcceptedOverTcpGetsItsIdTheSettingsThePlayersAndTheSc
     EXPECT_EQ(ReceiveWaiting(client, 2), (Bytes{2, 1}));
     EXPECT_EQ(ShipIn(1).m_strDisplayName, "Ann");
     plat::CloseSocket(client);
+}
+
+}  // namespace
+
+namespace {
+
+DamageInfo Lethal(uint8_t u8Attacker) {
+    DamageInfo info;
+    info.Clear();
+    info.m_u8AttackerSlot = u8Attacker;
+    info.m_fHullDamage = 1000.0f;
+    info.m_s32WeaponId = 7;
+    return info;
+}
+
+TEST_F(NetGameServerTest, AShipDestroyedOnTheHostIsSentToTheClients) {
+    PlayerPeer(3);
+    DamageInfo hit = Lethal(0);
+    ShipIn(3).TakeDamage(hit);
+    const Bytes sent = Received(m_Client1);
+    ASSERT_EQ(sent.size(), 20u);
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 8), (Bytes{16, 3, 0, 7, 1, 1, 0, 0}));
+}
+
+TEST_F(NetGameTest, AClientLeavesDeathsToTheHost) {
+    BeReadyClient(3, 2);
+    AddPlayer(1, "Beth", "Host", 0);
+    DamageInfo hit = Lethal(1);
+    ShipIn(0).TakeDamage(hit);
+    EXPECT_TRUE(ShipIn(0).IsActive());
+    EXPECT_EQ(ShipIn(1).m_s32Kills, 0);
 }
 
 }  // namespace
