@@ -2,6 +2,7 @@
 
 #include "Application/Game.h"
 #include "Input/Input.h"
+#include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/LevelLookups.h"
@@ -81,13 +82,11 @@ void CGameNetProtocol::HostLost(uint8_t u8HostId, NetHostLoss loss) {
     }
     if (loss == NetHostLoss::Silent) m_Game.m_pNetMatch->InfoLine("Client timeout");
     // The others learn that the player left; the transport closes the host.
-    for (uint8_t u8Slot = 0; u8Slot < NET_PLAYER_SLOTS; ++u8Slot) {
-        if (m_Game.m_u8RemotePlayerMap[u8Slot] != u8HostId) continue;
-        const uint8_t message[2] = {NET_MSG_DISCONNECT, NetIdByte(u8HostId, u8Slot)};
-        m_Game.m_NetSocket.Broadcast(message, sizeof(message), u8HostId);
-        m_Game.RemoveNetworkPlayer(u8Slot);
-        break;
-    }
+    const uint8_t u8Slot = PlayerOfHost(m_Game, u8HostId);
+    if (u8Slot >= NET_PLAYER_SLOTS) return;
+    const uint8_t message[2] = {NET_MSG_DISCONNECT, NetIdByte(u8HostId, u8Slot)};
+    m_Game.m_NetSocket.Broadcast(message, sizeof(message), u8HostId);
+    m_Game.RemoveNetworkPlayer(u8Slot);
 }
 
 void CGameNetProtocol::InfoLine(const std::string& strLine) { m_Game.m_pNetMatch->InfoLine(strLine); }
