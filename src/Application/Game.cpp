@@ -39,7 +39,14 @@ constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
 
 }  // namespace
 
-CGame::CGame() : m_pStateFunction(nullptr), m_u32FpsFrames(0), m_u32FpsLastPrint(0), m_bShuttingDown(false) {
+CGame::CGame()
+    : m_NetProtocol(*this),
+      m_pNetMatch(&g_NullNetMatch),
+      m_pStateFunction(nullptr),
+      m_u32FpsFrames(0),
+      m_u32FpsLastPrint(0),
+      m_bShuttingDown(false) {
+    m_NetSocket.SetProtocol(&m_NetProtocol);
     Reset();
 }
 
