@@ -54,6 +54,8 @@ void CLevel::RemoveLookups() const {
 
 void CLevel::Start() {
     Unload();
+    // Ships placed from here on already find this level's slots.
+    InstallLookups(*this);
     BuildFromScript();
     HudClearInfoBox();
     SpawnLocalPlayer(g_GameSettings.m_strPlayerShip, g_GameSettings.m_u8Team[0]);
@@ -71,7 +73,6 @@ void CLevel::Start() {
     m_u32StartTime = g_Timer.GetElapsedMs();
     m_bStarted = 1;
     m_bReady = 1;
-    InstallLookups(*this);
 }
 
 void CLevel::Unload() {

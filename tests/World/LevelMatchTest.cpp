@@ -121,9 +121,13 @@ TEST_F(MatchTest, APilotGoesBackToTheLevelThatLentIt) {
     CPilot* pPilot = lender->GetShip(1)->m_pPilot;
     ASSERT_EQ(pPilot, &lender->m_AIPilots[0].m_Pilot);
     EXPECT_FALSE(lender->m_AIPilots[0].m_bFree);
+    EXPECT_EQ(pPilot->m_u8Kind, PILOT_KIND_AI);
+    EXPECT_EQ(pPilot->GetSteerX(), 0.5f);
     pPilot->Release();
     EXPECT_TRUE(lender->m_AIPilots[0].m_bFree);
     EXPECT_FALSE(other->m_AIPilots[0].m_bFree);
+    // A pool pilot is only ever bound to a ship.
+    EXPECT_FATAL(pPilot->Init(), "CAIPilot::Init - Use the one that takes a ship.");
 }
 
 TEST_F(MatchTest, UnloadPutsTheMaterialsBackAndTheLevelStartsAgain) {

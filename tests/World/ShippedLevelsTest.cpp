@@ -1,5 +1,6 @@
 // The arenas of the default content pack, as the build lays them out, build
 // and run headless without a fatal message.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Core/Log.h"
 #include "Display/ChaseCamera.h"
 #include "Platform/Clock.h"
+#include "Ships/Ship.h"
 #include "Support/FatalErrorHook.h"
 #include "Support/TempDir.h"
 #include "World/Level.h"
@@ -94,6 +96,41 @@ TEST_F(ShippedLevelsTest, BrokenMoonHasItsPlacedRocks) {
     pLevel->Release();
 }
 
+TEST_F(ShippedLevelsTest, TheBlackHoleHoldsAHalfThrottleShipAThirdOutButNotAFullThrottleOne) {
+    CPhysicEffectObject* pWellAsset = nullptr;
+    CShip* pShipAsset = nullptr;
+    g_Assets.GetAsset("BlackHole", pWellAsset);
+    g_Assets.GetAsset("Beth", pShipAsset);
+    g_Game.m_fFrameSeconds = 1.0f / 60.0f;
+    struct Case {
+        float throttle;  // of the top speed
+        bool held;
+    };
+    for (const Case& c : {Case{0.5f, true}, Case{1.0f, false}}) {
+        CPhysicEffectObject well(*pWellAsset);
+        well.Spawn();
+        CShip ship;
+        ship = *pShipAsset;
+        ship.Spawn();
+        // A third of the way out from the well, flying straight away from it.
+        const plat::Vec3 start{0, 0, -400.0f / 3.0f};
+        ship.SetPosition(&start);
+        ship.UpdateMatrix();
+        ship.SetThrottle(ship.m_fTopSpeed * c.throttle);
+        ship.m_fCurSpeed = ship.m_fThrottle;
+        for (int i = 0; i < 60 * 30; ++i) {
+            well.ApplyForce(ship);
+            ship.Update();
+        }
+        // Held: stopped inside the arena and drifting back in; free: gone
+        // past the arena's edge.
+        const float fDistance = plat::Vec3Length(ship.m_VecPosition);
+        const bool bHeld = fDistance < 400.0f && plat::Vec3Dot(ship.m_Physics.m_VecVelocity, ship.m_VecPosition) < 0.0f;
+        EXPECT_EQ(bHeld, c.held) << c.throttle << ": at " << fDistance;
+        EXPECT_EQ(fDistance > 400.0f, !c.held) << c.throttle;
+    }
+}
+
 // The start-match hook on every arena of the pack: the whole game runs the
 // match headless with all eight ships until the kill limit ends it.
 class StartMatchHookTest : public ShippedLevelsTest, public ::testing::WithParamInterface<const char*> {};
@@ -114,6 +151,12 @@ TEST_P(StartMatchHookTest, RunsAFullMatchOfEightShips) {
               }),
               kNoFatalError);
     for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) EXPECT_FALSE(level.m_ShipSlots[g].m_bFree) << g;
+    // Ships that fly on out of the arena (or into the well) die and come back.
+    bool bRespawned = false;
+    for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
+        bRespawned |= level.m_SlotInfo[g].m_s32Deaths > 0 && level.GetShip(g)->IsActive();
+    }
+    EXPECT_TRUE(bRespawned);
     EXPECT_FALSE(g_Game.m_bMatchOver);
 
     // The player reaches the kill limit: the match is over once, the view
