@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Application/Console.h"
+#include "Application/Emcee.h"
 #include "Application/FatalError.h"
 #include "Application/FullKeyboard.h"
 #include "Application/Game.h"
@@ -108,6 +109,9 @@ bool CGame::Init() {
     g_FullKeyboard.m_bCreated = 1;
     g_FullKeyboard.m_bReady = 1;
     g_Console.Init(g_Input.m_Keyboard.m_u8KeyHistory, &g_FullKeyboard);
+    // A script without generic phrases leaves the announcer unready: the
+    // game runs, the songs go unnamed.
+    g_Emcee.Load(EMCEE_SCRIPT);
     g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {

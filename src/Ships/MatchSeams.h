@@ -3,15 +3,9 @@
 
 #include "Platform/Math.h"
 
-// What a death tells the announcer and the network. Neither is built yet;
-// until they are, nothing is said, this copy of the game plays alone (it is
-// no network client and has no host id) and nothing is sent.
-
-// Stand in for the announcer's event line, the killer's kill line and the
-// character's special line.
-inline void EmceeAnnounceEvent(uint8_t /*u8Attacker*/, uint8_t /*u8Victim*/, int32_t /*s32WeaponId*/) {}
-inline void EmceeSayKillLine(uint8_t /*u8Attacker*/, uint8_t /*u8Victim*/) {}
-inline void EmceeSaySpecialLine(uint8_t /*u8Slot*/) {}
+// What a death tells the network, which is not built yet; until it is, this
+// copy of the game plays alone (it is no network client and has no host id)
+// and nothing is sent.
 
 // A client learns of deaths only from the host.
 inline bool IsNetworkClient() { return false; }
