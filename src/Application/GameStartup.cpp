@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/Campaign.h"
 #include "Application/Console.h"
+#include "Application/Dialog.h"
 #include "Application/Emcee.h"
 #include "Application/FatalError.h"
 #include "Application/FullKeyboard.h"
@@ -158,6 +160,8 @@ void CGame::LoadAssets() {
     LoadAssetFile<CShip>("Scripts\\TutorialShips.txt");
     LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
     LoadHUDComponentScripts();
+    LoadAssetFile<CDialog>("Scripts\\Dialog.txt");
+    LoadAssetFile<CCampaign>("Scripts\\Campaigns.txt");
     LoadGameConstants();
 }
 
