@@ -1,7 +1,10 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/Campaign.h"
 #include "Application/Console.h"
+#include "Application/Dialog.h"
+#include "Application/Emcee.h"
 #include "Application/FatalError.h"
 #include "Application/FullKeyboard.h"
 #include "Application/Game.h"
@@ -109,6 +112,9 @@ bool CGame::Init() {
     g_FullKeyboard.m_bCreated = 1;
     g_FullKeyboard.m_bReady = 1;
     g_Console.Init(g_Input.m_Keyboard.m_u8KeyHistory, &g_FullKeyboard);
+    // A script without generic phrases leaves the announcer unready: the
+    // game runs, the songs go unnamed.
+    g_Emcee.Load(EMCEE_SCRIPT);
     g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {
@@ -156,6 +162,8 @@ void CGame::LoadAssets() {
     LoadAssetFile<CShip>("Scripts\\TutorialShips.txt");
     LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
     LoadHUDComponentScripts();
+    LoadAssetFile<CDialog>("Scripts\\Dialog.txt");
+    LoadAssetFile<CCampaign>("Scripts\\Campaigns.txt");
     LoadGameConstants();
 }
 

@@ -65,7 +65,10 @@ bool CEffect::Reset() {
         mesh.m_fSizeRate = 0.0f;
         mesh.m_fAlphaRate = 0.0f;
     }
-    for (EffectLaserBeam& laser : m_Lasers) laser.SwitchOff();
+    for (CLaserStraightBeam& laser : m_Lasers) {
+        laser.m_bActive = 0;
+        laser.m_fEndOffset = laser.m_fStartOffset = 0.0f;
+    }
     m_bStopping = false;
     m_bActive = false;
     m_f32Clock = 0.0f;
@@ -119,7 +122,7 @@ void CEffect::Update(float dt) {
     for (EffectMesh& mesh : m_Meshes) UpdateMesh(mesh, dt);
     for (CParticleEmitter& emitter : m_Emitters) emitter.Update(dt);
     for (C3DSprite& sprite : m_Sprites) sprite.Update(dt);
-    for (EffectLaserBeam& laser : m_Lasers) laser.Update();
+    for (CLaserStraightBeam& laser : m_Lasers) laser.Update();
     if (!m_bStopping) return;
     const bool bAnyAlive = std::any_of(m_Emitters.begin(), m_Emitters.end(), [](const CParticleEmitter& emitter) {
         return std::any_of(emitter.m_Sequences.begin(), emitter.m_Sequences.end(),
@@ -154,7 +157,7 @@ void CEffect::SetOwnerMatrix(const plat::Matrix* pMatrix) {
     }
     for (C3DSprite& sprite : m_Sprites) sprite.m_pOwnerMatrix = pMatrix;
     for (EffectMesh& mesh : m_Meshes) mesh.m_DisplayObject.m_pParentMatrix = pMatrix;
-    for (EffectLaserBeam& laser : m_Lasers) laser.SetOwnerMatrix(pMatrix);
+    for (CLaserStraightBeam& laser : m_Lasers) laser.m_pOwnerMatrix = pMatrix;
 }
 
 void CEffect::RenderMeshParts(bool bZWrite) {
@@ -179,7 +182,7 @@ void CEffect::RenderSpritesAndLasers() {
 
 void CEffect::RenderLasers() {
     if (!m_bActive) return;
-    for (EffectLaserBeam& laser : m_Lasers) laser.Render();
+    for (CLaserStraightBeam& laser : m_Lasers) laser.Render();
 }
 
 void RenderFollowEmitters(CEffect& effect) {
@@ -194,10 +197,4 @@ void RenderJustEmitters(CEffect& effect) {
     for (CParticleEmitter& emitter : effect.m_Emitters) {
         if (emitter.m_pSpawnMatrix) emitter.Render();
     }
-}
-
-void CopyEffectAsset(const std::string& name, CEffect& effect) {
-    CEffect* pTemplate = nullptr;
-    g_Assets.GetAsset(name, pTemplate);
-    if (pTemplate) effect = *pTemplate;
 }

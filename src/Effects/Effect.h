@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "Core/Asset.h"
+#include "Core/AssetStore.h"
 #include "Core/StdInterface.h"
 #include "Display/DisplayObject3D.h"
+#include "Display/LaserStraightBeam.h"
 #include "Effects/EffectEvents.h"
-#include "Effects/EffectLaserBeam.h"
 #include "Effects/ParticleEmitter.h"
 #include "Effects/ScriptLanguage.h"
 #include "Effects/Sprite3D.h"
@@ -99,7 +100,7 @@ public:
     std::vector<CParticleEmitter> m_Emitters;
     std::vector<C3DSprite> m_Sprites;
     std::vector<EffectMesh> m_Meshes;
-    std::vector<EffectLaserBeam> m_Lasers;
+    std::vector<CLaserStraightBeam> m_Lasers;
     std::shared_ptr<std::vector<int32_t>> m_pFollowModes;
     std::shared_ptr<EventList> m_pEvents;
 
@@ -117,7 +118,7 @@ private:
     void ParseMeshSetting(EffectMesh& mesh, TokenIter& cur, TokenIter end);
     void ParseSpriteSetting(C3DSprite& sprite, TokenIter& cur, TokenIter end);
     void ParseParticleSetting(size_t index, TokenIter& cur, TokenIter end);
-    void ParseLaserSetting(EffectLaserBeam& laser, TokenIter& cur, TokenIter end);
+    void ParseLaserSetting(CLaserStraightBeam& laser, TokenIter& cur, TokenIter end);
     void ParseCount(TokenIter& cur, TokenIter end);
     void ParseEvent(const TimeSpec& spec, TokenIter& cur, TokenIter end);
     void CheckEventObjects() const;
@@ -132,8 +133,17 @@ private:
 void RenderFollowEmitters(CEffect& effect);
 void RenderJustEmitters(CEffect& effect);
 
-// What an owner's script keyword does with an effect name: the effect becomes
-// a copy of the named template (a missing one is fatal).
-void CopyEffectAsset(const std::string& name, CEffect& effect);
+// The target becomes a copy of the template of that name (a missing one is
+// fatal): how effects take their emitters and lasers, and owners their
+// effects.
+template <class T>
+void CopyAssetTemplate(const std::string& name, T& target) {
+    T* pTemplate = nullptr;
+    g_Assets.GetAsset(name, pTemplate);
+    if (pTemplate) target = *pTemplate;
+}
+
+// What an owner's script keyword does with an effect name.
+inline void CopyEffectAsset(const std::string& name, CEffect& effect) { CopyAssetTemplate(name, effect); }
 // A compiled template was copied in.
 inline bool IsEffectLoaded(const CEffect& effect) { return effect.m_bCreated != 0; }

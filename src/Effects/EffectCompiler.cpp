@@ -125,7 +125,7 @@ void CEffect::ParseCount(TokenIter& cur, TokenIter end) {
         default:
             if (!bLegal) throw ScriptError("Illegal number of Lasers");
             m_s32LaserNum = s32Count;
-            m_Lasers.assign(count, EffectLaserBeam{});
+            m_Lasers.assign(count, CLaserStraightBeam{});
             break;
     }
 }
@@ -199,9 +199,7 @@ void CEffect::ParseParticleSetting(size_t index, TokenIter& cur, TokenIter end) 
     const ScriptTokenKind operation = CurrentToken(cur, end).m_Kind;
     if (operation == TOKEN_ASSET) {
         SkipToValue(cur, end);
-        CParticleEmitter* pTemplate = nullptr;
-        g_Assets.GetAsset(ReadName(cur, end), pTemplate);
-        if (pTemplate) emitter = *pTemplate;
+        CopyAssetTemplate(ReadName(cur, end), emitter);
     } else if (operation == TOKEN_POS) {
         SkipToValue(cur, end);
         emitter.m_VecPosition = DrawRange(ReadXYZ(cur, end));
@@ -216,13 +214,13 @@ void CEffect::ParseParticleSetting(size_t index, TokenIter& cur, TokenIter end) 
     }
 }
 
-void CEffect::ParseLaserSetting(EffectLaserBeam& laser, TokenIter& cur, TokenIter end) {
+void CEffect::ParseLaserSetting(CLaserStraightBeam& laser, TokenIter& cur, TokenIter end) {
     const ScriptTokenKind operation = CurrentToken(cur, end).m_Kind;
     float* pNumber = nullptr;
     switch (operation) {
         case TOKEN_ASSET:
             SkipToValue(cur, end);
-            laser.m_strName = ReadName(cur, end);
+            CopyAssetTemplate(ReadName(cur, end), laser);
             return;
         case TOKEN_ENDS_VEL: pNumber = &laser.m_fEndSpeed; break;
         case TOKEN_STARTS_VEL: pNumber = &laser.m_fStartSpeed; break;

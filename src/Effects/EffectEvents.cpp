@@ -35,7 +35,7 @@ C3DSprite& SpriteOf(CEffect& effect, int32_t s32Object) { return effect.m_Sprite
 CParticleEmitter& EmitterOf(CEffect& effect, int32_t s32Object) {
     return effect.m_Emitters[static_cast<size_t>(s32Object)];
 }
-EffectLaserBeam& LaserOf(CEffect& effect, int32_t s32Object) { return effect.m_Lasers[static_cast<size_t>(s32Object)]; }
+CLaserStraightBeam& LaserOf(CEffect& effect, int32_t s32Object) { return effect.m_Lasers[static_cast<size_t>(s32Object)]; }
 
 }  // namespace
 
@@ -126,7 +126,14 @@ void CEffectEvent_ParticleSytem_Stop::Apply(CEffect& effect) const {
     emitter.KillParticles();
 }
 
-void CEffectEvent_Laser_Start::Apply(CEffect& effect) const { LaserOf(effect, m_s32Object).Start(); }
+void CEffectEvent_Laser_Start::Apply(CEffect& effect) const {
+    // The near end stays where it was: a beam started again shoots out from
+    // there.
+    CLaserStraightBeam& laser = LaserOf(effect, m_s32Object);
+    laser.m_bActive = 1;
+    laser.m_bFading = 0;
+    laser.m_fFadeElapsed = laser.m_fAge = laser.m_fEndOffset = 0.0f;
+}
 
 void CEffectEvent_Laser_Stop::Apply(CEffect& effect) const {
     LaserOf(effect, m_s32Object).StartFade(m_fFadeSeconds);

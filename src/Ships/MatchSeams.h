@@ -3,14 +3,8 @@
 
 #include "Platform/Math.h"
 
-// What a death tells the announcer and the network. The announcer is not
-// built yet; until it is, nothing is said.
-
-// Stand in for the announcer's event line, the killer's kill line and the
-// character's special line.
-inline void EmceeAnnounceEvent(uint8_t /*u8Attacker*/, uint8_t /*u8Victim*/, int32_t /*s32WeaponId*/) {}
-inline void EmceeSayKillLine(uint8_t /*u8Attacker*/, uint8_t /*u8Victim*/) {}
-inline void EmceeSaySpecialLine(uint8_t /*u8Slot*/) {}
+// What a death tells the network: a client leaves deaths to the host,
+// which sends them on.
 
 // A client learns of deaths only from the host.
 bool IsNetworkClient();

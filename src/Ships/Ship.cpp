@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "Application/Emcee.h"
 #include "Application/Game.h"
 #include "Core/AssetStore.h"
 #include "Core/DataBuffer.h"
@@ -687,9 +688,9 @@ bool CShip::TakeDamage(DamageInfo& info) {
     if (HasAbility(ABILITY_RAGE)) AddSpecialCharge(h * 0.2f);
     if (m_fHull == 0.0f && m_fHullMax != 0.0f && IsActive() && !IsNetworkClient()) {
         Explode();
-        EmceeAnnounceEvent(info.m_u8AttackerSlot, m_u8SlotIndex, info.m_s32WeaponId);
+        g_Emcee.AnnounceEvent(info.m_u8AttackerSlot, m_u8SlotIndex, info.m_s32WeaponId);
         if (pAttacker && pAttacker != this) {
-            EmceeSayKillLine(info.m_u8AttackerSlot, m_u8SlotIndex);
+            g_Emcee.SayKillLine(info.m_u8AttackerSlot);
             pAttacker->CreditKill();
             ++m_s32Deaths;
         }

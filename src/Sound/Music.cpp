@@ -6,13 +6,13 @@
 #include <fstream>
 #include <vector>
 
+#include "Application/Emcee.h"
 #include "Core/FileUtils.h"
 #include "Core/Log.h"
 #include "Core/Random.h"
 #include "Core/StringUtils.h"
 #include "Definitions/AssetTypes.h"
 #include "Platform/Files.h"
-#include "Sound/MusicAnnouncer.h"
 #include "Sound/SoundSystem.h"
 #include "Sound/VolumeCurve.h"
 
@@ -125,7 +125,7 @@ bool CMusic::OpenRandomFile() {
 bool CMusic::PlayRandom() {
     m_bRandomMode = 1;
     if (OpenRandomFile()) return Play();
-    AnnounceNoMusic();
+    g_Emcee.AnnounceNoMusic();
     return false;
 }
 
@@ -134,7 +134,7 @@ bool CMusic::Play() {
     if (!MUSIC_CALL(m_pGraph->Run())) return false;
     m_bPlaying = 1;
     m_bPausedWhilePlaying = 0;
-    AnnounceSong();
+    g_Emcee.AnnounceSong();
     return true;
 }
 

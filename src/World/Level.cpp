@@ -262,7 +262,7 @@ void CLevel::Update() {
             if (!pObject->m_bRemoved) pWell->ApplyForce(*pObject);
         }
     }
-    SpaceDustUpdate();
+    g_SpaceDust.Update();
     CheckPairs();
     for (CProjectile* pRay : m_ScanLines) pRay->ResolveScanLineHit();
 }
@@ -605,7 +605,7 @@ void CLevel::RenderEffectPasses() {
     pDevice->SetStreamSource(g_vbParticles.get(), sizeof(VERTEX_PARTICLE));
     eachOwner([](CEffect& effect) { RenderFollowEmitters(effect); }, &CShip::RenderFollowParticles,
               &CProjectile::RenderFollowParticles);
-    SpaceDustRenderFollowEmitters();
+    if (g_SpaceDust.m_bReady) RenderFollowEmitters(g_SpaceDust.m_Effect);
     pDevice->SetTransform(plat::TransformType::World, plat::MatrixIdentity());
     eachOwner([](CEffect& effect) { RenderJustEmitters(effect); }, &CShip::RenderEmitterParticles,
               &CProjectile::RenderEmitterParticles);

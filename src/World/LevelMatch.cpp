@@ -10,6 +10,7 @@
 #include "Definitions/Characters.h"
 #include "Display/ChaseCamera.h"
 #include "Display/DisplayMesh.h"
+#include "Display/SpaceDust.h"
 #include "Pilots/LocalPilot.h"
 #include "Ships/LevelLookups.h"
 #include "World/Level.h"
@@ -68,7 +69,10 @@ void CLevel::Start() {
         }
         AddAIShip(name, g_GameSettings.m_u8Team[i + 1], g_GameSettings.m_s32AISkill[i], LEVEL_ANY_SLOT);
     }
-    SpaceDustStart("SpaceDust", m_ShipSlots[0].m_Ship);
+    CShip& player = m_ShipSlots[0].m_Ship;
+    CEffect* pDust = nullptr;
+    g_Assets.GetAsset("SpaceDust", pDust);
+    if (pDust) g_SpaceDust.Start(player.m_fTopSpeed, &player.m_fCurSpeed, &player.m_FinalMatrix, *pDust);
     m_s32TeamScore[0] = m_s32TeamScore[1] = 0;
     m_u32StartTime = g_Timer.GetElapsedMs();
     m_bStarted = 1;
@@ -123,7 +127,7 @@ void CLevel::SpawnLocalPlayer(const std::string& shipName, uint8_t u8Team) {
     ship.Spawn();
     ship.SetPosition(&m_VecSpawnPoints[0]);
     ship.UpdateMatrix();
-    SpaceDustAttach(ship);
+    g_SpaceDust.Attach(ship.m_fTopSpeed, &ship.m_fCurSpeed, &ship.m_FinalMatrix);
     SetTeamColour(ship, 0);
 }
 

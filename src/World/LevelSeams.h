@@ -14,14 +14,6 @@ class CShip;
 inline void HudFillScoreList(CLevel& /*level*/) {}
 inline void HudClearInfoBox() {}
 
-// The space dust around the player's ship: started with its effect when a
-// match starts, attached to the player's ship when it spawns, moved every
-// level update and drawn with the ships' following particles.
-inline void SpaceDustStart(const std::string& /*effectName*/, CShip& /*ship*/) {}
-inline void SpaceDustAttach(CShip& /*ship*/) {}
-inline void SpaceDustUpdate() {}
-inline void SpaceDustRenderFollowEmitters() {}
-
 // A network host's computer ships come from the network-AI pilot pool,
 // which the network match builds; until then a host adds none.
 inline bool NetworkAddAIShip(CLevel& /*level*/, const std::string& /*shipName*/, uint8_t /*u8Team*/,

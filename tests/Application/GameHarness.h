@@ -36,6 +36,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
         "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",    "Scripts/AITemplates.txt",
+        "Scripts/Emcee.txt",            "Scripts/Dialog.txt",    "Scripts/Campaigns.txt",
     };
     return scripts;
 }

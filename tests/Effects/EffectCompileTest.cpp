@@ -1,8 +1,10 @@
 #include "Effects/EffectFixture.h"
 
 #include "Display/DisplayMesh.h"
+#include "Display/LaserStraightBeam.h"
 #include "Effects/AnimSequence.h"
 #include "Effects/Effect.h"
+#include "Support/FatalErrorHook.h"
 #include "World/LevelObjectFixture.h"
 
 namespace {
@@ -18,24 +20,15 @@ protected:
         Load<CDisplayMesh>("Mesh Cube Asset_Type Game Src cube.x");
         Load<C3DAnimSequence>("3DAnimSeq Book Asset_Type Game AnimFrame Spark Time 1");
         AddParticleTemplate("Puff", kPuff);
+        Load<CLaserStraightBeam>("Laser Beam Asset_Type Game Texture Spark");
     }
-};
-
-struct MessageCase {
-    const char* name;
-    std::string script;
-    std::string message;
 };
 
 std::string Fx(const std::string& body) { return "EffectSystem \"Fx\" 1 { " + body + " }"; }
 
-class EffectMessageTest : public EffectCompileTest, public ::testing::WithParamInterface<MessageCase> {};
+class EffectMessageTest : public CompileMessageTest<EffectCompileTest> {};
 
-TEST_P(EffectMessageTest, FailsWithTheMessage) {
-    CEffect effect;
-    EXPECT_FALSE(effect.Compile(GetParam().script.c_str()));
-    EXPECT_EQ(effect.m_strStatus, GetParam().message);
-}
+TEST_P(EffectMessageTest, FailsWithTheMessage) { FailedCompile<CEffect>(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EffectMessageTest,
@@ -89,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"EventNumber", Fx("MeshNum = 1 EventSequence { at 0 Mesh one Alpha = 1 }"),
                     "Expecting a number value."},
         MessageCase{"NothingAfterEvents", "EffectSystem \"Fx\" 1 { EventSequence { }", "Unexpected end-of-file."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    MessageCaseName);
 
 TEST_F(EffectCompileTest, AGoodCompileFillsThePartsAndTheEventList) {
     const std::string script = Fx(
@@ -119,7 +112,8 @@ TEST_F(EffectCompileTest, AGoodCompileFillsThePartsAndTheEventList) {
     EXPECT_EQ(effect.m_Emitters[0].m_VecPosition.x, 4.0f);
     EXPECT_EQ((*effect.m_pFollowModes)[0], EFFECT_FOLLOW_FOLLOW);
     EXPECT_EQ((*effect.m_pFollowModes)[1], EFFECT_FOLLOW_NONE);
-    EXPECT_EQ(effect.m_Lasers[0].m_strName, "Beam");
+    EXPECT_EQ(effect.m_Lasers[0].m_strName, "Beam");  // a copy of the template
+    EXPECT_NE(effect.m_Lasers[0].m_pTexture, nullptr);
     EXPECT_EQ(effect.m_Lasers[0].m_fEndSpeed, 3.0f);
     EXPECT_EQ(effect.m_Lasers[0].m_fStartSpeed, 2.0f);
     EXPECT_EQ(effect.m_Lasers[0].m_fLifetime, 0.5f);
@@ -133,6 +127,12 @@ TEST_F(EffectCompileTest, AGoodCompileFillsThePartsAndTheEventList) {
     effect.m_bActive = true;
     events[1]->Apply(effect);
     EXPECT_EQ(effect.m_Meshes[0].m_DisplayObject.m_u32TextureSet, 1u);  // the range's min
+}
+
+TEST_F(EffectCompileTest, AMissingLaserTemplateIsFatal) {
+    CEffect effect;
+    EXPECT_FATAL(effect.Compile(Fx("LaserNum = 1 Laser 1 Asset = \"Nothing\"").c_str()),
+                 "Unable to find asset \"Nothing\" of type <class CLaserStraightBeam>");
 }
 
 TEST_F(EffectCompileTest, OnlyTheFirstEventBlockIsRead) {

@@ -58,3 +58,28 @@ protected:
 
     std::vector<plat::NullCall> Draws() { return Device().CallsOf(plat::NullCallKind::Draw); }
 };
+
+// One row of a table of scripts that must fail to compile, and the status
+// each must leave.
+struct MessageCase {
+    const char* name;
+    std::string script;
+    std::string message;
+};
+
+inline std::string MessageCaseName(const ::testing::TestParamInfo<MessageCase>& info) { return info.param.name; }
+
+// A fixture over one row of such a table, for either compiler.
+template <class Fixture>
+class CompileMessageTest : public Fixture, public ::testing::WithParamInterface<MessageCase> {
+protected:
+    // Compiles the row's script into a fresh asset, which must fail with the
+    // row's message.
+    template <class Compiled>
+    Compiled FailedCompile() {
+        Compiled compiled;
+        EXPECT_FALSE(compiled.Compile(this->GetParam().script.c_str()));
+        EXPECT_EQ(compiled.m_strStatus, this->GetParam().message);
+        return compiled;
+    }
+};

@@ -1,6 +1,8 @@
 #include "Effects/EffectFixture.h"
 
+#include "Application/Game.h"
 #include "Display/DisplayMesh.h"
+#include "Display/LaserStraightBeam.h"
 #include "Effects/AnimSequence.h"
 #include "Effects/Effect.h"
 #include "World/LevelObjectFixture.h"
@@ -178,6 +180,48 @@ TEST_F(EffectRunTest, CopiesShareTheEventListAndOutliveTheTemplate) {
     copy.Reset();
     EXPECT_FALSE(copy.m_bActive);
     EXPECT_EQ(copy.m_EventCursor, 0u);
+}
+
+TEST_F(EffectRunTest, LaserPartsCopyTheirTemplateAndTheEventsSwitchThem) {
+    Load<CLaserStraightBeam>("Laser Beam Asset_Type Game Texture Spark");
+    g_Game.m_fFrameSeconds = FRAME;  // lasers run on the game's frame time
+    Play("LaserNum = 1 Laser 1 Asset = Beam Laser 1 StartSVel = 0 "
+         "EventSequence { at 0.1 Laser 1 Start  at 0.5 Laser 1 Stop }");
+    CLaserStraightBeam& laser = m_Effect.m_Lasers.at(0);
+    CDisplayAnim* pSpark = nullptr;
+    g_Assets.GetAsset("Spark", pSpark);
+    EXPECT_EQ(laser.m_pTexture, pSpark->GetTexture(0));
+    EXPECT_EQ(laser.m_pOwnerMatrix, &m_Owner);
+    EXPECT_FALSE(laser.m_bActive);
+
+    Run(0.3f);
+    ASSERT_TRUE(laser.m_bActive);
+    EXPECT_NEAR(laser.m_fEndOffset, -100.0f, 500.0f * FRAME * 1.5f);  // 0.2 s at the template's speed
+    BeginSpritePass();
+    Device().ClearCalls();
+    m_Effect.RenderSpritesAndLasers();
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 3u);
+    EXPECT_EQ(draws[0].primitive, plat::PrimitiveType::TriangleStrip);
+    EXPECT_EQ(draws[0].texture, laser.m_pTexture);
+    EXPECT_EQ(draws[0].world.m[3][2], 10.0f);
+
+    Run(0.3f);
+    EXPECT_TRUE(laser.m_bFading);
+    EXPECT_EQ(laser.m_fFadeDuration, 1.0f);
+    Run(1.0f);
+    EXPECT_FALSE(laser.m_bActive);
+
+    // A start leaves the near end where it is; a reset puts both ends back.
+    laser.m_fStartOffset = 7.0f;
+    (*m_Effect.m_pEvents)[0]->Apply(m_Effect);
+    EXPECT_TRUE(laser.m_bActive);
+    EXPECT_EQ(laser.m_fEndOffset, 0.0f);
+    EXPECT_EQ(laser.m_fStartOffset, 7.0f);
+    m_Effect.Reset();
+    EXPECT_FALSE(laser.m_bActive);
+    EXPECT_EQ(laser.m_fStartOffset, 0.0f);
+    g_Game.m_fFrameSeconds = 0.0f;
 }
 
 }  // namespace

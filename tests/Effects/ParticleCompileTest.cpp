@@ -5,21 +5,12 @@
 
 namespace {
 
-struct MessageCase {
-    const char* name;
-    std::string script;
-    std::string message;
-};
-
 std::string Seq(const std::string& items) { return EffectTest::OneSequence(items); }
 
-class ParticleMessageTest : public EffectTest, public ::testing::WithParamInterface<MessageCase> {};
+class ParticleMessageTest : public CompileMessageTest<EffectTest> {};
 
 TEST_P(ParticleMessageTest, FailsWithTheMessage) {
-    CParticleEmitter emitter;
-    EXPECT_FALSE(emitter.Compile(GetParam().script.c_str()));
-    EXPECT_EQ(emitter.m_strStatus, GetParam().message);
-    EXPECT_TRUE(emitter.m_Sequences.empty());
+    EXPECT_TRUE(FailedCompile<CParticleEmitter>().m_Sequences.empty());
 }
 
 const std::string kHead = "ParticleSystem \"Test\" 1 { ";
@@ -87,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"RgbaParen", Seq("at 0 Color = RGBA 1"), "Expecting ( after RGBA!"},
         MessageCase{"RgbaComma", Seq("at 0 Color = RGBA(1,2,3 4)"), "Color components must be seperated by a comma."},
         MessageCase{"RgbaClose", Seq("at 0 Color = RGBA(1,2,3,4,5)"), "Expecting ) to close vector."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    MessageCaseName);
 
 TEST_F(EffectTest, AGoodCompileFillsTheSequence) {
     const std::string script =

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/EmptyEffect.h"
 #include "Core/AssetStore.h"
 #include "Core/Timer.h"
 #include "Effects/Effect.h"
@@ -74,15 +75,7 @@ protected:
         return *pShot;
     }
 
-    // An effect template of the name with nothing in it: it plays from its
-    // activation until the update after its stop.
-    static void AddEffect(const std::string& name) {
-        auto effect = std::make_unique<CEffect>();
-        ASSERT_TRUE(effect->Compile("EffectSystem \"Fx\" 1 { }")) << effect->m_strStatus;
-        effect->m_strName = name;
-        effect->m_bCreated = effect->m_bReady = 1;
-        g_Assets.Add(effect.release());
-    }
+    static void AddEffect(const std::string& name) { AddEmptyEffect(name); }
 
     static const CEffect* FindEffect(const std::string& name) {
         CEffect* pEffect = nullptr;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Application/Game.h"
+#include "Application/HudMessageBox.h"
 #include "Application/GameHarness.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
@@ -12,11 +13,12 @@
 #include "Platform/MusicFake.h"
 #include "Platform/Window.h"
 #include "Sound/Music.h"
-#include "Sound/MusicAnnouncer.h"
+#include "Sound/SongFile.h"
 
 namespace {
 
 int s_SongsAnnounced = 0;
+std::string s_LastLine;
 
 // The whole game headless, with two songs in its music folder.
 class MusicGameTest : public GameHarness {
@@ -24,14 +26,20 @@ protected:
     void SetUp() override {
         GameHarness::SetUp();
         plat::SetFakeSongLengthMs(1000);
-        m_Dir.Write("Music/one.mp3", std::string(500, 'x'));
-        m_Dir.Write("Music/two.mp3", std::string(500, 'y'));
+        m_Dir.Write("Music/one.mp3", Song("Comet Tail", "Starlings"));
+        m_Dir.Write("Music/two.mp3", Song("Dust Lanes", "Starlings"));
         s_SongsAnnounced = 0;
-        g_pfnAnnounceSong = [] { ++s_SongsAnnounced; };
+        m_Dir.Write("Scripts/Emcee.txt",
+                    "MusicFlavorGeneric \"Next up\"\n"
+                    "MusicFlavorRequires SONG_TITLE SONG_ARTIST MusicFlavorString \"%song_title by %song_artist\"\n");
+        g_pfnHudMessageBox = [](const std::string&, const std::string& text, int32_t) {
+            ++s_SongsAnnounced;
+            s_LastLine = text;
+        };
     }
     void TearDown() override {
         GameHarness::TearDown();
-        g_pfnAnnounceSong = nullptr;
+        g_pfnHudMessageBox = nullptr;
         unsetenv("QUORVEX_EXIT_AFTER_FRAMES");
     }
 
@@ -64,6 +72,8 @@ TEST_F(MusicGameTest, AMatchPlaysMusicThatPausesWithTheGameAndStopsAtTheEnd) {
     ASSERT_TRUE(g_Music.m_bReady);
     EXPECT_TRUE(Stream().Running());
     EXPECT_EQ(s_SongsAnnounced, 1);
+    // The announcer names it by its tag.
+    EXPECT_EQ(s_LastLine, std::string(g_Music.m_CurrentTag.m_szTitle) + " by The Starlings");
 
     EXPECT_TRUE(HandleWindowEvent(Event(plat::WindowEventType::FocusLost)));
     EXPECT_FALSE(Stream().Running());

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/Emcee.h"
+#include "Application/HudMessageBox.h"
 #include "Core/Log.h"
 #include "Platform/Clock.h"
 #include "Platform/MusicFake.h"
 #include "Sound/Music.h"
-#include "Sound/MusicAnnouncer.h"
+#include "Sound/SongFile.h"
 #include "Sound/SoundSystem.h"
 #include "Support/TempDir.h"
 
@@ -20,18 +22,6 @@ namespace {
 
 int s_SongsAnnounced = 0;
 int s_NoMusicAnnounced = 0;
-
-// A song file for the fake decoder: some bytes and, when given, a tag.
-std::string Song(const std::string& title = "", const std::string& artist = "", const std::string& album = "") {
-    std::string bytes(400, 'x');
-    if (title.empty() && artist.empty() && album.empty()) return bytes;
-    std::string tag(128, '\0');
-    tag.replace(0, 3, "TAG");
-    tag.replace(3, std::min<size_t>(30, title.size()), title.substr(0, 30));
-    tag.replace(33, std::min<size_t>(30, artist.size()), artist.substr(0, 30));
-    tag.replace(63, std::min<size_t>(30, album.size()), album.substr(0, 30));
-    return bytes + tag;
-}
 
 // The music player on the null sound device and the fake clock, in a game
 // folder of its own.
@@ -47,15 +37,19 @@ protected:
         ASSERT_TRUE(g_Music.Create());
         s_SongsAnnounced = 0;
         s_NoMusicAnnounced = 0;
-        g_pfnAnnounceSong = [] { ++s_SongsAnnounced; };
-        g_pfnAnnounceNoMusic = [] { ++s_NoMusicAnnounced; };
+        // An announcer with something to say about any song.
+        g_Emcee.m_GenericPhrases = {"Next up"};
+        g_Emcee.m_bReady = 1;
+        g_pfnHudMessageBox = [](const std::string&, const std::string& text, int32_t) {
+            ++(text == EMCEE_NO_MUSIC_LINE ? s_NoMusicAnnounced : s_SongsAnnounced);
+        };
     }
 
     void TearDown() override {
         g_Music.Release();
         g_Sound.Release();
-        g_pfnAnnounceSong = nullptr;
-        g_pfnAnnounceNoMusic = nullptr;
+        g_pfnHudMessageBox = nullptr;
+        g_Emcee = CEmcee{};
         g_Log.Release();
         m_Cwd.reset();
         plat::InstallClock(nullptr);

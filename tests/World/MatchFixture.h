@@ -9,11 +9,12 @@
 #include "Platform/Clock.h"
 #include "Ships/Shield.h"
 #include "Ships/Ship.h"
+#include "Support/EmptyEffect.h"
 #include "World/LevelFixture.h"
 
 // Matches on the cube mesh: a ship asset for every character the level may
 // draw at random ("Beth" to "Razor", 100 hull, 50 shield), the "default"
-// computer-pilot template, a fake game clock and a free-for-all setup with
+// computer-pilot template, an empty "SpaceDust" effect, a fake game clock and a free-for-all setup with
 // every opponent "NONE".
 class MatchTest : public LevelTest {
 protected:
@@ -24,6 +25,7 @@ protected:
         auto pTemplate = std::make_unique<CAITemplate>();
         pTemplate->m_strName = DEFAULT_AI_TEMPLATE_NAME;
         g_Assets.Add(pTemplate.release());
+        AddEmptyEffect("SpaceDust");
         for (size_t i = 1; i <= 8; ++i) {
             Load<CShip>(std::string("Ship ") + CHARACTER_SHORT_NAMES[i] +
                         " Asset_Type Level Mesh Cube HullMax 100 Shield TestShield ShieldMax 50");

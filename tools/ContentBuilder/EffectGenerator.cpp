@@ -47,6 +47,11 @@ void GenerateEffectImages(const fs::path& graphicsDir) {
         const float a = std::max(0.0f, 1.0f - Radius(x, y, 32) / ragged) * 0.7f;
         return Argb(a, 0.6f, 0.6f, 0.62f);
     });
+    // A small soft grey-white mote for the space dust.
+    SaveTga(graphicsDir / "DustMote.tga", 8, 8, [](uint32_t x, uint32_t y) {
+        const float a = std::max(0.0f, 1.0f - Radius(x, y, 8));
+        return Argb(a * a, 0.9f, 0.92f, 1.0f);
+    });
     // A bright blue ring around a faint centre.
     SaveTga(graphicsDir / "ShieldFlash.tga", 64, 64, [](uint32_t x, uint32_t y) {
         const float r = Radius(x, y, 64);

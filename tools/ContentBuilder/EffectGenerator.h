@@ -3,8 +3,8 @@
 #include <string>
 
 // The effects' images: an explosion atlas (four frames in a 2 x 2 grid of
-// one image, for the flipbook's rectangles), spark, smoke and shield-flash
-// sprites, all TGA with alpha.
+// one image, for the flipbook's rectangles), spark, smoke, dust-mote and
+// shield-flash sprites, all TGA with alpha.
 void GenerateEffectImages(const std::filesystem::path& graphicsDir);
 
 // The effects' meshes: a flat shock ring in the XZ plane, radius 1, seen

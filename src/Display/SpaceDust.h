@@ -1,0 +1,32 @@
+#pragma once
+#include "Core/StdInterface.h"
+#include "Effects/Effect.h"
+#include "Platform/Math.h"
+
+// The dust around the player's ship: an effect that lives in the ship's
+// space and emits the more the faster the ship flies, so that speed can be
+// seen against the far-away sky. The level starts it at a match start,
+// attaches it again whenever the player's ship is placed, updates it every
+// level update and draws its emitters in the following-particle pass.
+class CSpaceDust : public CStdInterface {
+public:
+    CSpaceDust() = default;
+    ~CSpaceDust() override = default;
+
+    // The effect becomes a running copy of the template, following the owner
+    // matrix. A top speed of 0 counts as 1, so a ship that cannot move
+    // divides by nothing.
+    void Start(float fTopSpeed, const float* pCurrentSpeed, const plat::Matrix* pOwnerMatrix,
+               const CEffect& effectTemplate);
+    // Follows another ship (or the same one placed again).
+    void Attach(float fTopSpeed, const float* pCurrentSpeed, const plat::Matrix* pOwnerMatrix);
+    // One frame of the game's frame time, every sequence emitting at its
+    // rate times current speed over top speed. Nothing before Start.
+    void Update();
+
+    float m_fTopSpeed = 1.0f;
+    const float* m_pCurrentSpeed = nullptr;
+    CEffect m_Effect;
+};
+
+extern CSpaceDust g_SpaceDust;
