@@ -5,6 +5,8 @@
 #include "Application/FatalError.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
+#include "Definitions/MenuTables.h"
+#include "Core/AssetStore.h"
 #include "Core/Config.h"
 #include "Core/Log.h"
 #include "Core/Timer.h"
@@ -15,6 +17,8 @@
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
+#include "MenuSystem/Menu.h"
+#include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
 #include "Sound/SoundSystem.h"
@@ -59,8 +63,14 @@ void CGame::RunFrame() {
         if (m_pStateFunction) (this->*m_pStateFunction)();
         return;
     }
+    // Input is not read while help shows; the screen is a menu of its own.
+    const char* pszHelp = g_bHelpScreen[0] ? "help-1" : g_bHelpScreen[1] ? "help-2" : "help-3";
+    CMenu* pHelp = nullptr;
+    g_Assets.GetAsset(pszHelp, pHelp);
+    pHelp->Update();
     g_Display.ClearTo(0, 0, 0);
     BeginScene();
+    pHelp->Render();
     EndSceneAndPresent();
 }
 
@@ -113,6 +123,7 @@ void CGame::DrawCursor() {
 void CGame::PausedFrame() {
     BeginScene();
     if (g_bShowFPS) DrawFPS();
+    g_MenuSystem.Render();
     DrawCursor();
     EndSceneAndPresent();
     plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
@@ -126,10 +137,12 @@ void CGame::MenuState() {
         g_Input.Update();
         g_Cursor.Update();
     }
+    g_MenuSystem.Update();
     BeginScene();
     // The camera holds still behind slot 0 while the menus show.
     g_ChaseCamera.Follow(0, plat::MatrixIdentity(), 0.0f);
     SetDefaultViewAndProjection();
+    g_MenuSystem.Render();
     DrawCursor();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
@@ -145,6 +158,7 @@ bool CGame::BeginPlayingFrame() {
         PausedFrame();
         return false;
     }
+    g_MenuSystem.Update();
     g_Cursor.Update();
     return true;
 }
@@ -159,6 +173,7 @@ void CGame::Mode7State() {
     BeginScene();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
+    g_MenuSystem.Render();
     DrawCursor();
     EndSceneAndPresent();
 }
@@ -169,6 +184,19 @@ void CGame::StartGame() {
         case 1:
         case 2:
             StartFastAction();
+            break;
+        case 5:
+        case 8:
+            ReleaseCameraHold();
+            if (!HostNetworkGame()) m_pStateFunction = &CGame::MenuState;
+            break;
+        case 6:
+        case 9:
+            ReleaseCameraHold();
+            if (!JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
+                g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_NETWORK_UNAVAILABLE, true);
+                m_pStateFunction = &CGame::MenuState;
+            }
             break;
         case 7:
             StartMode7();
@@ -182,9 +210,26 @@ void CGame::StartGame() {
 void CGame::StartFastAction() {
     m_bMatchOver = 0;
     m_pStateFunction = &CGame::FastActionState;
+    g_ChaseCamera.m_bFixedSteering = 0;
+    SetupPlayCursor();
 }
 
-void CGame::StartMode7() { m_pStateFunction = &CGame::Mode7State; }
+void CGame::StartMode7() {
+    m_pStateFunction = &CGame::Mode7State;
+    g_MenuSystem.m_Notification = 0;
+}
+
+void CGame::SetupPlayCursor() {
+    CDisplayObject2D* pCursor = nullptr;
+    g_Assets.GetAsset("Cursor", pCursor);
+    RecreateCursor(CURSOR_MODE_TOP_LEFT, pCursor);
+}
+
+// Steering and view follow the ship again.
+void CGame::ReleaseCameraHold() {
+    g_ChaseCamera.m_bFixedSteering = 0;
+    g_ChaseCamera.m_bLookAt = 0;
+}
 
 void CGame::EndGame() {
     if (m_pStateFunction == &CGame::FastActionState) {
@@ -200,9 +245,17 @@ void CGame::CleanUpFastActionGame() {
     if (s32Mode != 1 && s32Mode != 2) {
         FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
     }
+    g_MenuSystem.ShowSpecialMenu(s32Mode == 1 ? SPECIAL_MENU_DEATH_TEAM_OVER : SPECIAL_MENU_DEATH_FREE_OVER, false);
+    g_MenuSystem.ApplyCursor();
+    g_MenuSystem.m_Notification = 0;
+    ReleaseCameraHold();
 }
 
-void CGame::EndMode7Game() { m_pStateFunction = &CGame::MenuState; }
+void CGame::EndMode7Game() {
+    m_pStateFunction = &CGame::MenuState;
+    g_MenuSystem.m_Notification = 0;
+    ReleaseCameraHold();
+}
 
 void CGame::OnWindowClosed() {
     EndGame();
@@ -250,5 +303,6 @@ void CGame::ToggleFullScreen() {
     g_Config.m_bCreated = 0;
     g_Config.m_bReady = 0;
     g_Config.Load(strFile);
+    g_MenuSystem.RefreshAllMenus();
     Resume(PAUSE_WINDOW);
 }

@@ -50,6 +50,11 @@ public:
     void StartGame();
     // Ends whatever match is running.
     void EndGame();
+    // The cursor again, with the play image.
+    void SetupPlayCursor();
+    // Hosting and joining a network match; false when it cannot start.
+    bool HostNetworkGame();
+    bool JoinNetworkGame(const std::string& strAddress);
     // The window was closed: the running match ends now, and the frames
     // that still run until the event loop stops do nothing.
     void OnWindowClosed();
@@ -88,6 +93,7 @@ private:
     bool BeginPlayingFrame();
     void PausedFrame();
     void DrawCursor();
+    void ReleaseCameraHold();
     void BeginScene();
     void EndSceneAndPresent();
     void StartFastAction();

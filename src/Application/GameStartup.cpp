@@ -26,6 +26,7 @@
 #include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
+#include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
 #include "Sound/Sound.h"
@@ -84,6 +85,7 @@ bool CGame::Init() {
     g_Assets.GetAsset("Reticle", pReticle);
     g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
     g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
+    g_MenuSystem.LoadMainMenu("Scripts\\Menus\\Main.txt");
 
     if (!CreateParticleVertexBuffer()) {
         // Every particle system draws through this buffer; a game without
@@ -174,6 +176,8 @@ bool CGame::Shutdown() {
     EndGame();
     // The cursor points at its sprite, which the store is about to free.
     g_Cursor.Release();
+    // The menus point into the store and hold a buffer of the display.
+    g_MenuSystem.Release();
     g_Assets.ReleaseAssets(255);
     g_Assets.FreeAll();
     // Saved while the sound system still holds the volume the player set:

@@ -8,7 +8,9 @@
 #include "Application/MainWindow.h"
 #include "Core/DataBuffer.h"
 #include "Core/StringUtils.h"
+#include "Display/Cursor.h"
 #include "Display/Display.h"
+#include "MenuSystem/MenuSeams.h"
 #include "Sound/SoundSystem.h"
 #include "Platform/Files.h"
 
@@ -373,12 +375,10 @@ ConfigLiveValues CConfig::GatherLiveValues() const {
     ConfigLiveValues live;
     // A subsystem that is not running (not yet started, or already shut
     // down) has nothing newer than the configured value, which stands in.
-    // The music player and the cursor take the configured values at start-up
-    // and are not asked yet.
     live.m_CurrentMode = g_Display.m_bReady ? g_Display.GetDisplayMode() : GetDisplayMode(1, !m_bStartWindowed);
     live.m_fSoundVolume = g_Sound.m_bCreated ? g_Sound.m_fMasterVolume : m_fSoundVolume;
-    live.m_fMusicVolume = m_fMusicVolume;
-    live.m_fCursorSpeed = m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
+    live.m_fMusicVolume = g_MenuSeams.GetMusicVolume();
+    live.m_fCursorSpeed = g_Cursor.m_bCreated ? g_Cursor.m_fSpeed : m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
     live.m_fDifficulty = g_GameSettings.m_fDifficulty;
     // A text the file cannot hold would come back changed or break the
     // lines after it, so the configured one is kept in its place.

@@ -22,6 +22,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
         "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
         "Scripts/Skybox.txt",           "Scripts/lasers.txt",    "Scripts/LensFlares.txt",
+        "Scripts/Menus/Main.txt",
     };
     return scripts;
 }

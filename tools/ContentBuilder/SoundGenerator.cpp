@@ -1,5 +1,7 @@
 #include "SoundGenerator.h"
 
+#include "MenuGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -25,32 +27,6 @@ void PutU32(std::string& out, uint32_t v) {
     PutU16(out, static_cast<uint16_t>(v >> 16));
 }
 
-// Samples from -1 to 1, clipped, as a RIFF WAVE file.
-void WriteWave(const fs::path& path, const std::vector<double>& samples) {
-    std::string data;
-    for (double s : samples) {
-        const double clipped = std::clamp(s, -1.0, 1.0);
-        PutU16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0))));
-    }
-    std::string file = "RIFF";
-    PutU32(file, static_cast<uint32_t>(36 + data.size()));
-    file += "WAVEfmt ";
-    PutU32(file, 16);
-    PutU16(file, 1);  // PCM
-    PutU16(file, 1);  // mono
-    PutU32(file, kRate);
-    PutU32(file, kRate * 2);
-    PutU16(file, 2);
-    PutU16(file, 16);
-    file += "data";
-    PutU32(file, static_cast<uint32_t>(data.size()));
-    file += data;
-    std::ofstream out(path, std::ios::binary);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!out) {
-        std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
-    }
-}
 
 size_t Frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
 
@@ -102,8 +78,36 @@ std::vector<double> MenuClick() {
 
 }  // namespace
 
+// Samples from -1 to 1, clipped, as a RIFF WAVE file.
+void WriteWave(const fs::path& path, const std::vector<double>& samples) {
+    std::string data;
+    for (double s : samples) {
+        const double clipped = std::clamp(s, -1.0, 1.0);
+        PutU16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0))));
+    }
+    std::string file = "RIFF";
+    PutU32(file, static_cast<uint32_t>(36 + data.size()));
+    file += "WAVEfmt ";
+    PutU32(file, 16);
+    PutU16(file, 1);  // PCM
+    PutU16(file, 1);  // mono
+    PutU32(file, kRate);
+    PutU32(file, kRate * 2);
+    PutU16(file, 2);
+    PutU16(file, 16);
+    file += "data";
+    PutU32(file, static_cast<uint32_t>(data.size()));
+    file += data;
+    std::ofstream out(path, std::ios::binary);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
+    }
+}
+
 void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "Laser.wav", LaserShot());
     WriteWave(soundsDir / "Explosion.wav", Explosion());
     WriteWave(soundsDir / "MenuClick.wav", MenuClick());
+    GenerateMenuSounds(soundsDir);
 }

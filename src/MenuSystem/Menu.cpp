@@ -1,0 +1,129 @@
+#include "MenuSystem/Menu.h"
+
+#include <memory>
+
+#include "Core/AssetStore.h"
+#include "Core/DataBuffer.h"
+#include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/MenuObject.h"
+#include "MenuSystem/MenuScript.h"
+
+namespace {
+
+using ObjectMaker = CMenuObject* (*)();
+
+template <class T>
+CMenuObject* Make() {
+    return new T();
+}
+
+struct ObjectType {
+    const char* pszKeyword;
+    ObjectMaker make;
+};
+
+// The object classes a menu script can name.
+constexpr ObjectType OBJECT_TYPES[] = {
+    {"timer", Make<CMenuTimer>},
+    {"Click_Through", Make<CClickThrough>},
+    {"Setting", Make<CSetSetting>},
+};
+
+}  // namespace
+
+CMenu::CMenu() { CMenu::Reset(); }
+
+CMenu::~CMenu() = default;
+
+bool CMenu::Reset() {
+    m_Objects.clear();
+    m_bForceUpdate = 1;
+    m_bUseSounds = 1;
+    m_u32AssetType = 2;  // the "Menu" release group
+    m_bCreated = 0;
+    m_bReady = 0;
+    return true;
+}
+
+bool CMenu::Init(CDataBuffer& buffer) {
+    m_strName = buffer.GetString();
+    if (buffer.IsKeyword("base")) {
+        CMenu* pBase = nullptr;
+        g_Assets.GetAsset(buffer.GetString(), pBase);
+        const std::string strName = m_strName;
+        *this = *pBase;
+        m_strName = strName;
+    }
+    while (ParseKeywords(buffer)) {
+    }
+    RefreshFromSettings();
+    ApplySettings();
+    m_bCreated = 1;
+    m_bReady = 1;
+    return true;
+}
+
+bool CMenu::CreateObject(CMenu& menu, CDataBuffer& buffer) {
+    if (buffer.IsKeyword("*break")) return true;
+    for (const ObjectType& type : OBJECT_TYPES) {
+        if (!buffer.IsKeyword(type.pszKeyword)) continue;
+        CMenuObject* pObject = type.make();
+        g_Assets.Add(pObject);
+        pObject->Init(buffer);
+        menu.m_Objects.push_back(pObject);
+        return true;
+    }
+    return false;
+}
+
+bool CMenu::ParseKeywords(CDataBuffer& buffer) {
+    if (CreateObject(*this, buffer)) return true;
+    if (buffer.IsKeyword("use")) {
+        const std::string strFile = buffer.GetString();
+        CDataBuffer file;
+        CMenuFileGuard guard(file, strFile, "Unalble to open external file: ");
+        while (!file.IsEnd() && ParseKeywords(file)) {
+        }
+        return true;
+    }
+    if (buffer.IsKeyword("next_menu")) {
+        m_strNextMenu = buffer.GetString();
+        return true;
+    }
+    if (buffer.IsKeyword("use_sounds")) {
+        m_bUseSounds = buffer.ReadBool();
+        return true;
+    }
+    if (buffer.IsKeyword("force_update")) {
+        m_bForceUpdate = buffer.ReadBool();
+        return true;
+    }
+    return CAsset::ParseKeywords(buffer);
+}
+
+void CMenu::ApplySettings() {
+    for (CMenuObject* pObject : m_Objects) pObject->DoAction(true);
+}
+
+void CMenu::RefreshFromSettings() {
+    for (CMenuObject* pObject : m_Objects) pObject->RefreshFromSettings();
+}
+
+void CMenu::Render() {
+    for (CMenuObject* pObject : m_Objects) pObject->Render();
+}
+
+void CMenu::Update() {
+    // An action may switch menus or end the game, but the objects stay in
+    // the store, so walking on over them is safe.
+    for (size_t i = 0; i < m_Objects.size(); ++i) m_Objects[i]->Update();
+    PostUpdate();
+}
+
+void CMenu::PostUpdate() {
+    for (CMenuObject* pObject : m_Objects) pObject->PostUpdate();
+}
+
+void CMenu::OnEnter() {
+    for (CMenuObject* pObject : m_Objects) pObject->OnEnter();
+}
