@@ -82,7 +82,7 @@ bool CMenu::ParseKeywords(CDataBuffer& buffer) {
         const std::string strFile = buffer.GetString();
         CDataBuffer file;
         CMenuFileGuard guard(file, strFile, "Unalble to open external file: ");
-        while (!file.IsEnd() && ParseKeywords(file)) {
+        while (!file.IsEnd() && *file.GetToken() != '\0' && ParseKeywords(file)) {
         }
         return true;
     }

@@ -70,7 +70,7 @@ bool CMenuSystem::LoadMainMenu(const std::string& strPath) {
 }
 
 bool CMenuSystem::Init(CDataBuffer& buffer) {
-    while (!buffer.IsEnd()) {
+    while (!buffer.IsEnd() && *buffer.GetToken() != '\0') {
         if (!ParseKeywords(buffer)) FatalError("Unknown Keyword found when parsing menus: <%s>", buffer.GetToken());
     }
     ShowSpecialMenu(SPECIAL_MENU_INTRO, true);
@@ -107,7 +107,7 @@ bool CMenuSystem::ParseKeywords(CDataBuffer& buffer) {
 void CMenuSystem::ReadImport(const std::string& strFile) {
     CDataBuffer file;
     CMenuFileGuard guard(file, strFile, "Unable to import file: ");
-    while (!file.IsEnd() && ParseKeywords(file)) {
+    while (!file.IsEnd() && *file.GetToken() != '\0' && ParseKeywords(file)) {
     }
 }
 

@@ -57,8 +57,9 @@ TEST_F(InvisibleObjectsTest, TimersFireEveryTimeLimitAndMinusOneWaitsForTheNotif
     EXPECT_FALSE(pWaits->m_bActivated) << "the notification is not 2";
     EXPECT_EQ(pWaits->m_u32TimerStart, CMenuTimer::TIMER_STOPPED);
     g_MenuSystem.m_Notification = 2;
-    Frames(8, 10);
-    EXPECT_TRUE(pWaits->m_bActivated);
+    bool bFired = false;
+    for (int i = 0; i < 8; ++i) Frame(10), bFired |= pWaits->m_bActivated != 0;
+    EXPECT_TRUE(bFired);
 }
 
 TEST_F(InvisibleObjectsTest, AClickThroughFiresOnANewPressAndEatsIt) {

@@ -5,6 +5,10 @@
 
 #include "../Application/GameHarness.h"
 #include "Core/AssetStore.h"
+#include "Core/StringUtils.h"
+#include "Definitions/InputTables.h"
+#include "Definitions/MenuTables.h"
+#include "Display/ChaseCamera.h"
 #include "Input/Input.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuObject.h"

@@ -27,7 +27,7 @@ TEST_F(MenuTest, ScriptsThatEndTheProgramAndScriptsThatLoad) {
         {"a data half index of 2", "menu a\n Setting s\n u16_data 2 1\n", "Menu object s: data half index 2 is above 1"},
         {"a list link before links exist", "menu a\n Setting s\n data_list_link l\n",
          "No assets of type <class CListLink> are currently stored"},
-        {"a missing base menu", "menu a\n base b\n", "Unable to find asset \"b\" of type <class CMenu>"},
+        {"a missing base menu", "menu c\nmenu a\n base b\n", "Unable to find asset \"b\" of type <class CMenu>"},
         {"a missing sound", "sound_click Nope\n", "No assets of type <class CSound2D> are currently stored"},
     };
     for (const Case& c : cases) {

@@ -31,6 +31,7 @@ TEST_P(MenuMovementTest, MovesAsItShould) {
     object.m_bStatic = 0;
     g_Game.m_u32FrameMs = 100;
     std::vector<float> xs;
+    m_Clock.Advance(16);  // a start time of 0 would mean "not started"
     object.Update();
     xs.push_back(object.m_fX);
     for (int i = 0; i < 3; ++i) {
