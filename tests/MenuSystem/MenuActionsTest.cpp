@@ -100,6 +100,14 @@ TEST_F(MenuActionsTest, EachActionAndWhatItChanges) {
     }
 }
 
+TEST_F(MenuActionsTest, ASaveWritesTheVolumeAndMouseSpeedTheMenusSet) {
+    Run(BUTTON_ACTION_SET_MUSIC_VOLUME, FloatBits(0.25f), "");
+    Run(BUTTON_ACTION_SET_MOUSE_SENSITIVITY, FloatBits(2.0f), "");
+    const ConfigLiveValues live = g_Config.GatherLiveValues();
+    EXPECT_EQ(live.m_fMusicVolume, 0.25f);
+    EXPECT_EQ(live.m_fCursorSpeed, 0.006f);
+}
+
 TEST_F(MenuActionsTest, Gates) {
     // Settings only: the actions below 16 are dropped.
     Run(BUTTON_ACTION_SET_NOTIFICATION, 3, "", true);
