@@ -5,6 +5,7 @@
 #include "Core/AssetStore.h"
 #include "Core/DataBuffer.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/MenuImage.h"
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuScript.h"
 
@@ -24,6 +25,7 @@ struct ObjectType {
 
 // The object classes a menu script can name.
 constexpr ObjectType OBJECT_TYPES[] = {
+    {"Image", Make<CMenuImage>},
     {"timer", Make<CMenuTimer>},
     {"Click_Through", Make<CClickThrough>},
     {"Setting", Make<CSetSetting>},

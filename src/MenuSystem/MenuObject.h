@@ -97,11 +97,15 @@ protected:
             const std::string strName = self.m_strName;
             self = *pBase;
             self.m_strName = strName;
+            self.OnBaseCopied();
         }
         while (self.ParseKeywords(buffer)) {
         }
     }
     void MarkLoaded();
+    // What a class changes on a copy of its base; called by ReadBlock
+    // through the class's own type, so a class hides this one.
+    void OnBaseCopied() {}
 
 private:
     void ToggleGameInput();

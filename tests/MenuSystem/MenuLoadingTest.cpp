@@ -15,7 +15,9 @@ TEST_F(MenuTest, ScriptsThatEndTheProgramAndScriptsThatLoad) {
         const char* fatal;
     };
     const Case cases[] = {
-        {"a type no parser knows", "menu a\n Image x\n", "Unknown Keyword found when parsing menus: <Image>"},
+        {"a type no parser knows", "menu a\n Text x\n", "Unknown Keyword found when parsing menus: <Text>"},
+        {"an image size without an image", "menu a\n Image i\n width 5\n",
+         "CMenuImage::Parse.width - No Display Object has been assigned to image i"},
         {"an unknown action", "menu a\n Setting s\n action DUMMY\n", "CMenuObject::ParseKeywords - Unknown Button Action"},
         {"an action in lower case", "menu a\n Setting s\n action roll_over\n", kNoFatalError},
         {"a missing import", "import Scripts\\Menus\\Nope.txt\n", "Unable to import file: Scripts\\Menus\\Nope.txt"},
