@@ -9,6 +9,7 @@ PACKAGES=(
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libstb-dev
+  libavformat-dev libavcodec-dev libswresample-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth locales python3
 )

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Smoke test of the real game: runs the built binary on a copy of the game
 # folder under a virtual X display with the OpenGL backend and no sound
-# device, for a fixed number of frames. Passes when the game exits on its
-# own with status 0, its log has no error line, and the screenshot taken
-# during the run shows the loading screen's text rather than a blank frame.
+# device, for a fixed number of frames, twice: once windowed, once with the
+# default settings of a first start (no config.ini: full screen). Each run
+# passes when the game exits on its own with status 0, its log has no error
+# line, it wrote config.ini, and the screenshot taken during the run shows
+# the loading screen's text rather than a blank frame.
 #
 #   tools/smoke.sh [build folder]      (default: build)
 set -euo pipefail
@@ -20,43 +22,52 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$build/game/." "$work/"
-# A fresh start: no log or settings of earlier runs. A virtual screen has no
-# full-screen modes to switch to, so the run starts windowed.
-rm -f "$work/log.txt" "$work/config.ini" "$work"/shot*.bmp "$work/Quorvex.dat"
-printf '[Startup_Mode]\nStart_Full_Screen: 0\n' > "$work/config.ini"
 binary=$(realpath "$build/quorvex")
 
-status=0
-(
-  cd "$work"
-  QUORVEX_VIDEO=gl QUORVEX_AUDIO=null \
-  QUORVEX_EXIT_AFTER_FRAMES="$frames" QUORVEX_SCREENSHOT_AT_FRAME="$shot_frame" \
-  QUORVEX_SEED=1 \
-    timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
-) || status=$?
+# One run on a fresh copy of the game folder: no log or settings of earlier
+# runs. The first argument names the run; a second is written as config.ini.
+smoke_run() {
+  local label=$1 config=${2:-}
+  rm -rf "$work/game"
+  mkdir "$work/game"
+  cp -r "$build/game/." "$work/game/"
+  rm -f "$work/game/log.txt" "$work/game/config.ini" "$work/game"/shot*.bmp "$work/game/Quorvex.dat"
+  [ -z "$config" ] || printf '%b' "$config" > "$work/game/config.ini"
 
-fail() {
-  echo "smoke: $*" >&2
-  if [ -f "$work/log.txt" ]; then
-    echo "--- log.txt" >&2
-    cat "$work/log.txt" >&2
+  local status=0
+  (
+    cd "$work/game"
+    QUORVEX_VIDEO=gl QUORVEX_AUDIO=null \
+    QUORVEX_EXIT_AFTER_FRAMES="$frames" QUORVEX_SCREENSHOT_AT_FRAME="$shot_frame" \
+    QUORVEX_SEED=1 \
+      timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
+  ) || status=$?
+
+  fail() {
+    echo "smoke ($label): $*" >&2
+    if [ -f "$work/game/log.txt" ]; then
+      echo "--- log.txt" >&2
+      cat "$work/game/log.txt" >&2
+    fi
+    exit 1
+  }
+
+  [ "$status" -eq 0 ] || fail "the game exited with status $status"
+  [ -f "$work/game/log.txt" ] || fail "no log.txt was written"
+  if grep -n -i -E 'error|failed|unable' "$work/game/log.txt" >&2; then
+    fail "the log has error lines"
   fi
-  exit 1
+  [ -f "$work/game/config.ini" ] || fail "no config.ini was written at shutdown"
+  [ -f "$work/game/shot000.bmp" ] || fail "no screenshot was saved"
+  check_screenshot "$work/game/shot000.bmp" || fail "the screenshot does not show the loading screen's text"
+  echo "smoke ($label): passed ($frames frames)"
 }
-
-[ "$status" -eq 0 ] || fail "the game exited with status $status"
-[ -f "$work/log.txt" ] || fail "no log.txt was written"
-if grep -n -i -E 'error|failed|unable' "$work/log.txt" >&2; then
-  fail "the log has error lines"
-fi
-[ -f "$work/config.ini" ] || fail "no config.ini was written at shutdown"
-[ -f "$work/shot000.bmp" ] || fail "no screenshot was saved"
 
 # The loading screen draws its text in near-white on black, and the menus
 # never clear the colour buffer, so the text is still there when the
 # screenshot is taken. A blank or all-black frame has no such pixels.
-python3 - "$work/shot000.bmp" <<'PY' || fail "the screenshot does not show the loading screen's text"
+check_screenshot() {
+  python3 - "$1" <<'PY'
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 if data[:2] != b"BM":
@@ -92,5 +103,7 @@ if bright < 50 or dark < total // 2:
 if longest_run > 30:
     sys.exit("the text shows as solid bars (a bright run of %d pixels)" % longest_run)
 PY
+}
 
-echo "smoke: passed ($frames frames)"
+smoke_run windowed '[Startup_Mode]\nStart_Full_Screen: 0\n'
+smoke_run "default settings, full screen"

@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test: the normal build and
 # the sanitizer build, each under a virtual X display so the tests that draw
-# through OpenGL run too.
-set -euo pipefail
+# through OpenGL run too. Each stage says when it starts; the first stage
+# that fails stops the run, and the summary at the end names it and the
+# stages that did not run.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-
-tools/setup.sh
-
-# A decimal-comma locale, built into the build folder (no system change), so
-# the test that reads script numbers under a foreign locale really runs.
-mkdir -p build/locale
-if [ ! -d build/locale/de_DE.UTF-8 ]; then
-  localedef -i de_DE -f UTF-8 build/locale/de_DE.UTF-8 2>/dev/null || true
-fi
-export LOCPATH="$PWD/build/locale"
 
 run_suite() {
   local dir=$1
@@ -21,11 +13,49 @@ run_suite() {
     ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 }
 
-tools/build.sh normal
-run_suite build
-tools/smoke.sh build
+# A decimal-comma locale, built into the build folder (no system change), so
+# the test that reads script numbers under a foreign locale really runs.
+make_locale() {
+  mkdir -p build/locale
+  if [ ! -d build/locale/de_DE.UTF-8 ]; then
+    localedef -i de_DE -f UTF-8 build/locale/de_DE.UTF-8 2>/dev/null || true
+  fi
+}
 
-tools/build.sh sanitize
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-asan
+stage_setup() { tools/setup.sh && make_locale; }
+stage_build_normal() { tools/build.sh normal; }
+stage_tests_normal() { run_suite build; }
+stage_smoke() { tools/smoke.sh build; }
+# The build runs the sanitized content builder; leak checks stay off for it
+# as for the tests (the media libraries keep process-lifetime allocations).
+stage_build_sanitize() { ASAN_OPTIONS=detect_leaks=0 tools/build.sh sanitize; }
+stage_tests_sanitize() {
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_suite build-asan
+}
+
+names=("setup" "normal build" "normal tests" "smoke test" "sanitizer build" "sanitizer tests")
+steps=(stage_setup stage_build_normal stage_tests_normal stage_smoke stage_build_sanitize stage_tests_sanitize)
+export LOCPATH="$PWD/build/locale"
+
+failed=""
+for i in "${!steps[@]}"; do
+  echo "=== test.sh: stage $((i + 1))/${#steps[@]}: ${names[$i]}"
+  if ! "${steps[$i]}"; then
+    failed=$i
+    break
+  fi
+done
+
+echo "=== test.sh: summary"
+if [ -z "$failed" ]; then
+  echo "all ${#steps[@]} stages passed"
+  exit 0
+fi
+echo "failed: ${names[$failed]}"
+not_run=("${names[@]:$((failed + 1))}")
+if [ ${#not_run[@]} -gt 0 ]; then
+  printf 'not run: %s\n' "$(IFS=,; echo "${not_run[*]}" | sed 's/,/, /g')"
+fi
+exit 1

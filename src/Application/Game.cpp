@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
 #include "Definitions/MenuTables.h"
@@ -21,6 +22,9 @@
 #include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
+#include "Ships/LevelLookups.h"
+#include "Ships/Ship.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 
 CGame g_Game;
@@ -85,6 +89,8 @@ void CGame::UpdateSound() {
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (!m_bForceSoundUpdate && u32Now - m_u32LastSoundUpdate < SOUND_UPDATE_INTERVAL_MS) return;
     m_u32LastSoundUpdate = u32Now;
+    // Only the local player's ship has an engine voice.
+    if (CShip* pShip = LevelGetShip(0); pShip && pShip->IsActive()) pShip->UpdateEngineSound();
     g_Sound.CommitDeferredSettings();
     m_bForceSoundUpdate = 0;
 }
@@ -131,6 +137,7 @@ void CGame::PausedFrame() {
 
 void CGame::MenuState() {
     UpdateFrameTime();
+    g_FullKeyboard.Update(m_fFrameSeconds);
     if (IsPaused()) {
         plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
     } else {
@@ -147,6 +154,7 @@ void CGame::MenuState() {
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
     EndSceneAndPresent();
+    g_FullKeyboard.EndFrame();
 }
 
 // The start every playing state shares: time step and input, then either
@@ -212,11 +220,13 @@ void CGame::StartFastAction() {
     m_pStateFunction = &CGame::FastActionState;
     g_ChaseCamera.m_bFixedSteering = 0;
     SetupPlayCursor();
+    g_Music.PlayRandom();
 }
 
 void CGame::StartMode7() {
     m_pStateFunction = &CGame::Mode7State;
     g_MenuSystem.m_Notification = 0;
+    g_Music.PlayRandom();
 }
 
 void CGame::SetupPlayCursor() {
@@ -241,6 +251,7 @@ void CGame::EndGame() {
 
 void CGame::CleanUpFastActionGame() {
     m_pStateFunction = &CGame::MenuState;
+    g_Music.Stop();
     const int32_t s32Mode = g_GameSettings.m_s32GameMode;
     if (s32Mode != 1 && s32Mode != 2) {
         FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
@@ -253,6 +264,7 @@ void CGame::CleanUpFastActionGame() {
 
 void CGame::EndMode7Game() {
     m_pStateFunction = &CGame::MenuState;
+    g_Music.Stop();
     g_MenuSystem.m_Notification = 0;
     ReleaseCameraHold();
 }
@@ -265,6 +277,7 @@ void CGame::OnWindowClosed() {
 void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
     g_Timer.Pause();
+    g_Music.Pause();
     m_u8PauseReasons |= u8Reasons;
     if (!g_Display.GetDisplayMode().m_bFullScreen) g_Cursor.ShowSystemCursor();
 }
@@ -274,6 +287,7 @@ void CGame::Resume(uint8_t u8Reasons) {
     if (m_u8PauseReasons != 0) return;
     g_Timer.Resume();
     g_Cursor.Update();
+    g_Music.Resume();
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

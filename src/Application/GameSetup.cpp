@@ -10,9 +10,14 @@ std::map<std::string, int32_t> g_GameConstants;
 
 namespace {
 
-// atoi would read a missing value as 0 and swallow the next entry's keyword
-// with it, so the value must at least begin like a decimal number.
+// The integer getter would read a missing value as 0 and swallow the next
+// entry's keyword with it, so the value must at least begin like one of the
+// getter's numbers: "b101" binary, or a sign and a digit (decimal, "0x1F"
+// hex, "017" octal).
 bool StartsLikeInteger(const char* token) {
+    if ((token[0] == 'b' || token[0] == 'B') && (token[1] == '0' || token[1] == '1')) {
+        return true;
+    }
     if (*token == '+' || *token == '-') {
         ++token;
     }
@@ -33,7 +38,8 @@ bool ReadGameConstant(CDataBuffer& buffer) {
         FatalError("Game constant <%s> has no integer value in %s", name.c_str(),
                    GAME_CONSTANTS_SCRIPT);
     }
-    const int32_t value = buffer.GetSignedInt();
+    // Read as every number in a script is; a minus wraps, so "-7" is -7.
+    const int32_t value = static_cast<int32_t>(buffer.GetInt());
     g_GameConstants.emplace(name, value);
     return true;
 }

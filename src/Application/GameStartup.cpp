@@ -1,12 +1,15 @@
 #include <cstdio>
 #include <string>
 
+#include "Application/Console.h"
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
 #include "Application/LoadAssetFile.h"
 #include "Application/MainWindow.h"
 #include "Application/ParticleBuffer.h"
+#include "Application/SaveState.h"
 #include "Application/TestHooks.h"
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
@@ -25,14 +28,25 @@
 #include "Display/RenderStates.h"
 #include "Display/SkyBox.h"
 #include "Display/TextMaster.h"
+#include "Effects/AnimSequence.h"
+#include "Effects/Effect.h"
+#include "Effects/ParticleEmitter.h"
+#include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
+#include "Ships/Projectile.h"
+#include "Ships/Shield.h"
+#include "Ships/Ship.h"
+#include "Ships/Weapon.h"
+#include "Sound/Music.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundFile.h"
 #include "Sound/SoundSystem.h"
+#include "World/Level.h"
 #include "World/LevelObject.h"
+#include "World/PhysicEffectObject.h"
 
 float g_fFloatToIntBias = 0.0f;
 
@@ -40,6 +54,7 @@ namespace {
 
 constexpr const char* TIPS_FILE = "scripts\\tips.txt";
 constexpr const char* CONFIG_FILE = "config.ini";
+constexpr const char* SAVE_STATE_FILE = "Quorvex.dat";
 
 constexpr uint32_t LOADING_TEXT_COLOR = 0xFFDDDDFF;
 constexpr uint32_t TIP_TITLE_COLOR = 0xFFDDDDDD;
@@ -70,6 +85,9 @@ bool CGame::Init() {
     if (!g_Input.Create()) FatalError("Failed to initialize input");
     g_Input.m_KeyBindings = g_Config.m_KeyBindings;
 
+    if (!g_Music.Create()) FatalError("Failed to initialize music");
+    g_Music.SetVolume(g_Config.m_fMusicVolume);
+
     if (!g_Sound.Create(1)) FatalError("Failed to initialize sound");
     g_SoundsPack.Open("Sounds.zip");
     g_Sound.SetDopplerFactor(0.0f);
@@ -85,7 +103,14 @@ bool CGame::Init() {
     g_Assets.GetAsset("Reticle", pReticle);
     g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
     g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
+    // The text-entry keyboard has no create step of its own.
+    g_FullKeyboard.m_pu8KeyHistory = g_Input.m_Keyboard.m_u8KeyHistory;
+    g_FullKeyboard.m_s32PendingReleases = 0;
+    g_FullKeyboard.m_bCreated = 1;
+    g_FullKeyboard.m_bReady = 1;
+    g_Console.Init(g_Input.m_Keyboard.m_u8KeyHistory, &g_FullKeyboard);
     g_MenuSystem.LoadMainMenu("Scripts\\Menus\\Main.txt");
+    g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {
         // Every particle system draws through this buffer; a game without
@@ -103,6 +128,7 @@ bool CGame::Init() {
 }
 
 bool CGame::PostInit() {
+    BuildProjectileCollisionTemplate();
     g_LocalPilot.Init();
     m_bReady = 1;
     return true;
@@ -111,14 +137,25 @@ bool CGame::PostInit() {
 void CGame::LoadAssets() {
     LoadAssetFile<CDisplayAnim>("Scripts\\DisplayAnims.txt");
     LoadAssetFile<CSkyBox>("Scripts\\Skybox.txt");
+    LoadAssetFile<C3DAnimSequence>("Scripts\\3DAnimSeqs.txt");
     LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
     LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");
     LoadAssetFile<CDisplayObject2D>("Scripts\\DisplayObject2Ds.txt");
     LoadAssetFile<CLaserStraightBeam>("Scripts\\lasers.txt");
+    LoadAssetFile<CParticleEmitter>("Scripts\\ParticleSytems.txt");
+    LoadAssetFile<CEffect>("Scripts\\EffectSystems.txt");
     LoadAssetFile<CLensFlare>("Scripts\\LensFlares.txt");
+    LoadAssetFile<CShield>("Scripts\\Shield.txt");
+    LoadAssetFile<CProjectile>("Scripts\\Projectiles.txt");
+    LoadAssetFile<CWeapon>("Scripts\\Weapons.txt");
+    LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
+    LoadAssetFile<CShip>("Scripts\\Ships.txt");
+    LoadAssetFile<CShip>("Scripts\\TutorialShips.txt");
+    LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
+    LoadHUDComponentScripts();
     LoadGameConstants();
 }
 
@@ -187,12 +224,14 @@ bool CGame::Shutdown() {
     g_Config.m_bReady = 0;
     g_Timer.Release();
     g_Sound.Release();
+    g_Music.Release();
     g_Input.Release();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
     g_Display.Release();
     m_Tips.clear();
+    g_SaveState.Save();
     Reset();
     m_bShuttingDown = false;
     return true;

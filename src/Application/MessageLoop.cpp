@@ -9,6 +9,7 @@
 #include "Core/Log.h"
 #include "Display/Display.h"
 #include "Platform/Window.h"
+#include "Sound/Music.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ void RunMessageLoop() {
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
     while (PumpEvents()) {
+        // A song's end is handled between the events and the frame.
+        if (g_Music.IsGraphEventWaiting()) g_Music.HandleGraphEvent();
         g_Game.RunFrame();
         ++u64Frames;
         if (shotAt && u64Frames == *shotAt && !g_Display.SaveScreenshot()) {

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Display/Display.h"
 #include "Platform/Window.h"
+#include "Sound/Music.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ void HandleAltKey(const plat::WindowEvent& event) {
             break;
         case plat::SCAN_S:
             SaveScreenshot();
+            break;
+        case plat::SCAN_M:
+            // The next song.
+            g_Music.Stop();
+            g_Music.PlayRandom();
             break;
         default:
             break;

@@ -81,6 +81,8 @@ void CCollisionObject::Reset() {
     m_pObjectMatrix = nullptr;
     m_pFinalMatrix = nullptr;
     m_VecHitPoint = {0.0f, 0.0f, 0.0f};
+    m_bRay = 0;
+    m_fHitDistance = 0.0f;
 }
 
 void CCollisionObject::Setup(const CollisionShape& shape, const plat::Matrix* objectMatrix, int32_t kind,
@@ -100,6 +102,8 @@ float CCollisionObject::GetScaledRadius() const {
 bool CCollisionObject::TestCollision(CCollisionObject& other, float dt) {
     // An object that was never set up has no place in the world.
     if (!m_pObjectMatrix || !other.m_pObjectMatrix) return false;
+    if (m_bRay) return RayTest(*this, other);
+    if (other.m_bRay) return RayTest(other, *this);
     const plat::Vec3 between = Row(*m_pObjectMatrix, 3) - Row(*other.m_pObjectMatrix, 3);
     const float reach = GetScaledRadius() + other.GetScaledRadius();
     if (!(plat::Vec3LengthSq(between) < reach * reach)) return false;
@@ -114,6 +118,19 @@ bool CCollisionObject::TestCollision(CCollisionObject& other, float dt) {
     m_VecHitPoint = point;
     m_s32FaceCode = FindHitFace(point, dir, MakeOrientedBox(*m_Shape.m_pRoot, *m_pFinalMatrix));
     other.m_s32FaceCode = 0;
+    return true;
+}
+
+bool CCollisionObject::RayTest(CCollisionObject& ray, CCollisionObject& target) {
+    const plat::Vec3 along = plat::Vec3Normalize(-Row(*ray.m_pObjectMatrix, 2));
+    float t = 0.0f;
+    if (!RaySphereTest(Row(*ray.m_pObjectMatrix, 3), along, Row(*target.m_pObjectMatrix, 3),
+                       target.GetScaledRadius(), &t)) {
+        return false;
+    }
+    ray.m_fHitDistance = t;
+    ray.m_s32FaceCode = 0;
+    target.m_s32FaceCode = 0;
     return true;
 }
 

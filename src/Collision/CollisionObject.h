@@ -51,7 +51,9 @@ public:
     float GetScaledRadius() const;
     // Whether this object and the other touch during a step of dt seconds.
     // A contact sets this object's face code and hit point and the other's
-    // face code (always 0).
+    // face code (always 0). With a ray on either side the test is the ray
+    // against the other's scaled sphere, and the ray keeps the distance
+    // along itself to the nearest approach.
     bool TestCollision(CCollisionObject& other, float dt);
 
     int32_t m_s32FaceCode;
@@ -62,8 +64,13 @@ public:
     const plat::Matrix* m_pObjectMatrix;
     const plat::Matrix* m_pFinalMatrix;
     plat::Vec3 m_VecHitPoint;
+    // A scan ray: from the object's position along its flight direction, the
+    // negative third row of its object matrix, with no end.
+    uint8_t m_bRay;
+    float m_fHitDistance;  // of a ray's last contact
 
 private:
+    static bool RayTest(CCollisionObject& ray, CCollisionObject& target);
     // This object's box against points of the other's; the contact point
     // and the direction it moved in when one is inside.
     bool SweepBoxTest(const CCollisionObject& other, float dt, plat::Vec3& point, plat::Vec3& dir) const;

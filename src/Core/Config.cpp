@@ -10,7 +10,7 @@
 #include "Core/StringUtils.h"
 #include "Display/Cursor.h"
 #include "Display/Display.h"
-#include "MenuSystem/MenuSeams.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 #include "Platform/Files.h"
 
@@ -175,6 +175,9 @@ bool CConfig::Load(const std::string& strFileName) {
     }
     m_bReady = 1;
     m_strFileName = strFileName;
+    // A save killed mid-write leaves its temporary file; the file itself is
+    // whole either way.
+    plat::RemoveLeftoverTemporaries(strFileName);
     CDataBuffer buffer;
     if (!buffer.Open(strFileName, CONFIG_SEPARATORS)) {
         return true;
@@ -377,7 +380,7 @@ ConfigLiveValues CConfig::GatherLiveValues() const {
     // down) has nothing newer than the configured value, which stands in.
     live.m_CurrentMode = g_Display.m_bReady ? g_Display.GetDisplayMode() : GetDisplayMode(1, !m_bStartWindowed);
     live.m_fSoundVolume = g_Sound.m_bCreated ? g_Sound.m_fMasterVolume : m_fSoundVolume;
-    live.m_fMusicVolume = g_MenuSeams.GetMusicVolume();
+    live.m_fMusicVolume = g_Music.m_bCreated ? g_Music.m_fVolume : m_fMusicVolume;
     live.m_fCursorSpeed = g_Cursor.m_bCreated ? g_Cursor.m_fSpeed : m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
     live.m_fDifficulty = g_GameSettings.m_fDifficulty;
     // A text the file cannot hold would come back changed or break the

@@ -70,6 +70,8 @@ int32_t ParseSigned32(const char* text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+}  // namespace
+
 // strtod as the game's C library had it: sign, digits, decimal point and
 // exponent only. This platform's strtod would also take "nan", "inf" and
 // hexadecimal floats, which must not reach the game as numbers. Scripts are
@@ -101,8 +103,6 @@ float ParseFloat(const char* text) {
     const std::string number(text, end);
     return static_cast<float>(strtod_l(number.c_str(), nullptr, cLocale));
 }
-
-}  // namespace
 
 CDataBuffer::CDataBuffer() : m_bEnd(0), m_u32DataSize(0), m_u32Position(0) { Reset(); }
 

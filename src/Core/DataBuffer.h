@@ -84,3 +84,8 @@ private:
     std::string m_strSeparators;
     std::string m_strSingleChars;
 };
+
+// The float at the start of the text by the old C library's rules (sign,
+// digits, decimal point, exponent; no "nan", "inf" or hex), read in the C
+// locale; 0 when it starts with no digits.
+float ParseFloat(const char* text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Core/StdInterface.h"
+#include "Platform/Failure.h"
 
 // A text log appended to across runs. m_bCreated means the name is stored,
 // m_bReady that the file is open; writes to a log that is not ready are
@@ -50,6 +51,7 @@ extern CLog g_NetServerLog;
 extern CLog g_NetClientLog;
 
 // Logs a failed platform call where it happened: the call's text as written
-// in the source and its result code.
+// in the source and its result code (for calls that answer yes or no,
+// plat::LastFailure(), which says why). The file is named from src/.
 #define LOG_FAILED_CALL(callText, resultCode) \
     g_Log.WriteError(__FILE__, __LINE__, callText, static_cast<uint32_t>(resultCode))

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <numbers>
 
+#include "Application/Game.h"
 #include "Pilots/Pilot.h"
+#include "Ships/Ship.h"
 
 CChaseCamera g_ChaseCamera;
 FindChaseSubjectFn g_pfnFindChaseSubject = nullptr;
@@ -41,6 +43,8 @@ void CChaseCamera::SetFixedSteering(float fYaw, float fPitch) {
     m_fFixedPitch = fPitch;
     m_bFixedSteering = 1;
 }
+
+void CChaseCamera::FollowShip(const CShip& ship) { Follow(ship.m_u8SlotIndex, ship.m_WorldMatrix, g_Game.m_fFrameSeconds); }
 
 void CChaseCamera::LookAt(const plat::Vec3& eye, const plat::Vec3& target, const plat::Vec3& up) {
     m_ViewMatrix = plat::MatrixLookAtLH(eye, target, up);

@@ -4,6 +4,7 @@
 #include "Platform/Math.h"
 
 class CPilot;
+class CShip;
 
 // What the chase camera needs of the ship in a level slot: who steers it and
 // how fast it flies against its top speed.
@@ -31,6 +32,8 @@ public:
     // Behind the ship in the slot, whose world matrix is given. A step of 0
     // puts the camera straight behind the ship, without offsets.
     void Follow(uint32_t u32Slot, const plat::Matrix& shipWorld, float fSeconds);
+    // Behind the ship, by the game's frame time (computer pilots' cameras).
+    void FollowShip(const CShip& ship);
     // The offset from the ship by its pilot's lagged steering and its speed,
     // into the camera matrix.
     void UpdateOffsets(uint32_t u32Slot, float fSeconds);

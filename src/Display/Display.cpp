@@ -8,11 +8,6 @@
 
 CDisplay g_Display;
 
-namespace {
-// The device layer answers yes or no; the log line still wants a code.
-constexpr uint32_t CALL_FAILED = 1;
-}  // namespace
-
 uint32_t GetFormatBitDepth(plat::PixelFormat format) {
     using plat::PixelFormat;
     switch (format) {
@@ -75,7 +70,7 @@ bool CDisplay::Create() {
     m_pD3D = m_pInjectedSystem ? std::move(m_pInjectedSystem) : plat::CreateGraphicsSystem();
     if (!m_pD3D) FatalError("Couldn't create Direct3D8 object");
     if (!m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)) {
-        LOG_FAILED_CALL("m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)", CALL_FAILED);
+        LOG_FAILED_CALL("m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)", plat::LastFailure());
         return false;
     }
     SetFatalErrorLeaveFullScreen([this] {
@@ -91,7 +86,7 @@ bool CDisplay::UpdatePresentationParms() {
     if (m_CurrentMode.m_bFullScreen) {
         std::vector<plat::DisplayMode> modes;
         if (!m_pD3D->GetAdapterModes(modes)) {
-            LOG_FAILED_CALL("m_pD3D->GetAdapterModes(modes)", CALL_FAILED);
+            LOG_FAILED_CALL("m_pD3D->GetAdapterModes(modes)", plat::LastFailure());
             return false;
         }
         // The first mode of the right size and depth; the refresh rate is
@@ -138,7 +133,7 @@ bool CDisplay::CreateDevice() {
     }
     m_pD3DDev = m_pD3D->CreateDevice(plat::DeviceType::Reference, *m_pWindow, m_D3DPParms);
     if (!m_pD3DDev) {
-        LOG_FAILED_CALL("m_pD3D->CreateDevice(DeviceType::Reference, *m_pWindow, m_D3DPParms)", CALL_FAILED);
+        LOG_FAILED_CALL("m_pD3D->CreateDevice(DeviceType::Reference, *m_pWindow, m_D3DPParms)", plat::LastFailure());
         return false;
     }
     m_u32DeviceType = uint32_t(plat::DeviceType::Reference);
@@ -164,7 +159,7 @@ bool CDisplay::SetDisplayMode(const DisplayModeRecord& mode) {
         CreateStateBlocks();
         m_pD3DXSprite = plat::Sprite::Create(*m_pD3DDev);
         if (!m_pD3DXSprite) {
-            LOG_FAILED_CALL("Sprite::Create(*m_pD3DDev)", CALL_FAILED);
+            LOG_FAILED_CALL("Sprite::Create(*m_pD3DDev)", plat::LastFailure());
             return false;
         }
     } else if (!ResetDevice()) {
@@ -195,7 +190,7 @@ bool CDisplay::ReleaseDeviceObjects() {
 bool CDisplay::RestoreDeviceObjects() {
     if (!m_pD3DDev) return false;
     m_pD3DXSprite = plat::Sprite::Create(*m_pD3DDev);
-    if (!m_pD3DXSprite) LOG_FAILED_CALL("Sprite::Create(*m_pD3DDev)", CALL_FAILED);
+    if (!m_pD3DXSprite) LOG_FAILED_CALL("Sprite::Create(*m_pD3DDev)", plat::LastFailure());
     CreateStateBlocks();
     for (const DeviceObjectHandlers& h : m_DeviceObjectHandlers)
         if (h.restore) h.restore();
@@ -217,7 +212,7 @@ bool CDisplay::ResetDevice() {
         return false;
     }
     if (!m_pD3DDev->Reset(m_D3DPParms)) {
-        LOG_FAILED_CALL("m_pD3DDev->Reset(m_D3DPParms)", CALL_FAILED);
+        LOG_FAILED_CALL("m_pD3DDev->Reset(m_D3DPParms)", plat::LastFailure());
         return false;
     }
     RestoreDeviceObjects();
@@ -229,7 +224,7 @@ bool CDisplay::ResetDevice() {
 bool CDisplay::OnDisplayChange(uint32_t bitsPerPixel) {
     if (bitsPerPixel == m_CurrentMode.m_u8BitsPerPixel) return true;
     if (!m_pD3D || !m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed))
-        LOG_FAILED_CALL("m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)", CALL_FAILED);
+        LOG_FAILED_CALL("m_pD3D->GetAdapterDisplayMode(m_D3DDM_Windowed)", plat::LastFailure());
     m_CurrentMode.m_u8BitsPerPixel = uint8_t(bitsPerPixel);
     return ResetDevice();
 }
@@ -238,7 +233,7 @@ bool CDisplay::ClearTo(uint8_t red, uint8_t green, uint8_t blue) {
     if (!m_pD3DDev) return false;
     const uint32_t color = 0xFF000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
     if (!m_pD3DDev->Clear(plat::CLEAR_TARGET, color, 1.0f, 0)) {
-        LOG_FAILED_CALL("m_pD3DDev->Clear(CLEAR_TARGET, color, 1.0f, 0)", CALL_FAILED);
+        LOG_FAILED_CALL("m_pD3DDev->Clear(CLEAR_TARGET, color, 1.0f, 0)", plat::LastFailure());
         return false;
     }
     return true;
@@ -249,7 +244,7 @@ bool CDisplay::ClearTo(uint8_t red, uint8_t green, uint8_t blue) {
 #define LOG_FRAME_FAILURE(call)                                 \
     do {                                                        \
         if (!m_bFrameFailureLogged) {                           \
-            LOG_FAILED_CALL(call, CALL_FAILED);                 \
+            LOG_FAILED_CALL(call, plat::LastFailure());         \
             m_bFrameFailureLogged = true;                       \
         }                                                       \
     } while (0)
@@ -296,7 +291,7 @@ bool CDisplay::SaveScreenshot() {
     // The front buffer is the client area in a window and the whole screen
     // in full screen, so it is saved whole.
     if (!m_pD3DDev->SaveFrontBuffer(name)) {
-        LOG_FAILED_CALL("m_pD3DDev->SaveFrontBuffer(name)", CALL_FAILED);
+        LOG_FAILED_CALL("m_pD3DDev->SaveFrontBuffer(name)", plat::LastFailure());
         return false;
     }
     return true;

@@ -12,8 +12,6 @@
 
 namespace {
 
-// The layer reports failures as false; the log wants a result code.
-constexpr uint32_t CALL_FAILED = 1;
 constexpr uint32_t COLOR_KEY = 0xFFFF00FF;
 constexpr uint32_t MAX_POW2_SIDE = 2048;
 
@@ -100,7 +98,7 @@ bool CDisplayAnim::Init() {
     std::string error;
     if (!plat::DecodeImage(file.data(), file.size(), image, &error)) {
         g_Log.Write("CDisplayAnim::Init: <" + m_strImageFilename + "> " + error);
-        LOG_FAILED_CALL("plat::DecodeImage(file.data(), file.size(), image, &error)", CALL_FAILED);
+        LOG_FAILED_CALL("plat::DecodeImage(file.data(), file.size(), image, &error)", plat::LastFailure());
         return false;
     }
     m_u16ImageWidth = uint16_t(image.width);
@@ -121,13 +119,14 @@ bool CDisplayAnim::Init() {
         texture = pDevice->CreateTexture(m_u16TexWidth, m_u16TexHeight, plat::PixelFormat::A8R8G8B8,
                                          plat::Pool::Managed);
         if (!texture) {
-            LOG_FAILED_CALL("pDevice->CreateTexture(m_u16TexWidth, m_u16TexHeight, A8R8G8B8, Managed)", CALL_FAILED);
+            LOG_FAILED_CALL("pDevice->CreateTexture(m_u16TexWidth, m_u16TexHeight, A8R8G8B8, Managed)",
+                            plat::LastFailure());
             m_pTextures.clear();
             return false;
         }
         plat::LockedRect locked;
         if (!texture->Lock(locked)) {
-            LOG_FAILED_CALL("texture->Lock(locked)", CALL_FAILED);
+            LOG_FAILED_CALL("texture->Lock(locked)", plat::LastFailure());
             m_pTextures.clear();
             return false;
         }
@@ -142,7 +141,7 @@ bool CDisplayAnim::Init() {
             std::memcpy(rows + size_t(y) * locked.pitch, source, copyWidth * 4u);
         }
         if (!texture->Unlock()) {
-            LOG_FAILED_CALL("texture->Unlock()", CALL_FAILED);
+            LOG_FAILED_CALL("texture->Unlock()", plat::LastFailure());
             m_pTextures.clear();
             return false;
         }

@@ -10,12 +10,6 @@
 #include "Display/Display.h"
 #include "Display/DisplayAnim.h"
 
-namespace {
-
-constexpr uint32_t CALL_FAILED = 1;
-
-}  // namespace
-
 CDisplayMesh::CDisplayMesh() { Reset(); }
 
 CDisplayMesh::~CDisplayMesh() { Release(); }
@@ -103,7 +97,7 @@ bool CDisplayMesh::InitMesh() {
     m_pD3DXMesh = plat::XMesh::Load(*pDevice, file.data(), file.size(), m_strSrc, error);
     if (!m_pD3DXMesh) {
         g_Log.Write("CDisplayMesh::InitMesh: " + error);
-        LOG_FAILED_CALL("plat::XMesh::Load(*pDevice, file.data(), file.size(), m_strSrc, error)", CALL_FAILED);
+        LOG_FAILED_CALL("plat::XMesh::Load(*pDevice, file.data(), file.size(), m_strSrc, error)", plat::LastFailure());
         return false;
     }
 
@@ -156,10 +150,10 @@ void CDisplayMesh::Render() {
                 colour->a = std::min(colour->a, m_fAlpha);
             }
         }
-        if (!pDevice->SetMaterial(material)) LOG_FAILED_CALL("pDevice->SetMaterial(material)", CALL_FAILED);
+        if (!pDevice->SetMaterial(material)) LOG_FAILED_CALL("pDevice->SetMaterial(material)", plat::LastFailure());
         plat::Texture* texture = m_ppActiveTextures[i] ? m_ppActiveTextures[i]->GetTexture(0) : nullptr;
-        if (!pDevice->SetTexture(0, texture)) LOG_FAILED_CALL("pDevice->SetTexture(0, texture)", CALL_FAILED);
-        if (!m_pD3DXMesh->DrawSubset(i)) LOG_FAILED_CALL("m_pD3DXMesh->DrawSubset(i)", CALL_FAILED);
+        if (!pDevice->SetTexture(0, texture)) LOG_FAILED_CALL("pDevice->SetTexture(0, texture)", plat::LastFailure());
+        if (!m_pD3DXMesh->DrawSubset(i)) LOG_FAILED_CALL("m_pD3DXMesh->DrawSubset(i)", plat::LastFailure());
     }
 }
 

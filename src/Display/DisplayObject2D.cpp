@@ -7,12 +7,6 @@
 #include "Display/Display.h"
 #include "Display/DisplayAnim.h"
 
-namespace {
-
-constexpr uint32_t CALL_FAILED = 1;
-
-}  // namespace
-
 CDisplayObject2D::CDisplayObject2D() { Reset(); }
 
 CDisplayObject2D::~CDisplayObject2D() { Release(); }
@@ -104,7 +98,7 @@ bool CDisplayObject2D::Draw() {
                        m_D3DCDiffuseColor)) {
         LOG_FAILED_CALL("pSprite->Draw(pTexture, &m_RectSrc, &m_VectScale, &m_VectRot, m_f32RotationRadians, "
                         "&m_VectTrans, m_D3DCDiffuseColor)",
-                        CALL_FAILED);
+                        plat::LastFailure());
         return false;
     }
     return true;

@@ -17,7 +17,6 @@ NearFadeView g_NearFadeView;
 
 namespace {
 
-constexpr uint32_t CALL_FAILED = 1;
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 
 void SetRow(plat::Matrix& m, int row, const plat::Vec3& v) {
@@ -190,7 +189,7 @@ void CDisplayObject3D::Render() {
     plat::GraphicsDevice* pDevice = g_Display.GetD3DDevice();
     if (!pDevice || !m_pMesh) return;
     if (!pDevice->SetTransform(plat::TransformType::World, m_FinalMatrix)) {
-        LOG_FAILED_CALL("pDevice->SetTransform(plat::TransformType::World, m_FinalMatrix)", CALL_FAILED);
+        LOG_FAILED_CALL("pDevice->SetTransform(plat::TransformType::World, m_FinalMatrix)", plat::LastFailure());
     }
     if (m_bTeamColor) {
         for (uint32_t index : {m_pMesh->m_u32TeamMaterialNum1, m_pMesh->m_u32TeamMaterialNum2,

@@ -41,7 +41,6 @@ uint32_t g_u32StateBlockSunFlare_Vertex = 0;
 
 namespace {
 
-constexpr uint32_t CALL_FAILED = 1;
 constexpr uint32_t AMBIENT_GREY = 0x00C7C7C7;
 
 // One state a block sets, in the order it is set.
@@ -294,12 +293,14 @@ bool CreateBlock(plat::GraphicsDevice& device, const BlockDef& def) {
     }
     *def.pixel = device.CreateStateBlock(plat::StateBlockType::Pixel);
     if (*def.pixel == 0) {
-        LOG_FAILED_CALL((std::string("CreateStateBlock(StateBlockType::Pixel) for ") + def.name).c_str(), CALL_FAILED);
+        LOG_FAILED_CALL((std::string("CreateStateBlock(StateBlockType::Pixel) for ") + def.name).c_str(),
+                        plat::LastFailure());
         return false;
     }
     *def.vertex = device.CreateStateBlock(plat::StateBlockType::Vertex);
     if (*def.vertex == 0) {
-        LOG_FAILED_CALL((std::string("CreateStateBlock(StateBlockType::Vertex) for ") + def.name).c_str(), CALL_FAILED);
+        LOG_FAILED_CALL((std::string("CreateStateBlock(StateBlockType::Vertex) for ") + def.name).c_str(),
+                        plat::LastFailure());
         return false;
     }
     return true;
@@ -321,7 +322,7 @@ bool SetDefaultViewAndProjection() {
     if (!device) return false;
     const plat::Matrix view = plat::MatrixLookAtLH({0, 0, -3}, {0, 0, 0}, {0, 1, 0});
     if (!device->SetTransform(plat::TransformType::View, view)) {
-        LOG_FAILED_CALL("SetTransform(TransformType::View, view)", CALL_FAILED);
+        LOG_FAILED_CALL("SetTransform(TransformType::View, view)", plat::LastFailure());
         return false;
     }
     // A view volume one unit across the shorter side at the near plane.
@@ -339,7 +340,7 @@ bool SetDefaultViewAndProjection() {
     proj.m[3][2] = zn * zf / (zn - zf);
     g_ProjectionMat = proj;
     if (!device->SetTransform(plat::TransformType::Projection, g_ProjectionMat)) {
-        LOG_FAILED_CALL("SetTransform(TransformType::Projection, g_ProjectionMat)", CALL_FAILED);
+        LOG_FAILED_CALL("SetTransform(TransformType::Projection, g_ProjectionMat)", plat::LastFailure());
         return false;
     }
     return true;
@@ -355,11 +356,11 @@ bool SetDefaultLight() {
     light.direction = plat::Vec3Normalize({0.5f, -1.5f, 1.0f});
     light.range = 1000.0f;
     if (!device->SetLight(0, light)) {
-        LOG_FAILED_CALL("SetLight(0, light)", CALL_FAILED);
+        LOG_FAILED_CALL("SetLight(0, light)", plat::LastFailure());
         return false;
     }
     if (!device->LightEnable(0, true)) {
-        LOG_FAILED_CALL("LightEnable(0, true)", CALL_FAILED);
+        LOG_FAILED_CALL("LightEnable(0, true)", plat::LastFailure());
         return false;
     }
     return true;
@@ -386,7 +387,7 @@ bool DeleteStateBlocks() {
             if (*handle == 0) continue;
             const bool deleted = device && device->DeleteStateBlock(*handle);
             if (!deleted) {
-                LOG_FAILED_CALL((std::string("DeleteStateBlock for ") + def.name).c_str(), CALL_FAILED);
+                LOG_FAILED_CALL((std::string("DeleteStateBlock for ") + def.name).c_str(), plat::LastFailure());
                 *handle = 0;
                 return false;
             }

@@ -17,6 +17,7 @@
 #include "MenuSystem/MenuSeams.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Platform/Window.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 
 DisplayModeRecord g_PendingDisplayMode{};
@@ -151,7 +152,7 @@ void CMenuObject::DoAction(bool bSettingsOnly) {
             g_PendingDisplayMode.m_bFullScreen = m_u32Data != 0 ? 1 : 0;
             break;
         case BUTTON_ACTION_SET_MUSIC_VOLUME:
-            g_MenuSeams.SetMusicVolume(DataFloat());
+            g_Music.SetVolume(DataFloat());
             break;
         case BUTTON_ACTION_SET_SFX_VOLUME:
             g_Sound.SetMasterVolume(DataFloat());

@@ -10,7 +10,6 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "Input/Input.h"
-#include "MenuSystem/MenuSeams.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 
@@ -72,10 +71,6 @@ bool CMenuImage::Reset() {
     m_fScaleX = m_fScaleY = 1.0f;
     m_s32ScaleType = 2;
     return true;
-}
-
-bool CMenuImage::IsLocked() const {
-    return m_u32UnlockType != 0 && !g_MenuSeams.IsUnlocked(m_u32UnlockType, m_u32UnlockValue);
 }
 
 bool CMenuImage::Init(CDataBuffer& buffer) {

@@ -31,8 +31,6 @@ public:
     bool Init(CDataBuffer& buffer) override;
     bool ParseKeywords(CDataBuffer& buffer) override;
 
-    // Unlock type set and the progress file says no.
-    bool IsLocked() const;
     // A copy of a hidden base shows.
     void OnBaseCopied() { m_bVisible = 1; }
 

@@ -6,6 +6,7 @@
 
 #include "Application/FatalError.h"
 #include "Application/Game.h"
+#include "Application/SaveState.h"
 #include "Core/Config.h"
 #include "Core/Timer.h"
 #include "Definitions/MenuTables.h"
@@ -97,6 +98,12 @@ bool CMenuObject::Reset() {
 }
 
 void CMenuObject::SetDefaultName() { m_strName = DEFAULT_OBJECT_NAME; }
+
+// The progress file only knows byte-sized kinds; a wider one is never open.
+bool CMenuObject::IsLocked() const {
+    return m_u32UnlockType != 0 &&
+           (m_u32UnlockType > 0xFFu || !g_SaveState.IsUnlocked(static_cast<uint8_t>(m_u32UnlockType), m_u32UnlockValue));
+}
 
 float CMenuObject::DataFloat() const {
     float fValue;

@@ -57,6 +57,8 @@ public:
     uint16_t DataLow() const { return static_cast<uint16_t>(m_u32Data); }
     uint16_t DataHigh() const { return static_cast<uint16_t>(m_u32Data >> 16); }
     float DataFloat() const;
+    // Unlock type set and the progress file says no.
+    bool IsLocked() const;
 
     int32_t m_s32Action;
     uint8_t m_bActivated;

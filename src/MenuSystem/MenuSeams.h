@@ -17,11 +17,6 @@ struct MenuSeams {
     void (*SetLevelState)(uint32_t u32State, uint32_t u32SavedState);
     // CHUD::SetFocusInfoVisible on the game's HUD.
     void (*SetFocusInfoVisible)(bool bVisible);
-    // CMusic::SetVolume and the volume the player last set.
-    void (*SetMusicVolume)(float fVolume);
-    float (*GetMusicVolume)();
-    // CSaveState::IsUnlocked.
-    bool (*IsUnlocked)(uint32_t u32Type, uint32_t u32Value);
     // The list links' lookup by class ("class CListLink", "class
     // CAutoTextList", "class CConfigurationLink") and CListLink::Next/Prev.
     CListLink* (*FindListLink)(const char* pszTypeName, const std::string& strName);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Sound effects: a device with one listener that never moves, and voices,
 // each one preloaded block of PCM samples that plays, loops, stops and
@@ -53,6 +54,8 @@ public:
     virtual AudioResult SetPosition(float x, float y, float z) = 0;
 };
 
+class MusicStream;
+
 class AudioDevice {
 public:
     virtual ~AudioDevice() = default;
@@ -64,6 +67,10 @@ public:
     // outlive the device object that made it.
     virtual AudioResult CreateVoice(const VoiceDesc& desc, const uint8_t* data, uint32_t size,
                                     std::unique_ptr<AudioVoice>& out) = 0;
+    // Opens a music file named as a game path (".\Music\a.mp3") for
+    // streaming (Music.h). The stream, like a voice, may outlive the device
+    // object. BadFormat when the file holds no audio the decoder can read.
+    virtual AudioResult OpenMusic(const std::string& gamePath, std::unique_ptr<MusicStream>& out) = 0;
 };
 
 // QUORVEX_AUDIO=null gives the recording null device; anything else (the

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Platform/AudioChecks.h"
+#include "Platform/MusicFake.h"
 
 namespace plat {
 
@@ -79,6 +80,11 @@ AudioResult NullAudioDevice::CreateVoice(const VoiceDesc& desc, const uint8_t* d
     std::vector<uint8_t> samples(data, data + whole);
     out = std::make_unique<NullAudioVoice>(m_pShared, m_pShared->nextId++, desc, std::move(samples));
     return AudioResult::Ok;
+}
+
+AudioResult NullAudioDevice::OpenMusic(const std::string& gamePath, std::unique_ptr<MusicStream>& out) {
+    m_pShared->calls.push_back(CallText("OpenMusic", gamePath));
+    return OpenFakeMusic(gamePath, out);
 }
 
 void NullAudioDevice::AdvanceClock(uint32_t ms) {

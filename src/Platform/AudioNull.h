@@ -21,6 +21,8 @@ public:
     AudioResult CommitDeferredSettings() override;
     AudioResult CreateVoice(const VoiceDesc& desc, const uint8_t* data, uint32_t size,
                             std::unique_ptr<AudioVoice>& out) override;
+    // Through the fake decoder (MusicFake.h).
+    AudioResult OpenMusic(const std::string& gamePath, std::unique_ptr<MusicStream>& out) override;
 
     // Plays every playing voice on by this many milliseconds.
     void AdvanceClock(uint32_t ms);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/AudioChecks.h"
+#include "Platform/MusicOpenAL.h"
 
 namespace plat {
 namespace {
@@ -249,6 +250,10 @@ public:
         }
         out = std::make_unique<AlVoice>(m_pContext, desc, buffer, source);
         return AudioResult::Ok;
+    }
+
+    AudioResult OpenMusic(const std::string& gamePath, std::unique_ptr<MusicStream>& out) override {
+        return OpenStreamedMusic(m_pContext, m_bDirectChannels, gamePath, out);
     }
 
 private:

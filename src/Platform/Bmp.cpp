@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "Platform/Failure.h"
+
 namespace plat {
 
 namespace {
@@ -19,7 +21,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 bool WriteBmp(const std::string& path, uint32_t width, uint32_t height, const uint32_t* pixels,
               uint32_t pitchBytes) {
     if (!pixels || width == 0 || height == 0 || width > 65535 || height > 65535 || pitchBytes < width * 4)
-        return false;
+        return Fail(Failure::InvalidCall);
     const uint32_t rowBytes = (width * 3 + 3) & ~3u;
     const uint32_t imageBytes = rowBytes * height;
     std::vector<uint8_t> out;
@@ -52,12 +54,12 @@ bool WriteBmp(const std::string& path, uint32_t width, uint32_t height, const ui
     }
     const std::string temp = path + ".tmp";
     std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    if (!f) return Fail(Failure::FileWrite);
     const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
-        return false;
+        return Fail(Failure::FileWrite);
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -255,6 +256,41 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes) {
         ::unlink(temp.c_str());
     }
     return ok;
+}
+
+namespace {
+// The pid in "<name>.tmp<pid>_<n>" when entry has that form, else 0.
+pid_t TemporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string mark = name + ".tmp";
+    if (entry.size() <= mark.size() || !EqualNoCase(entry.substr(0, mark.size()), mark)) return 0;
+    const std::string rest = entry.substr(mark.size());
+    const size_t underscore = rest.find('_');
+    auto digits = [](const std::string& t) {
+        return !t.empty() && t.size() <= 10 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (underscore == std::string::npos || !digits(rest.substr(0, underscore)) || !digits(rest.substr(underscore + 1)))
+        return 0;
+    const unsigned long pid = std::stoul(rest.substr(0, underscore));
+    return pid > 0 && pid <= 0x7FFFFFFF ? pid_t(pid) : 0;
+}
+}  // namespace
+
+void RemoveLeftoverTemporaries(const std::string& gamePath) {
+    SplitPath split = Split(gamePath);
+    if (split.m_Components.empty() || split.m_Components.back() == "..") return;
+    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
+    if (!folder || !IsFolder(*folder)) return;
+    const std::string& name = split.m_Components.back();
+    std::error_code ec;
+    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        const pid_t owner = TemporaryOwner(it->path().filename().string(), name);
+        if (owner == 0) continue;
+        const bool ownerRuns = owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM);
+        if (!ownerRuns) ::unlink(it->path().c_str());
+    }
 }
 
 std::vector<std::string> ListFiles(const std::string& gameDir) {

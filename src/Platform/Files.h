@@ -31,6 +31,10 @@ bool ReadTextFile(const std::string& gamePath, std::string& out);
 // rename, so a crash leaves either the old file or the new one. The folder
 // must exist; an existing file matched without regard to case is replaced.
 bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes);
+// Deletes the temporary files WriteFileAtomic left beside gamePath when a
+// process was killed mid-write (<name>.tmp<pid>_<n>), unless the process
+// that made one still runs (it may be writing now). The file itself stays.
+void RemoveLeftoverTemporaries(const std::string& gamePath);
 
 // The plain file names (no folders) in a folder, sorted; empty when the
 // folder does not exist.

@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "Platform/Bmp.h"
+#include "Platform/Failure.h"
 #include "Platform/GlProgram.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/Window.h"
@@ -31,34 +33,69 @@ PixelFormat PixelFormatFromSdl(uint32_t sdlFormat) {
 
 namespace {
 
-class GlDevice;
+// A value last sent to GL, so a draw sends it again only when it changed.
+template <class T>
+struct Sent {
+    T value;
+    bool valid = false;
+    // True (and remembers now) when now differs from what GL has.
+    bool Update(const T& now) {
+        if (valid && std::memcmp(&value, &now, sizeof(T)) == 0) return false;
+        value = now;
+        valid = true;
+        return true;
+    }
+};
+
+// The texture and buffer bindings GL holds, as far as the device knows.
+// Resources report what they bind or delete behind the draw's back.
+struct GlBindings {
+    GLuint texture[TEXTURE_STAGE_COUNT] = {};
+    uint32_t activeUnit = 0;
+    bool attributesValid = false;
+
+    void Bound(GLuint name) { texture[activeUnit] = name; }
+    // GL unbinds a deleted texture from every unit.
+    void Deleted(GLuint name) {
+        for (GLuint& t : texture)
+            if (t == name) t = 0;
+    }
+};
 
 class GlVertexBuffer : public VertexBuffer {
 public:
-    GlVertexBuffer(GraphicsDevice& d, uint32_t size, uint32_t usage, VertexFormat format, Pool pool)
-        : VertexBuffer(d, size, usage, format, pool) {
+    GlVertexBuffer(GraphicsDevice& d, GlBindings& bindings, uint32_t size, uint32_t usage, VertexFormat format,
+                   Pool pool)
+        : VertexBuffer(d, size, usage, format, pool), m_bindings(bindings) {
         glGenBuffers(1, &m_vbo);
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
         glBufferData(GL_ARRAY_BUFFER, size, nullptr, Hint());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
     ~GlVertexBuffer() override {
-        if (Device()) glDeleteBuffers(1, &m_vbo);
+        if (!Device()) return;
+        glDeleteBuffers(1, &m_vbo);
+        // Attributes that pointed into it must be set up again.
+        m_bindings.attributesValid = false;
     }
     GLuint Vbo() const { return m_vbo; }
 
 protected:
     void OnUnlock(uint32_t offset, uint32_t size, bool discarded) override {
         glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-        if (discarded)
+        if (discarded) {
+            // New storage: attributes set up on the old one are stale.
             glBufferData(GL_ARRAY_BUFFER, Size(), Data(), Hint());
-        else
+            m_bindings.attributesValid = false;
+        } else {
             glBufferSubData(GL_ARRAY_BUFFER, offset, size, Data() + offset);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
 private:
     GLenum Hint() const { return (Usage() & USAGE_DYNAMIC) ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW; }
+    GlBindings& m_bindings;
     GLuint m_vbo = 0;
 };
 
@@ -73,20 +110,32 @@ protected:
 
 class GlTexture : public Texture {
 public:
-    GlTexture(GraphicsDevice& d, uint32_t w, uint32_t h, PixelFormat f, Pool pool) : Texture(d, w, h, f, pool) {
+    GlTexture(GraphicsDevice& d, GlBindings& bindings, uint32_t w, uint32_t h, PixelFormat f, Pool pool)
+        : Texture(d, w, h, f, pool), m_bindings(bindings) {
         glGenTextures(1, &m_name);
-        glBindTexture(GL_TEXTURE_2D, m_name);
+        Bind();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         Upload();
     }
     ~GlTexture() override {
-        if (Device()) glDeleteTextures(1, &m_name);
+        if (!Device()) return;
+        glDeleteTextures(1, &m_name);
+        m_bindings.Deleted(m_name);
     }
     GLuint Name() const { return m_name; }
 
+    // Filters and wrapping live in the texture object; set only on change.
+    void SetSampling(GLint minFilter, GLint magFilter, GLint wrapS, GLint wrapT) {
+        if (!m_sampling.Update(Sampling{{minFilter, magFilter, wrapS, wrapT}})) return;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
+    }
+
 protected:
     void OnUnlock() override {
-        glBindTexture(GL_TEXTURE_2D, m_name);
+        Bind();
         Upload();
     }
 
@@ -97,6 +146,15 @@ private:
         glTexImage2D(GL_TEXTURE_2D, 0, small ? GL_RGBA4 : GL_RGBA8, GLsizei(Width()), GLsizei(Height()), 0, GL_BGRA,
                      small ? GL_UNSIGNED_SHORT_4_4_4_4_REV : GL_UNSIGNED_BYTE, Data());
     }
+    void Bind() {
+        glBindTexture(GL_TEXTURE_2D, m_name);
+        m_bindings.Bound(m_name);
+    }
+    struct Sampling {
+        GLint values[4];
+    };
+    GlBindings& m_bindings;
+    Sent<Sampling> m_sampling;
     GLuint m_name = 0;
 };
 
@@ -150,6 +208,40 @@ void ArgbToVec4(uint32_t c, float out[4]) {
     out[3] = float(c >> 24) / 255.0f;
 }
 
+// The uniform groups a draw may change, each sent as a whole when any of it
+// differs from what the program holds.
+struct TransformUniforms {
+    float screen[2];
+    Matrix worldView;
+    Matrix proj;
+};
+struct LightUniforms {
+    float ambient[4];
+    Vec3 toLight;
+    ColorValue diffuse, specular, lightAmbient;
+};
+struct PointUniforms {
+    float size;
+    float abc[3];
+    float minMax[2];
+};
+struct PixelUniforms {
+    float tfactor[4];
+    float alphaRef;
+};
+
+// One compiled program and the uniform values it holds.
+struct Variant {
+    GlProgramKey key{};
+    GLuint program = 0;
+    GlUniforms u{};
+    Sent<TransformUniforms> transforms;
+    Sent<Material> material;
+    Sent<LightUniforms> light;
+    Sent<PointUniforms> points;
+    Sent<PixelUniforms> pixel;
+};
+
 struct Framebuffer {
     GLuint fbo = 0;
     GLuint color = 0;
@@ -161,7 +253,8 @@ public:
     ~GlDevice() override {
         if (!m_context) return;
         DestroyTargets();
-        if (m_program) glDeleteProgram(m_program);
+        for (auto& [key, variant] : m_variants)
+            if (variant.program) glDeleteProgram(variant.program);
         SDL_GL_DeleteContext(m_context);
     }
 
@@ -169,12 +262,12 @@ public:
         m_window = window.SdlHandle();
         if (!m_window) {
             LogLine("GL device: the window has no SDL window behind it");
-            return false;
+            return Fail(Failure::NoDisplay);
         }
         m_context = SDL_GL_CreateContext(m_window);
         if (!m_context) {
             LogLine(std::string("SDL_GL_CreateContext failed: ") + SDL_GetError());
-            return false;
+            return Fail(Failure::OutOfResources);
         }
         SDL_GL_MakeCurrent(m_window, m_context);
         int major = 0, minor = 0;
@@ -186,14 +279,8 @@ public:
             if (!ext || !std::strstr(ext, "GL_ARB_framebuffer_object") || major * 10 + minor < 21) {
                 LogLine(std::string("GL device: OpenGL 2.1 with framebuffer objects needed, got ") +
                         (version ? version : "nothing"));
-                return false;
+                return Fail(Failure::NotSupported);
             }
-        }
-        std::string error;
-        m_program = BuildGlProgram(m_u, error);
-        if (!m_program) {
-            LogLine("GL device: shader program failed: " + error);
-            return false;
         }
         GLint maxTex = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
@@ -201,8 +288,6 @@ public:
         glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointRange);
         m_caps.maxTextureWidth = m_caps.maxTextureHeight = uint32_t(maxTex);
         m_caps.maxPointSize = pointRange[1];
-        glUseProgram(m_program);
-        for (int i = 0; i < 4; ++i) glUniform1i(m_u.tex[i], i);
         glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
         glEnable(GL_POINT_SPRITE);
         glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);  // the screen's top, stored first
@@ -210,7 +295,9 @@ public:
         if (!MakeTargets(params)) return false;
         SetParams(params);
         ApplySwapInterval(params);
-        return true;
+        // The default states' program now, so a shader that does not build
+        // here fails the device rather than its first draw.
+        return SelectVariant() != nullptr;
     }
 
     DeviceCaps GetCaps() const override { return m_caps; }
@@ -233,37 +320,62 @@ public:
             glStencilMask(0xFF);
             mask |= GL_STENCIL_BUFFER_BIT;
         }
-        if (!mask) return false;
+        if (!mask) return Fail(Failure::InvalidCall);
         glClear(mask);
-        m_stateCached = false;  // the depth mask was forced on
+        m_depth.valid = false;  // the depth mask was forced on
         return true;
     }
 
     bool Present() override {
-        if (InScene()) return false;
+        if (InScene()) return Fail(Failure::InvalidCall);
         const GLint w = GLint(Params().backBufferWidth), h = GLint(Params().backBufferHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_back.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_front.fbo);
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(m_window, &dw, &dh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);  // top row first
-        SDL_GL_SwapWindow(m_window);
+        // Software GL takes up a new window size only at a swap, so the
+        // first frame after a change is shown twice.
+        const bool resized = dw != m_shownWidth || dh != m_shownHeight;
+        m_shownWidth = dw;
+        m_shownHeight = dh;
+        for (int pass = resized ? 2 : 1; pass > 0; --pass) {
+            ShowOnWindow(uint32_t(dw), uint32_t(dh));
+            SDL_GL_SwapWindow(m_window);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
         m_presented = true;
-        return glGetError() == GL_NO_ERROR;
+        const GLenum error = glGetError();
+        return error == GL_NO_ERROR || FailGl(error);
+    }
+
+    // Copies the front buffer to the window, scaled to fit with black bars
+    // where the window is larger (full screen).
+    void ShowOnWindow(uint32_t windowWidth, uint32_t windowHeight) {
+        const uint32_t w = Params().backBufferWidth, h = Params().backBufferHeight;
+        const ScreenRect r = FitOnScreen(w, h, windowWidth, windowHeight);
+        if (r.width != windowWidth || r.height != windowHeight) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        // Top row first, so the window copy turns it upright.
+        const GLint top = GLint(windowHeight) - r.y;
+        const bool exact = r.width == w && r.height == h;
+        glBlitFramebuffer(0, 0, GLint(w), GLint(h), r.x, top, r.x + GLint(r.width), top - GLint(r.height),
+                          GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
     }
 
     bool ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) override {
-        if (!m_presented) return false;
+        if (!m_presented) return Fail(Failure::InvalidCall);
         width = Params().backBufferWidth;
         height = Params().backBufferHeight;
         std::vector<uint32_t> raw(size_t(width) * height);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_front.fbo);
         glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, raw.data());
         glBindFramebuffer(GL_FRAMEBUFFER, m_back.fbo);
-        if (glGetError() != GL_NO_ERROR) return false;
+        if (const GLenum error = glGetError(); error != GL_NO_ERROR) return FailGl(error);
         pixels = std::move(raw);  // stored top row first already
         for (auto& p : pixels) p |= 0xFF000000u;
         return true;
@@ -277,36 +389,47 @@ public:
 
 protected:
     bool OnReset(const PresentParams& params) override {
-        DestroyTargets();
-        if (!MakeTargets(params)) {
-            MakeTargets(Params());  // keep a usable device at the old size
-            return false;
+        // Full screen is only a larger window, so a reset at the same size
+        // (focus back in full screen, say) keeps the buffers and what they
+        // show.
+        if (params.backBufferWidth != Params().backBufferWidth ||
+            params.backBufferHeight != Params().backBufferHeight) {
+            DestroyTargets();
+            if (!MakeTargets(params)) {
+                MakeTargets(Params());  // keep a usable device at the old size
+                return false;
+            }
+            m_presented = false;
         }
         ApplySwapInterval(params);
-        m_stateCached = false;
-        m_presented = false;
+        ForgetSentStates();
         return true;
     }
 
     std::unique_ptr<VertexBuffer> NewVertexBuffer(uint32_t size, uint32_t usage, VertexFormat format,
                                                   Pool pool) override {
-        return std::make_unique<GlVertexBuffer>(*this, size, usage, format, pool);
+        return std::make_unique<GlVertexBuffer>(*this, m_bindings, size, usage, format, pool);
     }
     std::unique_ptr<IndexBuffer> NewIndexBuffer(uint32_t count, Pool pool) override {
         return std::make_unique<GlIndexBuffer>(*this, count, pool);
     }
     std::unique_ptr<Texture> NewTexture(uint32_t width, uint32_t height, PixelFormat format, Pool pool) override {
-        return std::make_unique<GlTexture>(*this, width, height, format, pool);
+        return std::make_unique<GlTexture>(*this, m_bindings, width, height, format, pool);
     }
 
     bool OnDraw(const DrawCall& call) override {
-        ApplyStates();
-        BindVertices(call);
+        Variant* variant = SelectVariant();
+        if (!variant) return false;
+        ApplyFixedStates();
+        ApplyTextures(variant->key);
+        ApplyUniforms(*variant);
+        GLint first = 0;
+        BindVertices(call, first);
         const GLenum mode = GlPrimitive(call.type);
         if (call.indices)
             glDrawElements(mode, GLsizei(call.indexCount), GL_UNSIGNED_SHORT, call.indices);
         else
-            glDrawArrays(mode, 0, GLsizei(call.vertexCount));
+            glDrawArrays(mode, first, GLsizei(call.vertexCount));
         return true;
     }
 
@@ -341,7 +464,7 @@ private:
             !MakeTarget(m_front, w, h, false) || !MakeTarget(m_back, w, h, true)) {
             LogLine("GL device: could not make a " + std::to_string(w) + "x" + std::to_string(h) + " back buffer");
             DestroyTargets();
-            return false;
+            return Fail(Failure::OutOfResources);
         }
         glViewport(0, 0, w, h);
         return true;
@@ -366,157 +489,196 @@ private:
     uint32_t R(RenderState s) const { return GetRenderState(s); }
     float RF(RenderState s) const { return BitsFloat(GetRenderState(s)); }
 
-    // Sends the device's states to GL, unless nothing changed since the last
-    // draw.
-    void ApplyStates() {
-        const DeviceStates& st = States();
-        Texture* textures[TEXTURE_STAGE_COUNT];
-        for (uint32_t i = 0; i < TEXTURE_STAGE_COUNT; ++i) textures[i] = GetTexture(i);
-        if (m_stateCached && std::memcmp(&st, &m_cachedStates, sizeof st) == 0 &&
-            std::memcmp(textures, m_cachedTextures, sizeof textures) == 0 &&
-            std::memcmp(&GetMaterial(), &m_cachedMaterial, sizeof(Material)) == 0 &&
-            std::memcmp(m_cachedTransforms, &Transform(TransformType::World), sizeof m_cachedTransforms[0]) == 0 &&
-            std::memcmp(m_cachedTransforms + 1, &Transform(TransformType::View), sizeof m_cachedTransforms[0]) == 0 &&
-            std::memcmp(m_cachedTransforms + 2, &Transform(TransformType::Projection), sizeof m_cachedTransforms[0]) ==
-                0)
-            return;
-        m_stateCached = true;
-        m_cachedStates = st;
-        std::memcpy(m_cachedTextures, textures, sizeof textures);
-        m_cachedMaterial = GetMaterial();
-        m_cachedTransforms[0] = Transform(TransformType::World);
-        m_cachedTransforms[1] = Transform(TransformType::View);
-        m_cachedTransforms[2] = Transform(TransformType::Projection);
+    // Forgets what GL was sent, after something outside the draw path
+    // changed GL's state.
+    void ForgetSentStates() {
+        m_depth.valid = m_blend.valid = m_cull.valid = m_fill.valid = false;
+        m_bindings.attributesValid = false;
+    }
 
-        // Fixed pipeline parts.
-        if (R(RenderState::ZEnable)) {
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GlCompare(R(RenderState::ZFunc)));
-        } else {
-            glDisable(GL_DEPTH_TEST);
+    // The program variant for the current states, built on first use.
+    Variant* SelectVariant() {
+        bool hasTexture[TEXTURE_STAGE_COUNT];
+        for (uint32_t i = 0; i < TEXTURE_STAGE_COUNT; ++i) hasTexture[i] = GetTexture(i) != nullptr;
+        const GlProgramKey key = MakeGlProgramKey(States(), hasTexture);
+        if (m_variant && key == m_variantKey) return m_variant;
+        auto it = m_variants.find(key);
+        if (it == m_variants.end()) {
+            // A variant that does not build is kept as such, so it is
+            // neither compiled nor logged again on every draw.
+            Variant v;
+            std::string error;
+            v.key = key;
+            v.program = BuildGlProgram(key, v.u, error);
+            if (!v.program) LogLine("GL device: shader program failed: " + error);
+            it = m_variants.emplace(key, v).first;
+        } else if (it->second.program) {
+            glUseProgram(it->second.program);
         }
-        glDepthMask(R(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
-        if (R(RenderState::AlphaBlendEnable)) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GlBlend(R(RenderState::SrcBlend)), GlBlend(R(RenderState::DestBlend)));
-        } else {
-            glDisable(GL_BLEND);
+        if (!it->second.program) {
+            Fail(Failure::ShaderFailed);
+            return nullptr;
+        }
+        m_variant = &it->second;
+        m_variantKey = key;
+        return m_variant;
+    }
+
+    // Sends GL the fixed-function states that changed since the last draw.
+    void ApplyFixedStates() {
+        if (m_depth.Update({R(RenderState::ZEnable), R(RenderState::ZFunc), R(RenderState::ZWriteEnable)})) {
+            if (R(RenderState::ZEnable)) {
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GlCompare(R(RenderState::ZFunc)));
+            } else {
+                glDisable(GL_DEPTH_TEST);
+            }
+            glDepthMask(R(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+        }
+        if (m_blend.Update({R(RenderState::AlphaBlendEnable), R(RenderState::SrcBlend), R(RenderState::DestBlend)})) {
+            if (R(RenderState::AlphaBlendEnable)) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GlBlend(R(RenderState::SrcBlend)), GlBlend(R(RenderState::DestBlend)));
+            } else {
+                glDisable(GL_BLEND);
+            }
         }
         // The old device's front faces are clockwise on screen; the picture
         // is stored upside down, where they turn counter-clockwise.
-        switch (CullMode(R(RenderState::CullMode))) {
-            case CullMode::None: glDisable(GL_CULL_FACE); break;
-            case CullMode::Clockwise:
-                glEnable(GL_CULL_FACE);
-                glFrontFace(GL_CCW);
-                glCullFace(GL_FRONT);
-                break;
-            default:
-                glEnable(GL_CULL_FACE);
-                glFrontFace(GL_CCW);
-                glCullFace(GL_BACK);
-                break;
-        }
-        switch (FillMode(R(RenderState::FillMode))) {
-            case FillMode::Point: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
-            case FillMode::Wireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
-            default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
-        }
-
-        const Matrix worldView = Transform(TransformType::World) * Transform(TransformType::View);
-        glUniform2f(m_u.screen, float(Params().backBufferWidth), float(Params().backBufferHeight));
-        glUniformMatrix4fv(m_u.worldView, 1, GL_FALSE, &worldView.m[0][0]);
-        glUniformMatrix4fv(m_u.proj, 1, GL_FALSE, &Transform(TransformType::Projection).m[0][0]);
-
-        const VertexFormat fvf = st.vertexFormat;
-        glUniform1i(m_u.rhw, (fvf & FVF_POSITION_RHW) != 0);
-        glUniform1i(m_u.hasNormal, (fvf & FVF_NORMAL) != 0);
-        glUniform1i(m_u.hasDiffuse, (fvf & FVF_DIFFUSE) != 0);
-        glUniform1i(m_u.hasSpecular, (fvf & FVF_SPECULAR) != 0);
-        glUniform1i(m_u.hasPSize, (fvf & FVF_POINT_SIZE) != 0);
-
-        glUniform1i(m_u.lighting, R(RenderState::Lighting) != 0);
-        glUniform1i(m_u.colorVertex, R(RenderState::ColorVertex) != 0);
-        glUniform1i(m_u.diffSrc, GLint(R(RenderState::DiffuseMaterialSource)));
-        glUniform1i(m_u.specSrc, GLint(R(RenderState::SpecularMaterialSource)));
-        glUniform1i(m_u.ambSrc, GLint(R(RenderState::AmbientMaterialSource)));
-        glUniform1i(m_u.emisSrc, GLint(R(RenderState::EmissiveMaterialSource)));
-        const Material& m = GetMaterial();
-        glUniform4fv(m_u.matDiffuse, 1, &m.diffuse.r);
-        glUniform4fv(m_u.matAmbient, 1, &m.ambient.r);
-        glUniform4fv(m_u.matSpecular, 1, &m.specular.r);
-        glUniform4fv(m_u.matEmissive, 1, &m.emissive.r);
-        glUniform1f(m_u.matPower, m.power);
-        float c[4];
-        ArgbToVec4(R(RenderState::Ambient), c);
-        glUniform4fv(m_u.ambient, 1, c);
-        glUniform1i(m_u.lightOn, st.light0Enabled);
-        // The light shines along its direction; lighting wants the way back
-        // to it, in view space.
-        const Vec3 toLight = Vec3Normalize(-Vec3TransformNormal(st.light0.direction, Transform(TransformType::View)));
-        glUniform3f(m_u.lightDir, toLight.x, toLight.y, toLight.z);
-        glUniform4fv(m_u.lightDiffuse, 1, &st.light0.diffuse.r);
-        glUniform4fv(m_u.lightSpecular, 1, &st.light0.specular.r);
-        glUniform4fv(m_u.lightAmbient, 1, &st.light0.ambient.r);
-        glUniform1i(m_u.specularEnable, R(RenderState::SpecularEnable) != 0);
-
-        glUniform1f(m_u.pointSize, RF(RenderState::PointSize));
-        glUniform1i(m_u.pointScale, R(RenderState::PointScaleEnable) != 0);
-        glUniform3f(m_u.pointABC, RF(RenderState::PointScaleA), RF(RenderState::PointScaleB),
-                    RF(RenderState::PointScaleC));
-        glUniform2f(m_u.pointMinMax, RF(RenderState::PointSizeMin),
-                    std::min(RF(RenderState::PointSizeMax), m_caps.maxPointSize));
-        glUniform1i(m_u.pointSprite, R(RenderState::PointSpriteEnable) != 0);
-
-        GLint texIndex[4], hasTex[4], colorOp[4], colorArg1[4], colorArg2[4], alphaOp[4], alphaArg1[4], alphaArg2[4];
-        for (uint32_t i = 0; i < TEXTURE_STAGE_COUNT; ++i) {
-            auto s = [&](TextureStageState t) { return GLint(st.stage[i][uint32_t(t)]); };
-            texIndex[i] = s(TextureStageState::TexCoordIndex);
-            colorOp[i] = s(TextureStageState::ColorOp);
-            colorArg1[i] = s(TextureStageState::ColorArg1);
-            colorArg2[i] = s(TextureStageState::ColorArg2);
-            alphaOp[i] = s(TextureStageState::AlphaOp);
-            alphaArg1[i] = s(TextureStageState::AlphaArg1);
-            alphaArg2[i] = s(TextureStageState::AlphaArg2);
-            auto* tex = static_cast<GlTexture*>(textures[i]);
-            hasTex[i] = tex != nullptr;
-            glActiveTexture(GL_TEXTURE0 + i);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex->Name() : 0);
-            if (tex) {
-                auto filter = [](GLint f) { return f == GLint(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST; };
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter(s(TextureStageState::MinFilter)));
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter(s(TextureStageState::MagFilter)));
-                auto wrap = [](GLint a) { return a == GLint(TextureAddress::Clamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(s(TextureStageState::AddressU)));
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap(s(TextureStageState::AddressV)));
+        if (m_cull.Update(R(RenderState::CullMode))) {
+            switch (CullMode(R(RenderState::CullMode))) {
+                case CullMode::None: glDisable(GL_CULL_FACE); break;
+                case CullMode::Clockwise:
+                    glEnable(GL_CULL_FACE);
+                    glFrontFace(GL_CCW);
+                    glCullFace(GL_FRONT);
+                    break;
+                default:
+                    glEnable(GL_CULL_FACE);
+                    glFrontFace(GL_CCW);
+                    glCullFace(GL_BACK);
+                    break;
             }
         }
-        glActiveTexture(GL_TEXTURE0);
-        glUniform1iv(m_u.texIndex, 4, texIndex);
-        glUniform1iv(m_u.hasTex, 4, hasTex);
-        glUniform1iv(m_u.colorOp, 4, colorOp);
-        glUniform1iv(m_u.colorArg1, 4, colorArg1);
-        glUniform1iv(m_u.colorArg2, 4, colorArg2);
-        glUniform1iv(m_u.alphaOp, 4, alphaOp);
-        glUniform1iv(m_u.alphaArg1, 4, alphaArg1);
-        glUniform1iv(m_u.alphaArg2, 4, alphaArg2);
-        ArgbToVec4(R(RenderState::TextureFactor), c);
-        glUniform4fv(m_u.tfactor, 1, c);
-        glUniform1i(m_u.alphaTest, R(RenderState::AlphaTestEnable) != 0);
-        glUniform1i(m_u.alphaFunc, GLint(R(RenderState::AlphaFunc)));
-        glUniform1f(m_u.alphaRef, float(R(RenderState::AlphaRef) & 0xFF));
+        if (m_fill.Update(R(RenderState::FillMode))) {
+            switch (FillMode(R(RenderState::FillMode))) {
+                case FillMode::Point: glPolygonMode(GL_FRONT_AND_BACK, GL_POINT); break;
+                case FillMode::Wireframe: glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); break;
+                default: glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); break;
+            }
+        }
     }
 
-    void BindVertices(const DrawCall& call) {
-        const VertexFormat fvf = States().vertexFormat;
-        const uint8_t* base;
-        if (call.buffer) {
-            glBindBuffer(GL_ARRAY_BUFFER, static_cast<GlVertexBuffer*>(call.buffer)->Vbo());
-            base = reinterpret_cast<const uint8_t*>(uintptr_t(call.bufferOffset));
-        } else {
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            base = call.vertices;
+    // Binds the textures of the stages the variant samples, with their
+    // filters and wrapping.
+    void ApplyTextures(const GlProgramKey& key) {
+        const DeviceStates& st = States();
+        for (uint32_t i = 0; i < key.stages; ++i) {
+            auto* tex = static_cast<GlTexture*>(GetTexture(i));
+            if (!tex) continue;
+            if (m_bindings.activeUnit != i) {
+                glActiveTexture(GL_TEXTURE0 + i);
+                m_bindings.activeUnit = i;
+            }
+            if (m_bindings.texture[i] != tex->Name()) {
+                glBindTexture(GL_TEXTURE_2D, tex->Name());
+                m_bindings.texture[i] = tex->Name();
+            }
+            auto s = [&](TextureStageState t) { return st.stage[i][uint32_t(t)]; };
+            auto filter = [](uint32_t f) { return f == uint32_t(TextureFilter::Linear) ? GL_LINEAR : GL_NEAREST; };
+            auto wrap = [](uint32_t a) { return a == uint32_t(TextureAddress::Clamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
+            tex->SetSampling(filter(s(TextureStageState::MinFilter)), filter(s(TextureStageState::MagFilter)),
+                             wrap(s(TextureStageState::AddressU)), wrap(s(TextureStageState::AddressV)));
         }
+    }
+
+    // Sends the variant the uniform groups that differ from what it holds.
+    void ApplyUniforms(Variant& v) {
+        const GlUniforms& u = v.u;
+        const DeviceStates& st = States();
+        const Matrix& world = Transform(TransformType::World);
+        const Matrix& view = Transform(TransformType::View);
+        if (!m_worldView.valid || std::memcmp(&m_worldViewOf[0], &world, sizeof world) != 0 ||
+            std::memcmp(&m_worldViewOf[1], &view, sizeof view) != 0) {
+            m_worldViewOf[0] = world;
+            m_worldViewOf[1] = view;
+            m_worldView.value = world * view;
+            m_worldView.valid = true;
+        }
+        TransformUniforms transforms{{float(Params().backBufferWidth), float(Params().backBufferHeight)},
+                                     m_worldView.value,
+                                     Transform(TransformType::Projection)};
+        if (v.transforms.Update(transforms)) {
+            glUniform2fv(u.screen, 1, transforms.screen);
+            glUniformMatrix4fv(u.worldView, 1, GL_FALSE, &transforms.worldView.m[0][0]);
+            glUniformMatrix4fv(u.proj, 1, GL_FALSE, &transforms.proj.m[0][0]);
+        }
+        if (v.key.lighting) {
+            const Material& m = GetMaterial();
+            if (v.material.Update(m)) {
+                glUniform4fv(u.matDiffuse, 1, &m.diffuse.r);
+                glUniform4fv(u.matAmbient, 1, &m.ambient.r);
+                glUniform4fv(u.matSpecular, 1, &m.specular.r);
+                glUniform4fv(u.matEmissive, 1, &m.emissive.r);
+                glUniform1f(u.matPower, m.power);
+            }
+            LightUniforms light{};
+            ArgbToVec4(R(RenderState::Ambient), light.ambient);
+            // The light shines along its direction; lighting wants the way
+            // back to it, in view space.
+            light.toLight = Vec3Normalize(-Vec3TransformNormal(st.light0.direction, view));
+            light.diffuse = st.light0.diffuse;
+            light.specular = st.light0.specular;
+            light.lightAmbient = st.light0.ambient;
+            if (v.light.Update(light)) {
+                glUniform4fv(u.ambient, 1, light.ambient);
+                glUniform3f(u.lightDir, light.toLight.x, light.toLight.y, light.toLight.z);
+                glUniform4fv(u.lightDiffuse, 1, &light.diffuse.r);
+                glUniform4fv(u.lightSpecular, 1, &light.specular.r);
+                glUniform4fv(u.lightAmbient, 1, &light.lightAmbient.r);
+            }
+        }
+        const PointUniforms points{RF(RenderState::PointSize),
+                                   {RF(RenderState::PointScaleA), RF(RenderState::PointScaleB),
+                                    RF(RenderState::PointScaleC)},
+                                   {RF(RenderState::PointSizeMin),
+                                    std::min(RF(RenderState::PointSizeMax), m_caps.maxPointSize)}};
+        if (v.points.Update(points)) {
+            glUniform1f(u.pointSize, points.size);
+            glUniform3fv(u.pointABC, 1, points.abc);
+            glUniform2fv(u.pointMinMax, 1, points.minMax);
+        }
+        PixelUniforms pixel{};
+        ArgbToVec4(R(RenderState::TextureFactor), pixel.tfactor);
+        pixel.alphaRef = float(R(RenderState::AlphaRef) & 0xFF);
+        if (v.pixel.Update(pixel)) {
+            glUniform4fv(u.tfactor, 1, pixel.tfactor);
+            glUniform1f(u.alphaRef, pixel.alphaRef);
+        }
+    }
+
+    // Points the attributes at the call's vertices, unless they already
+    // point there. A buffer's vertices are set up from its start, so draws
+    // from one buffer share the set-up and pick their vertices by index.
+    void BindVertices(const DrawCall& call, GLint& first) {
+        const VertexFormat fvf = States().vertexFormat;
+        GLuint vbo = 0;
+        const uint8_t* base = call.vertices;
+        first = 0;
+        if (call.buffer) {
+            vbo = static_cast<GlVertexBuffer*>(call.buffer)->Vbo();
+            uint32_t offset = call.bufferOffset;
+            if (!call.indices) {
+                first = GLint(offset / call.stride);
+                offset -= uint32_t(first) * call.stride;
+            }
+            base = reinterpret_cast<const uint8_t*>(uintptr_t(offset));
+        }
+        const AttributeSetUp setUp{fvf, call.stride, vbo, base};
+        if (m_bindings.attributesValid && m_attributes == setUp) return;
+        m_attributes = setUp;
+        m_bindings.attributesValid = true;
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
         const GLsizei stride = GLsizei(call.stride);
         uint32_t offset = 0;
         auto attrib = [&](GLuint index, bool present, GLint size, GLenum type, bool normalized, uint32_t bytes) {
@@ -541,19 +703,39 @@ private:
         if (sets < 1) glVertexAttrib2f(ATTR_TEX0, 0, 0);
     }
 
+    struct DepthStates {
+        uint32_t enable, func, write;
+    };
+    struct BlendStates {
+        uint32_t enable, source, dest;
+    };
+    struct AttributeSetUp {
+        VertexFormat format;
+        uint32_t stride;
+        GLuint vbo;
+        const uint8_t* base;
+        bool operator==(const AttributeSetUp&) const = default;
+    };
+
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
-    GLuint m_program = 0;
-    GlUniforms m_u{};
     DeviceCaps m_caps;
     Framebuffer m_back;
     Framebuffer m_front;
     bool m_presented = false;
-    bool m_stateCached = false;
-    DeviceStates m_cachedStates{};
-    Texture* m_cachedTextures[TEXTURE_STAGE_COUNT] = {};
-    Material m_cachedMaterial{};
-    Matrix m_cachedTransforms[3]{};
+    int m_shownWidth = 0;  // the window's size at the last present
+    int m_shownHeight = 0;
+    std::map<GlProgramKey, Variant> m_variants;
+    Variant* m_variant = nullptr;
+    GlProgramKey m_variantKey{};
+    GlBindings m_bindings;
+    Sent<DepthStates> m_depth;
+    Sent<BlendStates> m_blend;
+    Sent<uint32_t> m_cull;
+    Sent<uint32_t> m_fill;
+    AttributeSetUp m_attributes{};
+    Sent<Matrix> m_worldView;
+    Matrix m_worldViewOf[2];
 };
 
 }  // namespace
@@ -568,28 +750,25 @@ GlGraphicsSystem::~GlGraphicsSystem() {
 }
 
 bool GlGraphicsSystem::GetAdapterModes(std::vector<DisplayMode>& modes) {
-    if (!m_videoInit) return false;
-    const int count = SDL_GetNumDisplayModes(0);
-    if (count < 0) return false;
-    modes.clear();
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode m{};
-        if (SDL_GetDisplayMode(0, i, &m) != 0) return false;
-        modes.push_back({uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), PixelFormatFromSdl(m.format)});
-    }
+    DisplayMode desktop;
+    if (!GetAdapterDisplayMode(desktop)) return false;
+    modes = StandardDisplayModes(desktop);
     return true;
 }
 
 bool GlGraphicsSystem::GetAdapterDisplayMode(DisplayMode& mode) {
     SDL_DisplayMode m{};
-    if (!m_videoInit || SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+    if (!m_videoInit || SDL_GetDesktopDisplayMode(0, &m) != 0) return Fail(Failure::NoDisplay);
     mode = {uint32_t(m.w), uint32_t(m.h), uint32_t(m.refresh_rate), PixelFormatFromSdl(m.format)};
     return true;
 }
 
 std::unique_ptr<GraphicsDevice> GlGraphicsSystem::CreateDevice(DeviceType, Window& window,
                                                                const PresentParams& params) {
-    if (!m_videoInit || params.backBufferWidth == 0 || params.backBufferHeight == 0) return nullptr;
+    if (!m_videoInit || params.backBufferWidth == 0 || params.backBufferHeight == 0) {
+        Fail(m_videoInit ? Failure::InvalidCall : Failure::NoDisplay);
+        return nullptr;
+    }
     auto device = std::make_unique<GlDevice>();
     if (!device->Init(window, params)) return nullptr;
     return device;

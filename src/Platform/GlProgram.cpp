@@ -7,7 +7,8 @@ namespace plat {
 
 namespace {
 
-const char* const VERTEX_SHADER = R"(#version 120
+// The vertex stage; the variant's choices arrive as #defines in front of it.
+const char* const VERTEX_SHADER = R"(
 attribute vec4 a_pos;
 attribute vec3 a_normal;
 attribute float a_psize;
@@ -16,210 +17,214 @@ attribute vec4 a_specular;
 attribute vec2 a_tex0;
 attribute vec2 a_tex1;
 
-uniform bool u_rhw;
 uniform vec2 u_screen;
 uniform mat4 u_worldView;
 uniform mat4 u_proj;
-uniform bool u_hasNormal;
-uniform bool u_hasDiffuse;
-uniform bool u_hasSpecular;
-uniform bool u_lighting;
-uniform bool u_colorVertex;
-uniform int u_diffSrc;
-uniform int u_specSrc;
-uniform int u_ambSrc;
-uniform int u_emisSrc;
 uniform vec4 u_matDiffuse;
 uniform vec4 u_matAmbient;
 uniform vec4 u_matSpecular;
 uniform vec4 u_matEmissive;
 uniform float u_matPower;
 uniform vec4 u_ambient;
-uniform bool u_lightOn;
 uniform vec3 u_lightDir;  // towards the light, view space, unit length
 uniform vec4 u_lightDiffuse;
 uniform vec4 u_lightSpecular;
 uniform vec4 u_lightAmbient;
-uniform bool u_specularEnable;
-uniform bool u_hasPSize;
 uniform float u_pointSize;
-uniform bool u_pointScale;
 uniform vec3 u_pointABC;
 uniform vec2 u_pointMinMax;
-uniform int u_texIndex[4];
 
 varying vec4 v_diffuse;
 varying vec4 v_specular;
+#if TC0 >= 0
 varying vec2 v_tc0;
+#endif
+#if TC1 >= 0
 varying vec2 v_tc1;
+#endif
+#if TC2 >= 0
 varying vec2 v_tc2;
+#endif
+#if TC3 >= 0
 varying vec2 v_tc3;
-
-vec4 source(int src, vec4 material, vec4 d, vec4 s) {
-    if (!u_colorVertex) return material;
-    if (src == 1 && u_hasDiffuse) return d;
-    if (src == 2 && u_hasSpecular) return s;
-    return material;
-}
-
-vec2 texSet(int index) { return index == 1 ? a_tex1 : a_tex0; }
+#endif
 
 void main() {
     // Colours arrive as ARGB words, that is B, G, R, A bytes.
-    vec4 d = u_hasDiffuse ? a_diffuse.bgra : vec4(1.0);
-    vec4 s = u_hasSpecular ? a_specular.bgra : vec4(0.0);
-    float eyeDistance = 1.0;
-    if (u_rhw) {
-        // Screen pixels; the old device's pixel centres are whole numbers.
-        // The framebuffer holds the picture top row first (GL's y runs down
-        // the screen here), so GL's fill rule for shared edges is the old
-        // device's top-left rule.
-        float w = a_pos.w > 0.0 ? 1.0 / a_pos.w : 1.0;
-        vec2 ndc = vec2(2.0 * (a_pos.x + 0.5) / u_screen.x - 1.0, 2.0 * (a_pos.y + 0.5) / u_screen.y - 1.0);
-        gl_Position = vec4(ndc * w, (2.0 * a_pos.z - 1.0) * w, w);
-        v_diffuse = d;
-        v_specular = s;
-    } else {
-        vec4 pv = u_worldView * vec4(a_pos.xyz, 1.0);
-        eyeDistance = length(pv.xyz);
-        vec4 c = u_proj * pv;
-        c.z = 2.0 * c.z - c.w;  // depth 0..1 becomes -w..w
-        c.x += c.w / u_screen.x;
-        c.y = c.w / u_screen.y - c.y;
-        gl_Position = c;
-        if (u_lighting) {
-            vec4 dS = source(u_diffSrc, u_matDiffuse, d, s);
-            vec4 sS = source(u_specSrc, u_matSpecular, d, s);
-            vec4 aS = source(u_ambSrc, u_matAmbient, d, s);
-            vec4 eS = source(u_emisSrc, u_matEmissive, d, s);
-            vec3 col = eS.rgb + u_ambient.rgb * aS.rgb;
-            vec3 spec = vec3(0.0);
-            if (u_lightOn) {
-                col += u_lightAmbient.rgb * aS.rgb;
-                if (u_hasNormal) {
-                    vec3 n = normalize(mat3(u_worldView) * a_normal);
-                    float nl = max(dot(n, u_lightDir), 0.0);
-                    col += nl * u_lightDiffuse.rgb * dS.rgb;
-                    if (u_specularEnable && nl > 0.0) {
-                        vec3 h = normalize(u_lightDir + normalize(-pv.xyz));
-                        float f = u_matPower > 0.0 ? pow(max(dot(n, h), 0.0), u_matPower) : 1.0;
-                        spec = f * u_lightSpecular.rgb * sS.rgb;
-                    }
-                }
-            }
-            v_diffuse = vec4(clamp(col, 0.0, 1.0), clamp(dS.a, 0.0, 1.0));
-            v_specular = vec4(clamp(spec, 0.0, 1.0), 0.0);
-        } else {
-            v_diffuse = d;
-            v_specular = s;
-        }
+#if HAS_DIFFUSE
+    vec4 d = a_diffuse.bgra;
+#else
+    vec4 d = vec4(1.0);
+#endif
+#if HAS_SPECULAR
+    vec4 s = a_specular.bgra;
+#else
+    vec4 s = vec4(0.0);
+#endif
+#if RHW
+    // Screen pixels; the old device's pixel centres are whole numbers.
+    // The framebuffer holds the picture top row first (GL's y runs down
+    // the screen here), so GL's fill rule for shared edges is the old
+    // device's top-left rule.
+    float w = a_pos.w > 0.0 ? 1.0 / a_pos.w : 1.0;
+    vec2 ndc = vec2(2.0 * (a_pos.x + 0.5) / u_screen.x - 1.0, 2.0 * (a_pos.y + 0.5) / u_screen.y - 1.0);
+    gl_Position = vec4(ndc * w, (2.0 * a_pos.z - 1.0) * w, w);
+    v_diffuse = d;
+    v_specular = s;
+#else
+    vec4 pv = u_worldView * vec4(a_pos.xyz, 1.0);
+    vec4 c = u_proj * pv;
+    c.z = 2.0 * c.z - c.w;  // depth 0..1 becomes -w..w
+    c.x += c.w / u_screen.x;
+    c.y = c.w / u_screen.y - c.y;
+    gl_Position = c;
+#if LIGHTING
+    vec4 dS = DIFFUSE_SOURCE;
+    vec4 aS = AMBIENT_SOURCE;
+    vec3 col = EMISSIVE_SOURCE.rgb + u_ambient.rgb * aS.rgb;
+    vec3 spec = vec3(0.0);
+#if LIGHT_ON
+    col += u_lightAmbient.rgb * aS.rgb;
+#if HAS_NORMAL
+    vec3 n = normalize(mat3(u_worldView) * a_normal);
+    float nl = max(dot(n, u_lightDir), 0.0);
+    col += nl * u_lightDiffuse.rgb * dS.rgb;
+#if SPECULAR
+    if (nl > 0.0) {
+        vec3 h = normalize(u_lightDir + normalize(-pv.xyz));
+        float f = u_matPower > 0.0 ? pow(max(dot(n, h), 0.0), u_matPower) : 1.0;
+        spec = f * u_lightSpecular.rgb * SPECULAR_SOURCE.rgb;
     }
-    float size = u_hasPSize ? a_psize : u_pointSize;
-    if (u_pointScale && !u_rhw)
-        size = u_screen.y * size *
-               sqrt(1.0 / max(u_pointABC.x + u_pointABC.y * eyeDistance + u_pointABC.z * eyeDistance * eyeDistance,
-                              1e-12));
+#endif
+#endif
+#endif
+    v_diffuse = vec4(clamp(col, 0.0, 1.0), clamp(dS.a, 0.0, 1.0));
+    v_specular = vec4(clamp(spec, 0.0, 1.0), 0.0);
+#else
+    v_diffuse = d;
+    v_specular = s;
+#endif
+#endif
+#if HAS_PSIZE
+    float size = a_psize;
+#else
+    float size = u_pointSize;
+#endif
+#if POINT_SCALE
+    float eyeDistance = length(pv.xyz);
+    size = u_screen.y * size *
+           sqrt(1.0 / max(u_pointABC.x + u_pointABC.y * eyeDistance + u_pointABC.z * eyeDistance * eyeDistance,
+                          1e-12));
+#endif
     gl_PointSize = clamp(size, u_pointMinMax.x, u_pointMinMax.y);
-    v_tc0 = texSet(u_texIndex[0]);
-    v_tc1 = texSet(u_texIndex[1]);
-    v_tc2 = texSet(u_texIndex[2]);
-    v_tc3 = texSet(u_texIndex[3]);
+#if TC0 >= 0
+    v_tc0 = TC0 == 1 ? a_tex1 : a_tex0;
+#endif
+#if TC1 >= 0
+    v_tc1 = TC1 == 1 ? a_tex1 : a_tex0;
+#endif
+#if TC2 >= 0
+    v_tc2 = TC2 == 1 ? a_tex1 : a_tex0;
+#endif
+#if TC3 >= 0
+    v_tc3 = TC3 == 1 ? a_tex1 : a_tex0;
+#endif
 }
 )";
 
-const char* const FRAGMENT_SHADER = R"(#version 120
-uniform sampler2D u_tex0;
-uniform sampler2D u_tex1;
-uniform sampler2D u_tex2;
-uniform sampler2D u_tex3;
-uniform bool u_hasTex[4];
-uniform int u_colorOp[4];
-uniform int u_colorArg1[4];
-uniform int u_colorArg2[4];
-uniform int u_alphaOp[4];
-uniform int u_alphaArg1[4];
-uniform int u_alphaArg2[4];
-uniform vec4 u_tfactor;
-uniform bool u_pointSprite;
-uniform bool u_specularEnable;
-uniform bool u_alphaTest;
-uniform int u_alphaFunc;
-uniform float u_alphaRef;
+std::string Define(const char* name, int value) { return std::string("#define ") + name + " " + std::to_string(value) + "\n"; }
 
-varying vec4 v_diffuse;
-varying vec4 v_specular;
-varying vec2 v_tc0;
-varying vec2 v_tc1;
-varying vec2 v_tc2;
-varying vec2 v_tc3;
+const char* SourceExpression(uint8_t source, const char* material) {
+    return source == 1 ? "d" : source == 2 ? "s" : material;
+}
+
+// Texture coordinates a stage reads from the vertex stage, -1 for none.
+int TexCoordSet(const GlProgramKey& k, uint32_t i) {
+    if (i >= k.stages || !k.stage[i].hasTexture || k.pointSprite) return -1;
+    return k.stage[i].texSet;
+}
+
+std::string VertexSource(const GlProgramKey& k) {
+    std::string s = "#version 120\n";
+    s += Define("RHW", k.rhw);
+    s += Define("HAS_DIFFUSE", k.hasDiffuse);
+    s += Define("HAS_SPECULAR", k.hasSpecular);
+    s += Define("HAS_PSIZE", k.hasPointSize);
+    s += Define("LIGHTING", k.lighting);
+    s += Define("LIGHT_ON", k.lightOn);
+    s += Define("HAS_NORMAL", k.hasNormal);
+    s += Define("SPECULAR", k.specular);
+    s += Define("POINT_SCALE", k.pointScale);
+    s += std::string("#define DIFFUSE_SOURCE ") + SourceExpression(k.diffuseSource, "u_matDiffuse") + "\n";
+    s += std::string("#define SPECULAR_SOURCE ") + SourceExpression(k.specularSource, "u_matSpecular") + "\n";
+    s += std::string("#define AMBIENT_SOURCE ") + SourceExpression(k.ambientSource, "u_matAmbient") + "\n";
+    s += std::string("#define EMISSIVE_SOURCE ") + SourceExpression(k.emissiveSource, "u_matEmissive") + "\n";
+    for (uint32_t i = 0; i < TEXTURE_STAGE_COUNT; ++i)
+        s += Define(("TC" + std::to_string(i)).c_str(), TexCoordSet(k, i));
+    return s + VERTEX_SHADER;
+}
 
 // Argument codes: 0 diffuse, 1 current, 2 texture, 3 factor, 4 specular.
 // Without a texture the texture argument drops out of the operation: a
 // select of it passes the current value on, a product uses the other side.
-vec4 arg(int code, vec4 cur, vec4 tex, bool hasTex) {
-    if (code == 0) return v_diffuse;
-    if (code == 1) return cur;
-    if (code == 2) return hasTex ? tex : cur;
-    if (code == 3) return u_tfactor;
-    return v_specular;
-}
-
-vec4 factor(int code, vec4 cur, vec4 tex, bool hasTex) {
-    if (code == 2 && !hasTex) return vec4(1.0);
-    return arg(code, cur, tex, hasTex);
-}
-
-// Operation codes: 1 disable, 2 select arg 1, 3 select arg 2, 4 modulate.
-vec4 combine(int op, int a1, int a2, vec4 cur, vec4 tex, bool hasTex) {
-    if (op == 2) return arg(a1, cur, tex, hasTex);
-    if (op == 3) return arg(a2, cur, tex, hasTex);
-    return factor(a1, cur, tex, hasTex) * factor(a2, cur, tex, hasTex);
-}
-
-vec4 fetch(int stage, vec2 tc) {
-    if (u_pointSprite) tc = gl_PointCoord;
-    if (stage == 0) return texture2D(u_tex0, tc);
-    if (stage == 1) return texture2D(u_tex1, tc);
-    if (stage == 2) return texture2D(u_tex2, tc);
-    return texture2D(u_tex3, tc);
-}
-
-bool passes(float a) {
-    float v = floor(a * 255.0 + 0.5);
-    if (u_alphaFunc == 1) return false;
-    if (u_alphaFunc == 2) return v < u_alphaRef;
-    if (u_alphaFunc == 3) return v == u_alphaRef;
-    if (u_alphaFunc == 4) return v <= u_alphaRef;
-    if (u_alphaFunc == 5) return v > u_alphaRef;
-    if (u_alphaFunc == 6) return v != u_alphaRef;
-    if (u_alphaFunc == 7) return v >= u_alphaRef;
-    return true;
-}
-
-void main() {
-    vec4 cur = v_diffuse;
-    vec2 tcs[4];
-    tcs[0] = v_tc0;
-    tcs[1] = v_tc1;
-    tcs[2] = v_tc2;
-    tcs[3] = v_tc3;
-    for (int i = 0; i < 4; ++i) {
-        if (u_colorOp[i] == 1) break;
-        vec4 tex = u_hasTex[i] ? fetch(i, tcs[i]) : vec4(1.0);
-        vec4 c = combine(u_colorOp[i], u_colorArg1[i], u_colorArg2[i], cur, tex, u_hasTex[i]);
-        float a = u_alphaOp[i] == 1 ? cur.a
-                                    : combine(u_alphaOp[i], u_alphaArg1[i], u_alphaArg2[i], cur, tex, u_hasTex[i]).a;
-        cur = vec4(c.rgb, a);
+std::string Arg(uint8_t code, bool hasTexture) {
+    switch (code) {
+        case 0: return "v_diffuse";
+        case 1: return "cur";
+        case 2: return hasTexture ? "tex" : "cur";
+        case 3: return "u_tfactor";
+        default: return "v_specular";
     }
-    if (u_specularEnable) cur.rgb = min(cur.rgb + v_specular.rgb, vec3(1.0));
-    if (u_alphaTest && !passes(cur.a)) discard;
-    gl_FragColor = cur;
 }
-)";
 
-GLuint Compile(GLenum type, const char* source, std::string& error) {
+std::string Factor(uint8_t code, bool hasTexture) {
+    if (code == 2 && !hasTexture) return "vec4(1.0)";
+    return Arg(code, hasTexture);
+}
+
+// Operation codes: 2 select arg 1, 3 select arg 2, 4 modulate.
+std::string Combine(uint8_t op, uint8_t arg1, uint8_t arg2, bool hasTexture) {
+    if (op == 2) return Arg(arg1, hasTexture);
+    if (op == 3) return Arg(arg2, hasTexture);
+    return "(" + Factor(arg1, hasTexture) + " * " + Factor(arg2, hasTexture) + ")";
+}
+
+std::string FragmentSource(const GlProgramKey& k) {
+    std::string s = "#version 120\n";
+    for (uint32_t i = 0; i < TEXTURE_STAGE_COUNT; ++i) {
+        const std::string n = std::to_string(i);
+        s += "uniform sampler2D u_tex" + n + ";\n";
+        if (TexCoordSet(k, i) >= 0) s += "varying vec2 v_tc" + n + ";\n";
+    }
+    s += "uniform vec4 u_tfactor;\nuniform float u_alphaRef;\nvarying vec4 v_diffuse;\nvarying vec4 v_specular;\n";
+    s += "void main() {\n    vec4 cur = v_diffuse;\n";
+    for (uint32_t i = 0; i < k.stages; ++i) {
+        const GlProgramKey::Stage& st = k.stage[i];
+        const bool tex = st.hasTexture;
+        s += "    {\n";
+        if (tex) {
+            const std::string coord = k.pointSprite ? "gl_PointCoord" : "v_tc" + std::to_string(i);
+            s += "        vec4 tex = texture2D(u_tex" + std::to_string(i) + ", " + coord + ");\n";
+        }
+        const std::string alpha =
+            st.alphaOp == 1 ? "cur.a" : Combine(st.alphaOp, st.alphaArg1, st.alphaArg2, tex) + ".a";
+        s += "        cur = vec4(" + Combine(st.colorOp, st.colorArg1, st.colorArg2, tex) + ".rgb, " + alpha + ");\n";
+        s += "    }\n";
+    }
+    if (k.specular) s += "    cur.rgb = min(cur.rgb + v_specular.rgb, vec3(1.0));\n";
+    static const char* const COMPARE[] = {"", "", "<", "==", "<=", ">", "!=", ">="};
+    if (k.alphaFunc == 1) {
+        s += "    discard;\n";
+    } else if (k.alphaFunc >= 2 && k.alphaFunc <= 7) {
+        s += "    if (!(floor(cur.a * 255.0 + 0.5) " + std::string(COMPARE[k.alphaFunc]) + " u_alphaRef)) discard;\n";
+    }
+    return s + "    gl_FragColor = cur;\n}\n";
+}
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -233,12 +238,64 @@ GLuint Compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
+uint8_t StageOp(uint32_t op) { return op == 2 || op == 3 ? uint8_t(op) : 4; }
+uint8_t StageArg(uint32_t arg) { return arg <= 3 ? uint8_t(arg) : 4; }
+
 }  // namespace
 
-GLuint BuildGlProgram(GlUniforms& u, std::string& error) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, VERTEX_SHADER, error);
+GlProgramKey MakeGlProgramKey(const DeviceStates& st, const bool hasTexture[TEXTURE_STAGE_COUNT]) {
+    GlProgramKey k;
+    std::memset(&k, 0, sizeof k);
+    auto r = [&](RenderState s) { return st.render[uint32_t(s)]; };
+    const VertexFormat fvf = st.vertexFormat;
+    k.rhw = (fvf & FVF_POSITION_RHW) != 0;
+    k.hasDiffuse = (fvf & FVF_DIFFUSE) != 0;
+    k.hasSpecular = (fvf & FVF_SPECULAR) != 0;
+    k.hasPointSize = (fvf & FVF_POINT_SIZE) != 0;
+    k.specular = r(RenderState::SpecularEnable) != 0;
+    k.pointSprite = r(RenderState::PointSpriteEnable) != 0;
+    k.pointScale = !k.rhw && r(RenderState::PointScaleEnable) != 0;
+    if (!k.rhw && r(RenderState::Lighting)) {
+        k.lighting = 1;
+        k.lightOn = st.light0Enabled;
+        k.hasNormal = k.lightOn && (fvf & FVF_NORMAL) != 0;
+        auto source = [&](RenderState s) -> uint8_t {
+            if (!r(RenderState::ColorVertex)) return 0;
+            if (r(s) == uint32_t(MaterialSource::Color1) && k.hasDiffuse) return 1;
+            if (r(s) == uint32_t(MaterialSource::Color2) && k.hasSpecular) return 2;
+            return 0;
+        };
+        k.diffuseSource = source(RenderState::DiffuseMaterialSource);
+        k.specularSource = source(RenderState::SpecularMaterialSource);
+        k.ambientSource = source(RenderState::AmbientMaterialSource);
+        k.emissiveSource = source(RenderState::EmissiveMaterialSource);
+    }
+    for (uint32_t i = 0; i < TEXTURE_STAGE_COUNT; ++i) {
+        auto s = [&](TextureStageState t) { return st.stage[i][uint32_t(t)]; };
+        if (s(TextureStageState::ColorOp) == uint32_t(TextureOp::Disable)) break;
+        GlProgramKey::Stage& out = k.stage[i];
+        k.stages = uint8_t(i + 1);
+        out.hasTexture = hasTexture[i];
+        out.texSet = hasTexture[i] && !k.pointSprite && s(TextureStageState::TexCoordIndex) == 1;
+        out.colorOp = StageOp(s(TextureStageState::ColorOp));
+        out.colorArg1 = StageArg(s(TextureStageState::ColorArg1));
+        out.colorArg2 = StageArg(s(TextureStageState::ColorArg2));
+        const uint32_t alphaOp = s(TextureStageState::AlphaOp);
+        out.alphaOp = alphaOp == uint32_t(TextureOp::Disable) ? 1 : StageOp(alphaOp);
+        out.alphaArg1 = StageArg(s(TextureStageState::AlphaArg1));
+        out.alphaArg2 = StageArg(s(TextureStageState::AlphaArg2));
+    }
+    if (r(RenderState::AlphaTestEnable)) {
+        const uint32_t f = r(RenderState::AlphaFunc);
+        k.alphaFunc = f >= 1 && f <= 7 ? uint8_t(f) : 8;
+    }
+    return k;
+}
+
+GLuint BuildGlProgram(const GlProgramKey& key, GlUniforms& u, std::string& error) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, VertexSource(key), error);
     if (!vs) return 0;
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, FRAGMENT_SHADER, error);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentSource(key), error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;
@@ -265,54 +322,29 @@ GLuint BuildGlProgram(GlUniforms& u, std::string& error) {
         glDeleteProgram(program);
         return 0;
     }
+    // Uniforms a variant does not use come back as -1, which GL ignores.
     auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
-    u.rhw = loc("u_rhw");
     u.screen = loc("u_screen");
     u.worldView = loc("u_worldView");
     u.proj = loc("u_proj");
-    u.hasNormal = loc("u_hasNormal");
-    u.hasDiffuse = loc("u_hasDiffuse");
-    u.hasSpecular = loc("u_hasSpecular");
-    u.lighting = loc("u_lighting");
-    u.colorVertex = loc("u_colorVertex");
-    u.diffSrc = loc("u_diffSrc");
-    u.specSrc = loc("u_specSrc");
-    u.ambSrc = loc("u_ambSrc");
-    u.emisSrc = loc("u_emisSrc");
     u.matDiffuse = loc("u_matDiffuse");
     u.matAmbient = loc("u_matAmbient");
     u.matSpecular = loc("u_matSpecular");
     u.matEmissive = loc("u_matEmissive");
     u.matPower = loc("u_matPower");
     u.ambient = loc("u_ambient");
-    u.lightOn = loc("u_lightOn");
     u.lightDir = loc("u_lightDir");
     u.lightDiffuse = loc("u_lightDiffuse");
     u.lightSpecular = loc("u_lightSpecular");
     u.lightAmbient = loc("u_lightAmbient");
-    u.specularEnable = loc("u_specularEnable");
-    u.hasPSize = loc("u_hasPSize");
     u.pointSize = loc("u_pointSize");
-    u.pointScale = loc("u_pointScale");
     u.pointABC = loc("u_pointABC");
     u.pointMinMax = loc("u_pointMinMax");
-    u.texIndex = loc("u_texIndex");
-    u.tex[0] = loc("u_tex0");
-    u.tex[1] = loc("u_tex1");
-    u.tex[2] = loc("u_tex2");
-    u.tex[3] = loc("u_tex3");
-    u.hasTex = loc("u_hasTex");
-    u.colorOp = loc("u_colorOp");
-    u.colorArg1 = loc("u_colorArg1");
-    u.colorArg2 = loc("u_colorArg2");
-    u.alphaOp = loc("u_alphaOp");
-    u.alphaArg1 = loc("u_alphaArg1");
-    u.alphaArg2 = loc("u_alphaArg2");
     u.tfactor = loc("u_tfactor");
-    u.pointSprite = loc("u_pointSprite");
-    u.alphaTest = loc("u_alphaTest");
-    u.alphaFunc = loc("u_alphaFunc");
     u.alphaRef = loc("u_alphaRef");
+    glUseProgram(program);
+    for (int i = 0; i < int(TEXTURE_STAGE_COUNT); ++i)
+        glUniform1i(loc(("u_tex" + std::to_string(i)).c_str()), i);
     return program;
 }
 

@@ -3,9 +3,20 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "Platform/Failure.h"
 #include "Platform/PlatformLog.h"
 
 namespace plat {
+
+namespace {
+// Records a call its own rules refuse; the empty answer of a call that
+// hands something back.
+template <class T>
+T Refused() {
+    Fail(Failure::InvalidCall);
+    return T{};
+}
+}  // namespace
 
 uint32_t VertexStride(VertexFormat format) {
     const bool xyz = format & FVF_POSITION;
@@ -127,9 +138,10 @@ VertexBuffer::VertexBuffer(GraphicsDevice& device, uint32_t size, uint32_t usage
     : Resource(device, pool), m_data(size), m_size(size), m_usage(usage), m_format(format) {}
 
 void* VertexBuffer::Lock(uint32_t offset, uint32_t size, uint32_t flags) {
-    if (m_locked || offset > m_size) return nullptr;
+    if (m_locked || offset > m_size) return Refused<void*>();
     if (size == 0) size = m_size - offset;
-    if (size > m_size - offset || !OnLock()) return nullptr;
+    if (size > m_size - offset) return Refused<void*>();
+    if (!OnLock()) return nullptr;  // the backend says why
     m_locked = true;
     m_readOnly = flags & LOCK_READ_ONLY;
     m_discard = flags & LOCK_DISCARD;
@@ -139,7 +151,7 @@ void* VertexBuffer::Lock(uint32_t offset, uint32_t size, uint32_t flags) {
 }
 
 bool VertexBuffer::Unlock() {
-    if (!m_locked) return false;
+    if (!m_locked) return Fail(Failure::InvalidCall);
     m_locked = false;
     if (!m_readOnly) OnUnlock(m_lockOffset, m_lockSize, m_discard);
     return true;
@@ -150,16 +162,17 @@ IndexBuffer::IndexBuffer(GraphicsDevice& device, uint32_t count, Pool pool)
 
 uint16_t* IndexBuffer::Lock(uint32_t first, uint32_t count, uint32_t flags) {
     const uint32_t total = Count();
-    if (m_locked || first > total) return nullptr;
+    if (m_locked || first > total) return Refused<uint16_t*>();
     if (count == 0) count = total - first;
-    if (count > total - first || !OnLock()) return nullptr;
+    if (count > total - first) return Refused<uint16_t*>();
+    if (!OnLock()) return nullptr;  // the backend says why
     m_locked = true;
     m_readOnly = flags & LOCK_READ_ONLY;
     return m_indices.data() + first;
 }
 
 bool IndexBuffer::Unlock() {
-    if (!m_locked) return false;
+    if (!m_locked) return Fail(Failure::InvalidCall);
     m_locked = false;
     if (!m_readOnly) OnUnlock();
     return true;
@@ -171,7 +184,8 @@ Texture::Texture(GraphicsDevice& device, uint32_t width, uint32_t height, PixelF
 }
 
 bool Texture::Lock(LockedRect& out, uint32_t flags) {
-    if (m_locked || !OnLock()) return false;
+    if (m_locked) return Fail(Failure::InvalidCall);
+    if (!OnLock()) return false;  // the backend says why
     m_locked = true;
     m_readOnly = flags & LOCK_READ_ONLY;
     out.bits = m_texels.data();
@@ -180,7 +194,7 @@ bool Texture::Lock(LockedRect& out, uint32_t flags) {
 }
 
 bool Texture::Unlock() {
-    if (!m_locked) return false;
+    if (!m_locked) return Fail(Failure::InvalidCall);
     m_locked = false;
     if (!m_readOnly) OnUnlock();
     return true;
@@ -229,14 +243,14 @@ void GraphicsDevice::ForgetResource(Resource* resource) {
 bool GraphicsDevice::Reset(const PresentParams& params) {
     if (m_inScene) {
         LogLine("Graphics device: reset refused inside a scene");
-        return false;
+        return Fail(Failure::InvalidCall);
     }
     if (m_defaultPoolObjects != 0) {
         LogLine("Graphics device: reset refused, " + std::to_string(m_defaultPoolObjects) +
                 " default-pool object(s) still alive");
-        return false;
+        return Fail(Failure::ObjectsAlive);
     }
-    if (params.backBufferWidth == 0 || params.backBufferHeight == 0) return false;
+    if (params.backBufferWidth == 0 || params.backBufferHeight == 0) return Fail(Failure::InvalidCall);
     if (!OnReset(params)) return false;
     m_params = params;
     ResetStates();
@@ -244,26 +258,26 @@ bool GraphicsDevice::Reset(const PresentParams& params) {
 }
 
 bool GraphicsDevice::BeginScene() {
-    if (m_inScene) return false;
+    if (m_inScene) return Fail(Failure::InvalidCall);
     m_inScene = true;
     return true;
 }
 
 bool GraphicsDevice::EndScene() {
-    if (!m_inScene) return false;
+    if (!m_inScene) return Fail(Failure::InvalidCall);
     m_inScene = false;
     return true;
 }
 
 bool GraphicsDevice::SetRenderState(RenderState state, uint32_t value) {
-    if (uint32_t(state) >= RENDER_STATE_COUNT) return false;
+    if (uint32_t(state) >= RENDER_STATE_COUNT) return Fail(Failure::InvalidCall);
     m_states.render[uint32_t(state)] = value;
     OnRenderState(state, value);
     return true;
 }
 
 bool GraphicsDevice::SetTextureStageState(uint32_t stage, TextureStageState state, uint32_t value) {
-    if (stage >= TEXTURE_STAGE_COUNT || uint32_t(state) >= TEXTURE_STAGE_STATE_COUNT) return false;
+    if (stage >= TEXTURE_STAGE_COUNT || uint32_t(state) >= TEXTURE_STAGE_STATE_COUNT) return Fail(Failure::InvalidCall);
     m_states.stage[stage][uint32_t(state)] = value;
     OnStageState(stage, state, value);
     return true;
@@ -275,25 +289,25 @@ uint32_t GraphicsDevice::GetTextureStageState(uint32_t stage, TextureStageState 
 }
 
 bool GraphicsDevice::SetVertexFormat(VertexFormat format) {
-    if (VertexStride(format) == 0) return false;
+    if (VertexStride(format) == 0) return Fail(Failure::InvalidCall);
     m_states.vertexFormat = format;
     return true;
 }
 
 bool GraphicsDevice::SetLight(uint32_t index, const Light& light) {
-    if (index != 0 || light.type != LightType::Directional) return false;
+    if (index != 0 || light.type != LightType::Directional) return Fail(Failure::InvalidCall);
     m_states.light0 = light;
     return true;
 }
 
 bool GraphicsDevice::GetLight(uint32_t index, Light& out) const {
-    if (index != 0) return false;
+    if (index != 0) return Fail(Failure::InvalidCall);
     out = m_states.light0;
     return true;
 }
 
 bool GraphicsDevice::LightEnable(uint32_t index, bool enable) {
-    if (index != 0) return false;
+    if (index != 0) return Fail(Failure::InvalidCall);
     m_states.light0Enabled = enable;
     return true;
 }
@@ -304,48 +318,54 @@ bool GraphicsDevice::SetMaterial(const Material& material) {
 }
 
 bool GraphicsDevice::SetTransform(TransformType type, const Matrix& m) {
-    if (uint32_t(type) >= uint32_t(TransformType::Count)) return false;
+    if (uint32_t(type) >= uint32_t(TransformType::Count)) return Fail(Failure::InvalidCall);
     m_transforms[uint32_t(type)] = m;
     OnTransform(type);
     return true;
 }
 
 bool GraphicsDevice::GetTransform(TransformType type, Matrix& out) const {
-    if (uint32_t(type) >= uint32_t(TransformType::Count)) return false;
+    if (uint32_t(type) >= uint32_t(TransformType::Count)) return Fail(Failure::InvalidCall);
     out = m_transforms[uint32_t(type)];
     return true;
 }
 
 bool GraphicsDevice::SetTexture(uint32_t stage, Texture* texture) {
-    if (stage >= TEXTURE_STAGE_COUNT) return false;
-    if (texture && texture->Device() != this) return false;
+    if (stage >= TEXTURE_STAGE_COUNT) return Fail(Failure::InvalidCall);
+    if (texture && texture->Device() != this) return Fail(Failure::InvalidCall);
     m_textures[stage] = texture;
     return true;
 }
 
 std::unique_ptr<VertexBuffer> GraphicsDevice::CreateVertexBuffer(uint32_t size, uint32_t usage,
                                                                  VertexFormat format, Pool pool) {
-    if (size == 0) return nullptr;
+    if (size == 0) return Refused<std::unique_ptr<VertexBuffer>>();
     return NewVertexBuffer(size, usage, format, pool);
 }
 
 std::unique_ptr<IndexBuffer> GraphicsDevice::CreateIndexBuffer(uint32_t count, Pool pool) {
-    if (count == 0) return nullptr;
+    if (count == 0) return Refused<std::unique_ptr<IndexBuffer>>();
     return NewIndexBuffer(count, pool);
 }
 
 std::unique_ptr<Texture> GraphicsDevice::CreateTexture(uint32_t width, uint32_t height, PixelFormat format,
                                                        Pool pool) {
-    if (format != PixelFormat::A8R8G8B8 && format != PixelFormat::A4R4G4B4) return nullptr;
-    const DeviceCaps caps = GetCaps();
-    if (width == 0 || height == 0 || width > caps.maxTextureWidth || height > caps.maxTextureHeight)
+    if (format != PixelFormat::A8R8G8B8 && format != PixelFormat::A4R4G4B4) {
+        Fail(Failure::NotSupported);
         return nullptr;
+    }
+    const DeviceCaps caps = GetCaps();
+    if (width == 0 || height == 0) return Refused<std::unique_ptr<Texture>>();
+    if (width > caps.maxTextureWidth || height > caps.maxTextureHeight) {
+        Fail(Failure::NotSupported);
+        return nullptr;
+    }
     return NewTexture(width, height, format, pool);
 }
 
 StateBlockHandle GraphicsDevice::CreateStateBlock(StateBlockType type) {
     if (type != StateBlockType::All && type != StateBlockType::Pixel && type != StateBlockType::Vertex)
-        return 0;
+        return Refused<StateBlockHandle>();
     const StateBlockHandle handle = m_nextBlock++;
     m_blocks.push_back({handle, type, m_states});
     AddDefaultPoolObject();
@@ -354,7 +374,7 @@ StateBlockHandle GraphicsDevice::CreateStateBlock(StateBlockType type) {
 
 bool GraphicsDevice::ApplyStateBlock(StateBlockHandle handle) {
     auto it = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const StoredBlock& b) { return b.handle == handle; });
-    if (it == m_blocks.end()) return false;
+    if (it == m_blocks.end()) return Fail(Failure::InvalidCall);
     const bool pixel = it->type != StateBlockType::Vertex;
     const bool vertex = it->type != StateBlockType::Pixel;
     for (uint32_t i = 0; i < RENDER_STATE_COUNT; ++i) {
@@ -378,7 +398,7 @@ bool GraphicsDevice::ApplyStateBlock(StateBlockHandle handle) {
 
 bool GraphicsDevice::DeleteStateBlock(StateBlockHandle handle) {
     auto it = std::find_if(m_blocks.begin(), m_blocks.end(), [&](const StoredBlock& b) { return b.handle == handle; });
-    if (it == m_blocks.end()) return false;
+    if (it == m_blocks.end()) return Fail(Failure::InvalidCall);
     m_blocks.erase(it);
     RemoveDefaultPoolObject();
     if (m_lastApplied == handle) m_lastApplied = 0;
@@ -386,31 +406,31 @@ bool GraphicsDevice::DeleteStateBlock(StateBlockHandle handle) {
 }
 
 bool GraphicsDevice::SetStreamSource(VertexBuffer* buffer, uint32_t stride) {
-    if (buffer && (buffer->Device() != this || stride == 0)) return false;
+    if (buffer && (buffer->Device() != this || stride == 0)) return Fail(Failure::InvalidCall);
     m_stream = buffer;
     m_streamStride = buffer ? stride : 0;
     return true;
 }
 
 bool GraphicsDevice::SetIndices(IndexBuffer* buffer, uint32_t baseVertex) {
-    if (buffer && buffer->Device() != this) return false;
+    if (buffer && buffer->Device() != this) return Fail(Failure::InvalidCall);
     m_indices = buffer;
     m_baseVertex = baseVertex;
     return true;
 }
 
 bool GraphicsDevice::Draw(const DrawCall& call) {
-    if (call.primitiveCount == 0) return false;
+    if (call.primitiveCount == 0) return Fail(Failure::InvalidCall);
     const uint32_t need = VertexStride(m_states.vertexFormat);
-    if (need == 0 || call.stride < need) return false;
+    if (need == 0 || call.stride < need) return Fail(Failure::InvalidCall);
     return OnDraw(call);
 }
 
 bool GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
-    if (!m_stream || m_stream->IsLocked()) return false;
+    if (!m_stream || m_stream->IsLocked()) return Fail(Failure::InvalidCall);
     const uint64_t count = PrimitiveVertexCount(type, primitiveCount);
     const uint64_t end = (uint64_t(startVertex) + count) * m_streamStride;
-    if (count == 0 || end > m_stream->Size()) return false;
+    if (count == 0 || end > m_stream->Size()) return Fail(Failure::InvalidCall);
     const uint32_t offset = startVertex * m_streamStride;
     return Draw({type, primitiveCount, uint32_t(count), m_stream->Data() + offset, m_streamStride, nullptr, 0,
                  m_stream, offset});
@@ -419,7 +439,7 @@ bool GraphicsDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uin
 bool GraphicsDevice::DrawPrimitiveUP(PrimitiveType type, uint32_t primitiveCount, const void* vertices,
                                      uint32_t stride) {
     const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
-    if (!vertices || count == 0) return false;
+    if (!vertices || count == 0) return Fail(Failure::InvalidCall);
     return Draw({type, primitiveCount, count, static_cast<const uint8_t*>(vertices), stride, nullptr, 0, nullptr, 0});
 }
 
@@ -433,13 +453,13 @@ bool IndicesInRange(const uint16_t* indices, uint32_t count, uint32_t minIndex, 
 
 bool GraphicsDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t numVertices,
                                           uint32_t startIndex, uint32_t primitiveCount) {
-    if (!m_stream || !m_indices || m_stream->IsLocked()) return false;
+    if (!m_stream || !m_indices || m_stream->IsLocked()) return Fail(Failure::InvalidCall);
     const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
-    if (count == 0 || uint64_t(startIndex) + count > m_indices->Count()) return false;
+    if (count == 0 || uint64_t(startIndex) + count > m_indices->Count()) return Fail(Failure::InvalidCall);
     const uint16_t* indices = m_indices->Data() + startIndex;
-    if (!IndicesInRange(indices, count, minIndex, numVertices)) return false;
+    if (!IndicesInRange(indices, count, minIndex, numVertices)) return Fail(Failure::InvalidCall);
     const uint64_t end = (uint64_t(m_baseVertex) + minIndex + numVertices) * m_streamStride;
-    if (end > m_stream->Size()) return false;
+    if (end > m_stream->Size()) return Fail(Failure::InvalidCall);
     const uint32_t offset = m_baseVertex * m_streamStride;
     return Draw({type, primitiveCount, minIndex + numVertices, m_stream->Data() + offset, m_streamStride, indices,
                  count, m_stream, offset});
@@ -449,10 +469,27 @@ bool GraphicsDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minInde
                                             uint32_t primitiveCount, const uint16_t* indices,
                                             const void* vertices, uint32_t stride) {
     const uint32_t count = PrimitiveVertexCount(type, primitiveCount);
-    if (!indices || !vertices || count == 0) return false;
-    if (!IndicesInRange(indices, count, minIndex, numVertices)) return false;
+    if (!indices || !vertices || count == 0) return Fail(Failure::InvalidCall);
+    if (!IndicesInRange(indices, count, minIndex, numVertices)) return Fail(Failure::InvalidCall);
     return Draw({type, primitiveCount, minIndex + numVertices, static_cast<const uint8_t*>(vertices), stride,
                  indices, count, nullptr, 0});
+}
+
+std::vector<DisplayMode> StandardDisplayModes(const DisplayMode& desktop) {
+    static constexpr std::pair<uint32_t, uint32_t> SIZES[] = {{640, 480},   {800, 600},   {1024, 768}, {1280, 720},
+                                                              {1280, 1024}, {1600, 900}, {1920, 1080}};
+    std::vector<std::pair<uint32_t, uint32_t>> sizes;
+    for (auto [w, h] : SIZES)
+        if (w <= desktop.width && h <= desktop.height) sizes.push_back({w, h});
+    if (desktop.width && desktop.height &&
+        std::find(sizes.begin(), sizes.end(), std::pair{desktop.width, desktop.height}) == sizes.end()) {
+        sizes.push_back({desktop.width, desktop.height});
+        std::sort(sizes.begin(), sizes.end());
+    }
+    std::vector<DisplayMode> modes;
+    for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X8R8G8B8})
+        for (auto [w, h] : sizes) modes.push_back({w, h, desktop.refreshRate, format});
+    return modes;
 }
 
 bool NullVideoRequested() {

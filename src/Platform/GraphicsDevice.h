@@ -42,6 +42,7 @@ struct DisplayMode {
     uint32_t height = 0;
     uint32_t refreshRate = 0;  // Hz, 0 when the system does not say
     PixelFormat format = PixelFormat::Unknown;
+    bool operator==(const DisplayMode&) const = default;
 };
 
 struct DeviceCaps {
@@ -558,6 +559,13 @@ public:
     virtual std::unique_ptr<GraphicsDevice> CreateDevice(DeviceType type, Window& window,
                                                          const PresentParams& params) = 0;
 };
+
+// The full-screen modes of a desktop: the standard sizes that fit it and
+// its own size, each at 16 bits (R5G6B5) and 32 bits (X8R8G8B8), 16-bit
+// modes first, each depth by size. Full screen never changes the desktop's
+// own mode: a full-screen window covers it and shows the back buffer
+// scaled to fit, so any of these works on any desktop.
+std::vector<DisplayMode> StandardDisplayModes(const DisplayMode& desktop);
 
 // The backend QUORVEX_VIDEO asks for ("null", otherwise GL).
 std::unique_ptr<GraphicsSystem> CreateGraphicsSystem();

@@ -1,6 +1,11 @@
 #include "Platform/Image.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "Platform/Failure.h"
 
 // Only the formats the content uses are compiled in: fewer decoders, fewer
 // ways for a damaged file to surprise us.
@@ -17,18 +22,18 @@
 namespace plat {
 namespace {
 
-void SetError(std::string* error, const std::string& text) {
+// Records why the data was refused; always false.
+bool Refuse(std::string* error, Failure kind, const std::string& text) {
     if (error) *error = text;
+    return Fail(kind);
 }
 
 bool SizeFits(size_t size, std::string* error) {
     if (size == 0) {
-        SetError(error, "image data is empty");
-        return false;
+        return Refuse(error, Failure::DamagedData, "image data is empty");
     }
     if (size > size_t(INT_MAX)) {
-        SetError(error, "image data is too large");
-        return false;
+        return Refuse(error, Failure::TooLarge, "image data is too large");
     }
     return true;
 }
@@ -36,11 +41,96 @@ bool SizeFits(size_t size, std::string* error) {
 bool DimensionsFit(int w, int h, std::string* error) {
     if (w <= 0 || h <= 0 || uint32_t(w) > IMAGE_MAX_SIDE || uint32_t(h) > IMAGE_MAX_SIDE ||
         uint64_t(w) * uint64_t(h) > IMAGE_MAX_PIXELS) {
-        SetError(error, "image is " + std::to_string(w) + " x " + std::to_string(h) +
-                            ", larger than an image may be");
-        return false;
+        return Refuse(error, Failure::TooLarge,
+                      "image is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than an image may be");
     }
     return true;
+}
+
+uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+bool CutShort(uint64_t needed, size_t size, std::string* error) {
+    if (needed <= size) return false;
+    Refuse(error, Failure::DamagedData,
+           "image data is cut short: " + std::to_string(needed) + " bytes needed, " + std::to_string(size) +
+               " present");
+    return true;
+}
+
+// The decoder reads zeros past the end of BMP and TGA data and reserves
+// whatever a PNG chunk claims, so a damaged file would become a blank image
+// or a huge allocation. Each check below asks for the bytes the header
+// implies before anything is decoded. Formats the decoder refuses anyway
+// (compressed BMP, unknown TGA types) are left to it.
+bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
+    if (CutShort(18, size, error)) return false;
+    const uint32_t headerSize = Le32(p + 14);
+    if (CutShort(uint64_t(14) + headerSize, size, error)) return false;
+    uint64_t width, height, bits, compression = 0, colours = 0, paletteEntry = 4;
+    if (headerSize == 12) {
+        width = Le16(p + 18);
+        height = Le16(p + 20);
+        bits = Le16(p + 24);
+        paletteEntry = 3;
+    } else if (headerSize >= 40) {
+        width = uint64_t(std::abs(int64_t(int32_t(Le32(p + 18)))));
+        height = uint64_t(std::abs(int64_t(int32_t(Le32(p + 22)))));
+        bits = Le16(p + 28);
+        compression = Le32(p + 30);
+        colours = Le32(p + 46);
+    } else {
+        return true;
+    }
+    if (compression != 0 && compression != 3) return true;
+    uint64_t palette = 0;
+    if (bits <= 8) palette = (colours ? colours : uint64_t(1) << bits) * paletteEntry;
+    const uint64_t masks = (compression == 3 && headerSize == 40) ? 12 : 0;
+    const uint64_t pixelsAt = std::max<uint64_t>(Le32(p + 10), 14 + headerSize + masks + palette);
+    const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
+    return !CutShort(pixelsAt + rowBytes * height, size, error);
+}
+
+bool TgaComplete(const uint8_t* p, size_t size, std::string* error) {
+    if (size < 18) return true;  // too short to be a header: the decoder says so
+    const uint32_t type = p[2];
+    const bool rle = type == 9 || type == 10 || type == 11;
+    if (!rle && type != 1 && type != 2 && type != 3) return true;
+    const uint64_t pixels = uint64_t(Le16(p + 12)) * Le16(p + 14);
+    const uint64_t pixelBytes = (uint64_t(p[16]) + 7) / 8;
+    const uint64_t palette = p[1] == 1 ? uint64_t(Le16(p + 5)) * ((uint64_t(p[7]) + 7) / 8) : 0;
+    const uint64_t start = 18 + uint64_t(p[0]) + palette;
+    if (!rle) return !CutShort(start + pixels * pixelBytes, size, error);
+    // Each packet is a count byte and one pixel (a run) or count pixels.
+    uint64_t at = start, covered = 0;
+    while (covered < pixels) {
+        if (CutShort(at + 1 + pixelBytes, size, error)) return false;
+        const uint64_t count = (p[at] & 0x7F) + 1;
+        at += 1 + ((p[at] & 0x80) ? pixelBytes : count * pixelBytes);
+        covered += count;
+    }
+    return !CutShort(at, size, error);
+}
+
+bool PngComplete(const uint8_t* p, size_t size, std::string* error) {
+    // Every chunk is length, type, data and CRC; the image ends with IEND.
+    size_t at = 8;
+    while (true) {
+        if (CutShort(uint64_t(at) + 12, size, error)) return false;
+        const uint64_t length = Be32(p + at);
+        if (CutShort(uint64_t(at) + 12 + length, size, error)) return false;
+        if (std::memcmp(p + at + 4, "IEND", 4) == 0) return true;
+        at += size_t(12 + length);
+    }
+}
+
+bool DataComplete(const void* data, size_t size, std::string* error) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 8 && std::memcmp(p, PNG_SIGNATURE, 8) == 0) return PngComplete(p, size, error);
+    if (size >= 2 && p[0] == 'B' && p[1] == 'M') return BmpComplete(p, size, error);
+    return TgaComplete(p, size, error);
 }
 
 }  // namespace
@@ -50,8 +140,7 @@ bool GetImageSize(const void* data, size_t size, uint32_t& width, uint32_t& heig
     if (!SizeFits(size, error)) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &channels)) {
-        SetError(error, std::string("not a readable image: ") + stbi_failure_reason());
-        return false;
+        return Refuse(error, Failure::DamagedData, std::string("not a readable image: ") + stbi_failure_reason());
     }
     if (!DimensionsFit(w, h, error)) return false;
     width = uint32_t(w);
@@ -63,18 +152,16 @@ bool DecodeImage(const void* data, size_t size, Image& out, std::string* error) 
     uint32_t width = 0, height = 0;
     // The size check first, so a header that claims a huge image is refused
     // before the decoder allocates for it.
-    if (!GetImageSize(data, size, width, height, error)) return false;
+    if (!GetImageSize(data, size, width, height, error) || !DataComplete(data, size, error)) return false;
     int w = 0, h = 0, channels = 0;
     stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h,
                                           &channels, 4);
     if (!rgba) {
-        SetError(error, std::string("image cannot be decoded: ") + stbi_failure_reason());
-        return false;
+        return Refuse(error, Failure::DamagedData, std::string("image cannot be decoded: ") + stbi_failure_reason());
     }
     if (uint32_t(w) != width || uint32_t(h) != height) {
         stbi_image_free(rgba);
-        SetError(error, "image size changed while decoding");
-        return false;
+        return Refuse(error, Failure::DamagedData, "image size changed while decoding");
     }
     out.width = width;
     out.height = height;

@@ -1,14 +1,14 @@
 #include "Platform/NullGraphics.h"
 
 #include "Platform/Bmp.h"
+#include "Platform/Failure.h"
 
 namespace plat {
 
 NullGraphicsSettings NullGraphicsSettings::Defaults() {
     NullGraphicsSettings s;
-    for (PixelFormat f : {PixelFormat::R5G6B5, PixelFormat::X8R8G8B8})
-        for (auto [w, h] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}}) s.modes.push_back({w, h, 60, f});
     s.desktop = {1024, 768, 60, PixelFormat::X8R8G8B8};
+    s.modes = StandardDisplayModes(s.desktop);
     s.caps.maxTextureWidth = 2048;
     s.caps.maxTextureHeight = 2048;
     s.caps.maxPointSize = 64.0f;
@@ -29,7 +29,7 @@ public:
         : VertexBuffer(d, size, usage, format, pool), m_settings(s) {}
 
 protected:
-    bool OnLock() override { return !m_settings.failLocks; }
+    bool OnLock() override { return !m_settings.failLocks || Fail(Failure::Injected); }
     void OnUnlock(uint32_t, uint32_t, bool) override {}
 
 private:
@@ -42,7 +42,7 @@ public:
         : IndexBuffer(d, count, pool), m_settings(s) {}
 
 protected:
-    bool OnLock() override { return !m_settings.failLocks; }
+    bool OnLock() override { return !m_settings.failLocks || Fail(Failure::Injected); }
     void OnUnlock() override {}
 
 private:
@@ -55,7 +55,7 @@ public:
         : Texture(d, w, h, f, pool), m_settings(s) {}
 
 protected:
-    bool OnLock() override { return !m_settings.failLocks; }
+    bool OnLock() override { return !m_settings.failLocks || Fail(Failure::Injected); }
     void OnUnlock() override {}
 
 private:
@@ -91,7 +91,8 @@ bool NullGraphicsDevice::Clear(uint32_t flags, uint32_t color, float, uint32_t) 
 }
 
 bool NullGraphicsDevice::BeginScene() {
-    if (m_settings.failBeginScene || !GraphicsDevice::BeginScene()) return false;
+    if (m_settings.failBeginScene) return Fail(Failure::Injected);
+    if (!GraphicsDevice::BeginScene()) return false;
     Record({NullCallKind::BeginScene});
     return true;
 }
@@ -103,7 +104,8 @@ bool NullGraphicsDevice::EndScene() {
 }
 
 bool NullGraphicsDevice::Present() {
-    if (m_settings.failPresent || InScene()) return false;
+    if (m_settings.failPresent) return Fail(Failure::Injected);
+    if (InScene()) return Fail(Failure::InvalidCall);
     m_front = m_back;
     m_frontWidth = Params().backBufferWidth;
     m_frontHeight = Params().backBufferHeight;
@@ -113,7 +115,7 @@ bool NullGraphicsDevice::Present() {
 }
 
 bool NullGraphicsDevice::ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) {
-    if (m_front.empty()) return false;
+    if (m_front.empty()) return Fail(Failure::InvalidCall);
     pixels = m_front;
     width = m_frontWidth;
     height = m_frontHeight;
@@ -121,7 +123,8 @@ bool NullGraphicsDevice::ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t
 }
 
 bool NullGraphicsDevice::SaveFrontBuffer(const std::string& path) {
-    if (m_settings.failScreenshot || m_front.empty()) return false;
+    if (m_settings.failScreenshot) return Fail(Failure::Injected);
+    if (m_front.empty()) return Fail(Failure::InvalidCall);
     return WriteBmp(path, m_frontWidth, m_frontHeight, m_front.data(), m_frontWidth * 4);
 }
 
@@ -132,7 +135,7 @@ bool NullGraphicsDevice::OnReset(const PresentParams& params) {
     Record(c);
     if (m_settings.failResets > 0) {
         --m_settings.failResets;
-        return false;
+        return Fail(Failure::Injected);
     }
     m_back.assign(size_t(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
     return true;
@@ -200,13 +203,13 @@ NullGraphicsSystem::NullGraphicsSystem() : m_settings(NullGraphicsDefaults()) {}
 NullGraphicsSystem::NullGraphicsSystem(const NullGraphicsSettings& settings) : m_settings(settings) {}
 
 bool NullGraphicsSystem::GetAdapterModes(std::vector<DisplayMode>& modes) {
-    if (m_settings.failModeList) return false;
+    if (m_settings.failModeList) return Fail(Failure::Injected);
     modes = m_settings.modes;
     return true;
 }
 
 bool NullGraphicsSystem::GetAdapterDisplayMode(DisplayMode& mode) {
-    if (m_settings.failDesktopMode) return false;
+    if (m_settings.failDesktopMode) return Fail(Failure::Injected);
     mode = m_settings.desktop;
     return true;
 }
@@ -215,11 +218,15 @@ std::unique_ptr<GraphicsDevice> NullGraphicsSystem::CreateDevice(DeviceType type
                                                                  const PresentParams& params) {
     ++m_createAttempts;
     m_lastCreateParams = params;
-    if (type == DeviceType::Hardware ? m_settings.failCreateHardware : m_settings.failCreateReference)
+    if (type == DeviceType::Hardware ? m_settings.failCreateHardware : m_settings.failCreateReference) {
+        Fail(Failure::Injected);
         return nullptr;
+    }
     if (params.backBufferWidth == 0 || params.backBufferHeight == 0 ||
-        params.backBufferFormat == PixelFormat::Unknown)
+        params.backBufferFormat == PixelFormat::Unknown) {
+        Fail(Failure::InvalidCall);
         return nullptr;
+    }
     return std::make_unique<NullGraphicsDevice>(params, m_settings);
 }
 

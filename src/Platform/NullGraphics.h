@@ -24,8 +24,9 @@ struct NullGraphicsSettings {
     bool failScreenshot = false;
     bool failBeginScene = false;
 
-    // 640x480, 800x600 and 1024x768 at 16 and 32 bits, a 1024x768 32-bit
-    // desktop, no texture restrictions, 2048 texels and 64-pixel points.
+    // A 1024x768 32-bit desktop and its standard modes (640x480, 800x600
+    // and 1024x768 at 16 and 32 bits), no texture restrictions, 2048 texels
+    // and 64-pixel points.
     static NullGraphicsSettings Defaults();
 };
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Platform/Failure.h"
+
 namespace plat {
 
 namespace {
@@ -27,7 +29,7 @@ std::unique_ptr<Sprite> Sprite::Create(GraphicsDevice& device) {
 
 bool Sprite::Draw(Texture* texture, const Rect* src, const Vec2* scale, const Vec2* rotationCenter, float rotation,
                   const Vec2* translation, uint32_t color) {
-    if (!texture || texture->Device() != &m_device) return false;
+    if (!texture || texture->Device() != &m_device) return Fail(Failure::InvalidCall);
     const Rect r = src ? *src : Rect{0, 0, int32_t(texture->Width()), int32_t(texture->Height())};
     const float w = float(r.right - r.left), h = float(r.bottom - r.top);
     const Vec2 s = scale ? *scale : Vec2{1, 1};

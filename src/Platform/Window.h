@@ -44,6 +44,16 @@ constexpr uint8_t SCAN_PAUSE = 0xC5;
 
 enum class MessageBoxKind : uint32_t { Error, Information };
 
+// Where a full-screen window shows a client area of the given size on its
+// screen: scaled to fit with the aspect kept and centred, black bars round
+// it. A client area as large as the screen fills it exactly.
+struct ScreenRect {
+    int32_t x = 0, y = 0;
+    uint32_t width = 0, height = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+ScreenRect FitOnScreen(uint32_t clientWidth, uint32_t clientHeight, uint32_t screenWidth, uint32_t screenHeight);
+
 class Window {
 public:
     virtual ~Window() = default;
@@ -57,11 +67,20 @@ public:
     const std::string& Title() const { return m_title; }
     // Makes the client area exactly width x height, keeping the position.
     virtual bool SetClientSize(uint32_t width, uint32_t height) = 0;
-    // Full screen covers the display with the window (the mode change is
-    // the graphics device's); windowed gives the window its frame back.
+    // Full screen covers the desktop with the window, leaving the desktop's
+    // own mode alone; the client area keeps its size and is shown scaled to
+    // fit (FitOnScreen). Windowed gives the window its frame back.
     virtual bool SetFullScreen(bool fullScreen) = 0;
     virtual void Show() = 0;
+    // The client area: the back buffer's size, in full screen too.
     virtual void GetClientSize(uint32_t& width, uint32_t& height) const = 0;
+    // The pixels the window covers: the screen in full screen, the client
+    // area otherwise.
+    virtual void GetOutputSize(uint32_t& width, uint32_t& height) const = 0;
+    // Between the window's own pixels and client coordinates, through the
+    // full-screen fit. A point over a bar lies outside the client area.
+    void OutputToClient(int32_t& x, int32_t& y) const;
+    void ClientToOutput(int32_t& x, int32_t& y) const;
     bool IsFullScreen() const { return m_fullScreen; }
     bool HasFocus() const { return m_focus; }
 
@@ -82,6 +101,11 @@ public:
     // The SDL window behind it, null for the scripted backend.
     virtual SDL_Window* SdlHandle() const { return nullptr; }
 
+private:
+    // Where the client area shows in the window's pixels; false when
+    // either has no size.
+    bool ClientFit(ScreenRect& fit, uint32_t& clientWidth, uint32_t& clientHeight) const;
+
 protected:
     std::string m_title;
     bool m_fullScreen = false;
@@ -100,13 +124,17 @@ public:
     bool SetFullScreen(bool fullScreen) override;
     void Show() override { m_shown = true; }
     void GetClientSize(uint32_t& width, uint32_t& height) const override;
+    void GetOutputSize(uint32_t& width, uint32_t& height) const override;
     bool PollEvent(WindowEvent& event) override;
     void RequestQuit() override;
     void ShowCursor(bool show) override { m_cursorShown = show; }
     void WarpCursor(int32_t x, int32_t y) override;
     void ShowMessageBox(const std::string& title, const std::string& text, MessageBoxKind kind) override;
 
-    // Test side.
+    // Test side. The screen a full-screen window covers (0 x 0, the
+    // default: as large as the client area); mouse moves are pushed in its
+    // pixels and come out in client coordinates.
+    void SetScreenSize(uint32_t width, uint32_t height);
     void Push(const WindowEvent& event);
     void PushKey(uint8_t scanCode, bool down, bool alt = false);
     bool IsShown() const { return m_shown; }
@@ -123,6 +151,8 @@ private:
     bool m_shown = false;
     uint32_t m_width = 0;
     uint32_t m_height = 0;
+    uint32_t m_screenWidth = 0;
+    uint32_t m_screenHeight = 0;
     int32_t m_warpX = 0;
     int32_t m_warpY = 0;
     uint32_t m_warpCount = 0;

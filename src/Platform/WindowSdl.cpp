@@ -36,6 +36,8 @@ bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height
     }
     m_title = title;
     m_focus = false;
+    m_clientWidth = width;
+    m_clientHeight = height;
     return true;
 }
 
@@ -53,22 +55,35 @@ void SdlWindow::SetTitle(const std::string& title) {
 
 bool SdlWindow::SetClientSize(uint32_t width, uint32_t height) {
     if (!m_window || width == 0 || height == 0) return false;
+    // In full screen this is the size the window gets back when it leaves.
     SDL_SetWindowSize(m_window, int(width), int(height));
+    m_clientWidth = width;
+    m_clientHeight = height;
     return true;
 }
 
 bool SdlWindow::SetFullScreen(bool fullScreen) {
     if (!m_window) return false;
+    // A desktop-sized window rather than a mode switch: the desktop keeps
+    // its resolution however the game ends. The window is made borderless
+    // and as large as the display first, so it covers the screen where no
+    // window manager acts on the full-screen request (a virtual display).
     if (fullScreen) {
-        SDL_DisplayMode mode{};
-        SDL_GetWindowSize(m_window, &mode.w, &mode.h);
-        SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(m_window), &mode, &closest))
-            SDL_SetWindowDisplayMode(m_window, &closest);
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_window), &bounds) == 0) {
+            SDL_SetWindowBordered(m_window, SDL_FALSE);
+            SDL_SetWindowPosition(m_window, bounds.x, bounds.y);
+            SDL_SetWindowSize(m_window, bounds.w, bounds.h);
+        }
     }
-    if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN : 0) != 0) {
+    if (SDL_SetWindowFullscreen(m_window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         LogLine(std::string("SDL_SetWindowFullscreen failed: ") + SDL_GetError());
         return false;
+    }
+    if (!fullScreen) {
+        SDL_SetWindowBordered(m_window, SDL_TRUE);
+        SDL_SetWindowSize(m_window, int(m_clientWidth), int(m_clientHeight));
+        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     m_fullScreen = fullScreen;
     return true;
@@ -79,6 +94,15 @@ void SdlWindow::Show() {
 }
 
 void SdlWindow::GetClientSize(uint32_t& width, uint32_t& height) const {
+    if (m_fullScreen) {
+        width = m_clientWidth;
+        height = m_clientHeight;
+        return;
+    }
+    GetOutputSize(width, height);
+}
+
+void SdlWindow::GetOutputSize(uint32_t& width, uint32_t& height) const {
     int w = 0, h = 0;
     if (m_window) SDL_GetWindowSize(m_window, &w, &h);
     width = uint32_t(w);
@@ -121,6 +145,7 @@ bool SdlWindow::PollEvent(WindowEvent& event) {
                 event.type = WindowEventType::MouseMove;
                 event.x = e.motion.x;
                 event.y = e.motion.y;
+                OutputToClient(event.x, event.y);
                 return true;
             default: break;
         }
@@ -140,7 +165,9 @@ void SdlWindow::ShowCursor(bool show) {
 }
 
 void SdlWindow::WarpCursor(int32_t x, int32_t y) {
-    if (m_window) SDL_WarpMouseInWindow(m_window, x, y);
+    if (!m_window) return;
+    ClientToOutput(x, y);
+    SDL_WarpMouseInWindow(m_window, x, y);
 }
 
 void SdlWindow::ShowMessageBox(const std::string& title, const std::string& text, MessageBoxKind kind) {

@@ -15,6 +15,7 @@ public:
     bool SetFullScreen(bool fullScreen) override;
     void Show() override;
     void GetClientSize(uint32_t& width, uint32_t& height) const override;
+    void GetOutputSize(uint32_t& width, uint32_t& height) const override;
     bool PollEvent(WindowEvent& event) override;
     void RequestQuit() override;
     void ShowCursor(bool show) override;
@@ -25,6 +26,9 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     bool m_videoInit = false;
+    // The client size last asked for, which full screen keeps.
+    uint32_t m_clientWidth = 0;
+    uint32_t m_clientHeight = 0;
 };
 
 }  // namespace plat

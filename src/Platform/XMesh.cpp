@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Platform/Failure.h"
 #include "Platform/XMeshReader.h"
 
 namespace plat {
@@ -13,6 +14,7 @@ XMesh::XMesh(GraphicsDevice& device, MeshData data) : m_device(device), m_data(s
 std::unique_ptr<XMesh> XMesh::Create(GraphicsDevice& device, MeshData data, std::string& error) {
     if (data.vertices.size() > MESH_MAX_VERTICES) {
         error = "the mesh has " + std::to_string(data.vertices.size()) + " vertices, more than 16-bit indices reach";
+        Fail(Failure::DamagedData);
         return nullptr;
     }
     std::unique_ptr<XMesh> mesh(new XMesh(device, std::move(data)));
@@ -41,7 +43,10 @@ std::unique_ptr<XMesh> XMesh::Create(GraphicsDevice& device, MeshData data, std:
 std::unique_ptr<XMesh> XMesh::Load(GraphicsDevice& device, const void* bytes, size_t size,
                                    const std::string& fileName, std::string& error) {
     MeshData data;
-    if (!ReadXMesh(bytes, size, fileName, data, error)) return nullptr;
+    if (!ReadXMesh(bytes, size, fileName, data, error)) {
+        Fail(Failure::DamagedData);
+        return nullptr;
+    }
     std::unique_ptr<XMesh> mesh = Create(device, std::move(data), error);
     if (!mesh) error = fileName + ": " + error;
     return mesh;

@@ -1,6 +1,6 @@
 #include "World/CollidableObject.h"
 
-#include "World/LevelObject.h"
+#include <algorithm>
 
 PhysicsState::PhysicsState()
     : m_s32MassType(MASS_TYPE_MEDIUM),
@@ -30,8 +30,47 @@ CCollidableObject& CCollidableObject::operator=(const CCollidableObject& other) 
 }
 
 CCollidableObject::~CCollidableObject() {
+    ClearContacts();
     // Each holder drops this object from its list and from ours, so walk a
     // copy.
-    const std::vector<CLevelObject*> holders = m_pContactHolders;
-    for (CLevelObject* pHolder : holders) pHolder->ForgetContact(this);
+    const std::vector<CCollidableObject*> holders = m_pContactHolders;
+    for (CCollidableObject* pHolder : holders) pHolder->ForgetContact(this);
+}
+
+bool CCollidableObject::IsRecentContact(const CCollidableObject* pObject) const {
+    return std::any_of(m_RecentContacts.begin(), m_RecentContacts.end(),
+                       [pObject](const RecentContact& contact) { return contact.pObject == pObject; });
+}
+
+void CCollidableObject::AddContact(CCollidableObject* pPartner, float fSeconds) {
+    m_RecentContacts.push_back({pPartner, fSeconds});
+    pPartner->m_pContactHolders.push_back(this);
+}
+
+void CCollidableObject::CopyContactsFrom(const CCollidableObject& other) {
+    for (const RecentContact& contact : other.m_RecentContacts) AddContact(contact.pObject, contact.fSecondsLeft);
+}
+
+void CCollidableObject::TickContacts(float fSeconds) {
+    for (size_t i = m_RecentContacts.size(); i-- > 0;) {
+        m_RecentContacts[i].fSecondsLeft -= fSeconds;
+        if (m_RecentContacts[i].fSecondsLeft <= 0.0f) RemoveContactAt(i);
+    }
+}
+
+void CCollidableObject::RemoveContactAt(size_t index) {
+    std::vector<CCollidableObject*>& holders = m_RecentContacts[index].pObject->m_pContactHolders;
+    const auto it = std::find(holders.begin(), holders.end(), this);
+    if (it != holders.end()) holders.erase(it);
+    m_RecentContacts.erase(m_RecentContacts.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CCollidableObject::ForgetContact(const CCollidableObject* pObject) {
+    for (size_t i = m_RecentContacts.size(); i-- > 0;) {
+        if (m_RecentContacts[i].pObject == pObject) RemoveContactAt(i);
+    }
+}
+
+void CCollidableObject::ClearContacts() {
+    while (!m_RecentContacts.empty()) RemoveContactAt(m_RecentContacts.size() - 1);
 }

@@ -6,7 +6,6 @@
 #include "Platform/Math.h"
 
 struct DamageInfo;
-class CLevelObject;
 
 // Collision kinds: the level tests a pair when each one's kind is in the
 // other's collides-with mask.
@@ -41,9 +40,9 @@ struct PhysicsState {
 
 // Everything that takes part in the level's pairwise collision pass.
 //
-// Level objects remember the partners they recently hurt by pointer. Every
-// collidable knows which level objects hold it in such a list, so that an
-// object going away leaves no pointer behind.
+// Level objects and shields remember the partners they recently hurt by
+// pointer. Every collidable knows which objects hold it in such a list, so
+// that an object going away leaves no pointer behind.
 class CCollidableObject {
 public:
     CCollidableObject();
@@ -62,12 +61,32 @@ public:
     // The object's position.
     virtual const plat::Vec3* GetCollisionData() = 0;
 
+    // Partners this object recently hurt, which take no contact damage from
+    // it again until their time runs out.
+    struct RecentContact {
+        CCollidableObject* pObject;
+        float fSecondsLeft;
+    };
+    // Drops a partner from the recent-contact list (it went away).
+    void ForgetContact(const CCollidableObject* pObject);
+    bool IsRecentContact(const CCollidableObject* pObject) const;
+
     CCollisionObject m_CollisionObject;
     uint8_t m_u8CollisionKind;
     uint8_t m_u8CollidesWith;
     PhysicsState m_Physics;
+    std::vector<RecentContact> m_RecentContacts;
+
+protected:
+    void AddContact(CCollidableObject* pPartner, float fSeconds);
+    // The other's partners, with their times, become this object's too.
+    void CopyContactsFrom(const CCollidableObject& other);
+    // Counts the partners' times down; those run out are dropped.
+    void TickContacts(float fSeconds);
+    void ClearContacts();
 
 private:
-    friend class CLevelObject;
-    std::vector<CLevelObject*> m_pContactHolders;
+    void RemoveContactAt(size_t index);
+
+    std::vector<CCollidableObject*> m_pContactHolders;
 };

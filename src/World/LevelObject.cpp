@@ -49,22 +49,34 @@ void CollectLeaves(const std::shared_ptr<CollisionBoxNode>& root, CollisionBoxNo
 
 CLevelObject::CLevelObject() { Reset(); }
 
-CLevelObject::CLevelObject(const CLevelObject& other)
-    : CCollidableObject(other),
-      CDisplayObject3D(other),
-      m_s32ComplexDepth(other.m_s32ComplexDepth),
-      m_SubObjects(other.m_SubObjects),
-      m_fHullMax(other.m_fHullMax),
-      m_EffectTravel(other.m_EffectTravel),
-      m_pDestroySound(other.m_pDestroySound),
-      m_EffectDestroy(other.m_EffectDestroy),
-      m_fCurSpeed(other.m_fCurSpeed),
-      m_fYaw(other.m_fYaw),
-      m_fPitch(other.m_fPitch),
-      m_fRoll(other.m_fRoll),
-      m_fHull(other.m_fHull),
-      m_u8Flags(other.m_u8Flags),
-      m_bRemoved(other.m_bRemoved) {
+CLevelObject::CLevelObject(const CLevelObject& other) : CCollidableObject(other), CDisplayObject3D(other) {
+    *this = other;
+}
+
+CLevelObject& CLevelObject::operator=(const CLevelObject& other) {
+    if (this == &other) return *this;
+    ClearContacts();
+    CCollidableObject::operator=(other);
+    CDisplayObject3D::operator=(other);
+    m_s32ComplexDepth = other.m_s32ComplexDepth;
+    m_SubObjects = other.m_SubObjects;
+    m_fHullMax = other.m_fHullMax;
+    m_EffectTravel = other.m_EffectTravel;
+    m_pDestroySound = other.m_pDestroySound;
+    m_EffectDestroy = other.m_EffectDestroy;
+    m_fCurSpeed = other.m_fCurSpeed;
+    m_fYaw = other.m_fYaw;
+    m_fPitch = other.m_fPitch;
+    m_fRoll = other.m_fRoll;
+    m_fHull = other.m_fHull;
+    m_u8Flags = other.m_u8Flags;
+    m_bRemoved = other.m_bRemoved;
+    RepointFrom(other);
+    CopyContactsFrom(other);
+    return *this;
+}
+
+void CLevelObject::RepointFrom(const CLevelObject& other) {
     // Pointers into the original would follow the original around.
     CCollisionObject& collision = m_CollisionObject;
     Repoint(collision.m_pObjectMatrix, &other.m_WorldMatrix, &m_WorldMatrix);
@@ -77,22 +89,19 @@ CLevelObject::CLevelObject(const CLevelObject& other)
         Repoint(sub.m_CollisionObject.m_pFinalMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
         Repoint(sub.m_CollisionObject.m_pfScale, &other.m_fScale, &m_fScale);
     }
-    Repoint(m_EffectTravel.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
-    Repoint(m_EffectDestroy.m_pOwnerMatrix, &other.m_FinalMatrix, &m_FinalMatrix);
-    for (const RecentContact& contact : other.m_RecentContacts) {
-        AddContact(contact.pObject);
-        m_RecentContacts.back().fSecondsLeft = contact.fSecondsLeft;
+    for (CEffect* pEffect : {&m_EffectTravel, &m_EffectDestroy}) {
+        if (pEffect->GetOwnerMatrix() == &other.m_FinalMatrix) pEffect->SetOwnerMatrix(&m_FinalMatrix);
     }
 }
 
-CLevelObject::~CLevelObject() { ClearContacts(); }
+CLevelObject::~CLevelObject() = default;
 
 bool CLevelObject::Reset() {
     CDisplayObject3D::Reset();
     m_s32ComplexDepth = 0;
     m_fHullMax = 0.0f;
-    m_EffectTravel = LevelObjectEffect{};
-    m_EffectDestroy = LevelObjectEffect{};
+    m_EffectTravel = CEffect{};
+    m_EffectDestroy = CEffect{};
     m_pDestroySound = nullptr;
     m_fCurSpeed = m_fYaw = m_fPitch = m_fRoll = m_fHull = 0.0f;
     m_u8Flags = LEVEL_OBJECT_INACTIVE;
@@ -121,9 +130,9 @@ bool CLevelObject::ParseKeywords(CDataBuffer& buffer) {
     if (buffer.IsKeyword("HullMax")) {
         m_fHullMax = m_fHull = buffer.GetFloat();
     } else if (buffer.IsKeyword("EffectTravel")) {
-        m_EffectTravel.m_strName = buffer.GetString();
+        CopyEffectAsset(buffer.GetString(), m_EffectTravel);
     } else if (buffer.IsKeyword("EffectDestroy")) {
-        m_EffectDestroy.m_strName = buffer.GetString();
+        CopyEffectAsset(buffer.GetString(), m_EffectDestroy);
     } else if (buffer.IsKeyword("SoundDestroy")) {
         g_Assets.GetAsset(buffer.GetString(), m_pDestroySound);
     } else if (buffer.IsKeyword("OuterCollisionRadius")) {
@@ -213,7 +222,7 @@ void CLevelObject::AttachCollision(bool bSpeedSource) {
 void CLevelObject::Spawn() {
     m_EffectTravel.SetOwnerMatrix(&m_FinalMatrix);
     m_EffectDestroy.SetOwnerMatrix(&m_FinalMatrix);
-    if (m_EffectTravel.IsLoaded()) m_EffectTravel.Activate();
+    if (IsEffectLoaded(m_EffectTravel)) m_EffectTravel.Activate();
     m_u8Flags = 0;
     AttachCollision(true);
 }
@@ -258,10 +267,7 @@ void CLevelObject::Update() {
 
     for (CLevelMultiSubObject& sub : m_SubObjects) sub.m_VecPosition = position + sub.m_VecOffset * m_fScale;
 
-    for (size_t i = m_RecentContacts.size(); i-- > 0;) {
-        m_RecentContacts[i].fSecondsLeft -= dt;
-        if (m_RecentContacts[i].fSecondsLeft <= 0.0f) RemoveContactAt(i);
-    }
+    TickContacts(dt);
 
     UpdateMatrix();
 }
@@ -318,7 +324,7 @@ bool CLevelObject::Collide(CCollidableObject& other) {
             std::fabs(plat::Vec3Length(otherVelocity) - plat::Vec3Length(m_Physics.m_VecVelocity)) *
             COLLISION_SPEED_FACTORS[static_cast<size_t>(s32Type)];
         info.m_fHullDamage = info.m_fShieldDamage = fDamage;
-        AddContact(&other);
+        AddContact(&other, CONTACT_GRACE_SECONDS);
     }
     return other.TakeDamage(info);
 }
@@ -362,7 +368,7 @@ void CLevelObject::ApplyHitSpin(const DamageInfo& info, float fSeconds) {
 }
 
 void CLevelObject::Destroy() {
-    if (m_EffectDestroy.IsLoaded()) m_EffectDestroy.Activate();
+    if (IsEffectLoaded(m_EffectDestroy)) m_EffectDestroy.Activate();
     if (m_pDestroySound) {
         if (auto* pVoice = dynamic_cast<CSoundBuffer3D*>(m_pDestroySound->GetBuffer())) {
             pVoice->SetPosition(plat::Vec3TransformCoord(m_VecPosition, g_ChaseCamera.m_ViewMatrix));
@@ -370,31 +376,4 @@ void CLevelObject::Destroy() {
         }
     }
     m_u8Flags = LEVEL_OBJECT_INACTIVE;
-}
-
-bool CLevelObject::IsRecentContact(const CCollidableObject* pObject) const {
-    return std::any_of(m_RecentContacts.begin(), m_RecentContacts.end(),
-                       [pObject](const RecentContact& contact) { return contact.pObject == pObject; });
-}
-
-void CLevelObject::AddContact(CCollidableObject* pObject) {
-    m_RecentContacts.push_back({pObject, CONTACT_GRACE_SECONDS});
-    pObject->m_pContactHolders.push_back(this);
-}
-
-void CLevelObject::RemoveContactAt(size_t index) {
-    std::vector<CLevelObject*>& holders = m_RecentContacts[index].pObject->m_pContactHolders;
-    const auto it = std::find(holders.begin(), holders.end(), this);
-    if (it != holders.end()) holders.erase(it);
-    m_RecentContacts.erase(m_RecentContacts.begin() + static_cast<std::ptrdiff_t>(index));
-}
-
-void CLevelObject::ForgetContact(const CCollidableObject* pObject) {
-    for (size_t i = m_RecentContacts.size(); i-- > 0;) {
-        if (m_RecentContacts[i].pObject == pObject) RemoveContactAt(i);
-    }
-}
-
-void CLevelObject::ClearContacts() {
-    while (!m_RecentContacts.empty()) RemoveContactAt(m_RecentContacts.size() - 1);
 }

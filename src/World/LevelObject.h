@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Display/DisplayObject3D.h"
+#include "Effects/Effect.h"
 #include "Platform/Math.h"
 #include "World/CollidableObject.h"
 #include "World/LevelMultiSubObject.h"
@@ -23,20 +24,6 @@ inline constexpr float MAX_HIT_SPIN_PER_SECOND = 1.5707964f;
 // sets it.
 extern plat::Matrix g_LevelViewProjMatrix;
 
-// A travel or destroy effect of a level object, named by its script. The
-// effect system plays these; until it does, a named effect is remembered
-// but never plays, so a destroyed object is removed on its next update.
-struct LevelObjectEffect {
-    bool IsLoaded() const { return !m_strName.empty(); }
-    void SetOwnerMatrix(const plat::Matrix* pMatrix) { m_pOwnerMatrix = pMatrix; }
-    void Activate() {}
-    bool IsActive() const { return false; }
-    void Update(float /*fSeconds*/) {}
-
-    std::string m_strName;
-    const plat::Matrix* m_pOwnerMatrix = nullptr;
-};
-
 // Scripted scenery (asteroids, debris, planets): a mesh in the world that
 // moves, spins, loses hull on contact and can be destroyed with an effect
 // and a sound. Its collision can be split into one sub-object per leaf box
@@ -46,17 +33,14 @@ class CLevelObject : public CCollidableObject, public CDisplayObject3D {
 public:
     ASSET_TYPE_NAME(CLevelObject)
 
-    struct RecentContact {
-        CCollidableObject* pObject;
-        float fSecondsLeft;
-    };
-
     CLevelObject();
     // Every field; the copy's collision object, sub-objects and effects are
     // placed by the copy's own matrices, and the copy's recent partners know
     // it holds them.
     CLevelObject(const CLevelObject& other);
-    CLevelObject& operator=(const CLevelObject&) = delete;
+    // The same as the copy, onto an existing object; its old partners are
+    // let go first.
+    CLevelObject& operator=(const CLevelObject& other);
     ~CLevelObject() override;
 
     bool Reset() override;
@@ -82,16 +66,13 @@ public:
     // A tree from the mesh to the complex depth and one sub-object per leaf;
     // then the collision object from the mesh's shape.
     void RebuildComplexCollision();
-    // Drops a partner from the recent-contact list (it went away).
-    void ForgetContact(const CCollidableObject* pObject);
-    bool IsRecentContact(const CCollidableObject* pObject) const;
 
     int32_t m_s32ComplexDepth;
     std::vector<CLevelMultiSubObject> m_SubObjects;
     float m_fHullMax;
-    LevelObjectEffect m_EffectTravel;
+    CEffect m_EffectTravel;
     CSound3D* m_pDestroySound;
-    LevelObjectEffect m_EffectDestroy;
+    CEffect m_EffectDestroy;
     float m_fCurSpeed;
     float m_fYaw;
     float m_fPitch;
@@ -99,14 +80,15 @@ public:
     float m_fHull;
     uint8_t m_u8Flags;
     uint8_t m_bRemoved;
-    std::vector<RecentContact> m_RecentContacts;
 
 private:
-    void AddContact(CCollidableObject* pObject);
-    void RemoveContactAt(size_t index);
-    void ClearContacts();
+    // Pointers into the other object now point into this one.
+    void RepointFrom(const CLevelObject& other);
     // Points the collision object and the sub-objects at this object's
     // matrices, scale and (when it had one) speed.
     void AttachCollision(bool bSpeedSource);
+
+protected:
+    // Physic-effect objects take a hit's spin the same way.
     void ApplyHitSpin(const DamageInfo& info, float fSeconds);
 };

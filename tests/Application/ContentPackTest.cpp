@@ -13,6 +13,7 @@
 #include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
 #include "Platform/Clock.h"
+#include "Ships/Ship.h"
 #include "Sound/Sound.h"
 #include "Support/FatalErrorHook.h"
 #include "Support/TempDir.h"
@@ -46,6 +47,11 @@ TEST(ContentPack, StartsTheGameHeadlessAndLoadsEveryAsset) {
     CLevelObject* pPlanet = nullptr;
     g_Assets.GetAsset<CLevelObject>("Planet", pPlanet, false);
     EXPECT_NE(pPlanet, nullptr);
+    for (const char* name : {"Beth", "Razor", "TargetDrone"}) {
+        CShip* pShip = nullptr;
+        g_Assets.GetAsset<CShip>(name, pShip, false);
+        EXPECT_NE(pShip, nullptr) << name;
+    }
 
     EXPECT_EQ(CatchFatalError([&] {
                   for (int i = 0; i < 10; ++i) {

@@ -22,6 +22,14 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/Sound2Ds.txt",         "Scripts/Sound3Ds.txt",  "Scripts/DisplayObject2Ds.txt",
         "Scripts/LevelObjects.txt",     "Scripts/GameConstants.txt",
         "Scripts/Skybox.txt",           "Scripts/lasers.txt",    "Scripts/LensFlares.txt",
+        "Scripts/Levels.txt",           "Scripts/PhysicEffectObjects.txt",
+        "Scripts/3DAnimSeqs.txt",       "Scripts/ParticleSytems.txt", "Scripts/EffectSystems.txt",
+        "Scripts/HUDComponents.txt", "Scripts/HUDSimpleTextComponents.txt", "Scripts/HUDTextBoxComponents.txt",
+        "Scripts/HUDTextTableComponents.txt", "Scripts/HUDTextInputComponents.txt",
+        "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
+        "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
+        "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
+        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",
         "Scripts/Menus/Main.txt",
     };
     return scripts;

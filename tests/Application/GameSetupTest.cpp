@@ -117,6 +117,17 @@ TEST_F(GameConstantsTest, ReadsEntriesAndKeepsTheFirstOfARepeatedName) {
     EXPECT_EQ(g_GameConstants.at("Big"), 2147483647);
 }
 
+TEST_F(GameConstantsTest, ValuesTakeEveryFormOfAScriptInteger) {
+    ASSERT_EQ(Load("Projectile Hex 0x1F\nProjectile Binary b101\nProjectile Octal 017\n"
+                   "Projectile Minus -0x10\nProjectile Plus +8\n"),
+              kNoFatalError);
+    EXPECT_EQ(g_GameConstants.at("Hex"), 31);
+    EXPECT_EQ(g_GameConstants.at("Binary"), 5);
+    EXPECT_EQ(g_GameConstants.at("Octal"), 15);
+    EXPECT_EQ(g_GameConstants.at("Minus"), -16);
+    EXPECT_EQ(g_GameConstants.at("Plus"), 8);
+}
+
 TEST_F(GameConstantsTest, StopsQuietlyAtTheFirstOtherToken) {
     struct Case {
         const char* text;
@@ -147,6 +158,7 @@ TEST_F(GameConstantsTest, EntryCutShortIsFatal) {
          "Game constant <A> has no integer value in Scripts\\GameConstants.txt"},
         {"Projectile A\nProjectile B 2\n",
          "Game constant <A> has no integer value in Scripts\\GameConstants.txt"},
+        {"Projectile A bad\n", "Game constant <A> has no integer value in Scripts\\GameConstants.txt"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Load(c.text), c.message) << c.text;

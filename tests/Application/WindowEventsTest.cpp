@@ -129,6 +129,56 @@ TEST_F(WindowEventsTest, AltEnterTogglesFullScreenOnceAndSavesTheMode) {
     EXPECT_EQ(g_Display.GetDisplayMode().m_u16Width, 800);
 }
 
+// Full screen covers a screen larger than the mode: the window keeps the
+// mode's client size, the device its back buffer, and the mouse arrives in
+// the mode's pixels, through Alt+Enter and a focus change alike.
+TEST_F(WindowEventsTest, FullScreenKeepsTheModeOnALargerScreenThroughAltEnterAndFocus) {
+    Window().SetScreenSize(1280, 1024);
+    StartGame();
+    auto expectFullScreen = [&] {
+        ASSERT_TRUE(g_Display.GetDisplayMode().m_bFullScreen);
+        EXPECT_TRUE(Window().IsFullScreen());
+        uint32_t cw = 0, ch = 0, ow = 0, oh = 0;
+        Window().GetClientSize(cw, ch);
+        Window().GetOutputSize(ow, oh);
+        EXPECT_EQ(cw, 800u);
+        EXPECT_EQ(ch, 600u);
+        EXPECT_EQ(ow, 1280u);
+        EXPECT_EQ(oh, 1024u);
+        const plat::PresentParams& p = g_Display.GetD3DDevice()->Params();
+        EXPECT_EQ(p.backBufferWidth, 800u);
+        EXPECT_EQ(p.backBufferHeight, 600u);
+        EXPECT_FALSE(p.windowed);
+        // The screen's centre is the mode's centre.
+        plat::WindowEvent move = Event(plat::WindowEventType::MouseMove);
+        move.x = 640;
+        move.y = 512;
+        Window().Push(move);
+        plat::WindowEvent e;
+        ASSERT_TRUE(Window().PollEvent(e));
+        EXPECT_EQ(e.x, 400);
+        EXPECT_EQ(e.y, 300);
+    };
+    expectFullScreen();
+
+    HandleWindowEvent(Key(plat::SCAN_RETURN, true, true));
+    EXPECT_FALSE(Window().IsFullScreen());
+    uint32_t ow = 0, oh = 0;
+    Window().GetOutputSize(ow, oh);
+    EXPECT_EQ(ow, 640u);
+    EXPECT_EQ(oh, 480u);
+    HandleWindowEvent(Key(plat::SCAN_RETURN, true, true));
+    expectFullScreen();
+
+    HandleWindowEvent(Event(plat::WindowEventType::FocusLost));
+    EXPECT_NE(g_Game.m_u8PauseReasons, 0);
+    HandleWindowEvent(Event(plat::WindowEventType::FocusGained));
+    EXPECT_EQ(g_Game.m_u8PauseReasons, 0);
+    expectFullScreen();
+    Frame(16);
+    EXPECT_TRUE(g_Display.m_bReady);
+}
+
 TEST_F(WindowEventsTest, AltSSavesAScreenshotAndReportsAFailedOne) {
     StartGame();
     Frame(16);

@@ -8,7 +8,9 @@
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -147,6 +149,33 @@ TEST_F(ConfigTest, TheFirstRunWritesTheDocumentedFileAndReadsItBackUnchanged) {
     EXPECT_EQ(reread.GetDisplayMode(0, false), (DisplayModeRecord{640, 480, 0, 0, 32, 0}));
 
     ASSERT_TRUE(reread.Save());
+    EXPECT_EQ(m_Dir.Read("config.ini"), DEFAULT_FILE);
+}
+
+// A save killed between writing its temporary file and the rename leaves
+// the temporary behind; the next start removes it, and nothing else.
+TEST_F(ConfigTest, LoadingRemovesLeftoverTemporariesOfDeadSaves) {
+    m_Dir.Write("config.ini", DEFAULT_FILE);
+    const std::string self = std::to_string(getpid());
+    const char* leftovers[] = {"config.ini.tmp999999999_0", "Config.ini.tmp999999999_12"};
+    const std::string ours = "config.ini.tmp" + self + "_3";  // this process starts, so no save of it runs
+    // Not of the game's making, or another file's.
+    const char* kept[] = {"config.ini.tmp", "config.ini.tmpx_1", "config.ini.tmp12", "config.ini.tmp1_2_3",
+                          "other.ini.tmp999999999_0", "config.ini.bak"};
+    for (const char* name : leftovers) m_Dir.Write(name, "half");
+    m_Dir.Write(ours, "half");
+    for (const char* name : kept) m_Dir.Write(name, "mine");
+    // A temporary of a process that still runs may be in the middle of its
+    // save (pid 1 always runs).
+    m_Dir.Write("config.ini.tmp1_0", "busy");
+
+    CConfig config;
+    LoadInto(config);
+    EXPECT_TRUE(config.m_bCreated);
+    for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / ours));
+    for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / "config.ini.tmp1_0"));
     EXPECT_EQ(m_Dir.Read("config.ini"), DEFAULT_FILE);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Core/Log.h"
 #include "Display/RenderStates.h"
+#include "Platform/Failure.h"
 #include "Platform/NullGraphics.h"
 #include "Support/TempDir.h"
 
@@ -233,6 +234,21 @@ TEST_F(DisplayTest, FailedDeviceResetIsRecoverable) {
     ASSERT_TRUE(g_Display.SetDisplayMode(Mode(800, 600, false)));
     EXPECT_TRUE(g_Display.m_bReady);
     EXPECT_NE(g_Display.GetD3DXSprite(), nullptr);
+}
+
+// The same line on every machine: the file named from src/, and the
+// platform layer's own code for why the call failed.
+TEST_F(DisplayTest, AFailedPlatformCallIsLoggedFromSrcWithTheReason) {
+    ASSERT_TRUE(g_Display.SetDisplayMode(Mode(640, 480, false)));
+    m_system->Settings().failResets = 1;
+    EXPECT_FALSE(g_Display.SetDisplayMode(Mode(800, 600, false)));
+    const std::string log = Log();
+    const size_t at = log.find("Error in Display/Display.cpp #");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    EXPECT_NE(line.find(" - m_pD3DDev->Reset(m_D3DPParms) hr=" + std::to_string(uint32_t(Failure::Injected))),
+              std::string::npos)
+        << line;
 }
 
 TEST_F(DisplayTest, UnmatchedModeOnResetLeavesTheDisplayRecoverable) {

@@ -8,6 +8,7 @@
 #include "Display/Display.h"
 #include "MenuFixture.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(MenuActionsTest, EachActionAndWhatItChanges) {
         {"vsync", BUTTON_ACTION_SET_DISP_VSYNC, 5, "", [] { return g_PendingDisplayMode.m_bVSync == 1; }},
         {"full screen", BUTTON_ACTION_SET_DISP_FULL, 0, "", [] { return g_PendingDisplayMode.m_bFullScreen == 0; }},
         {"music volume", BUTTON_ACTION_SET_MUSIC_VOLUME, FloatBits(0.25f), "",
-         [] { return g_MenuSeams.GetMusicVolume() == 0.25f; }},
+         [] { return g_Music.m_fVolume == 0.25f; }},
         {"effects volume", BUTTON_ACTION_SET_SFX_VOLUME, FloatBits(0.5f), "", [] { return g_Sound.m_fMasterVolume == 0.5f; }},
         {"set key off a key text", BUTTON_ACTION_SET_KEY, 0x01020000, "",
          [] { return g_Config.m_KeyBindings == g_Config.m_DefaultKeyBindings; }},

@@ -11,6 +11,7 @@
 #include "Platform/AudioNull.h"
 #include "Platform/PlatformLog.h"
 #include "Support/TempDir.h"
+#include "Support/WaveFile.h"
 
 // Runs the real OpenAL device with its file-writing output and reads back
 // what it mixed.
@@ -77,27 +78,7 @@ protected:
     // Closes the device (which completes the file) and reads the samples.
     Take Finish() {
         m_pDevice.reset();
-        Take take(m_Channels);
-        const std::string bytes = m_Dir.Read("mixed.wav");
-        size_t offset = 12;
-        while (offset + 8 <= bytes.size()) {
-            uint32_t size = 0;
-            std::memcpy(&size, bytes.data() + offset + 4, 4);
-            if (bytes.compare(offset, 4, "data") == 0) {
-                const size_t end = std::min(bytes.size(), offset + 8 + size);
-                const size_t frame = 2 * m_Channels;
-                for (size_t at = offset + 8; at + frame <= end; at += frame) {
-                    for (int c = 0; c < m_Channels; ++c) {
-                        int16_t sample = 0;
-                        std::memcpy(&sample, bytes.data() + at + 2 * c, 2);
-                        take[c].push_back(sample);
-                    }
-                }
-                break;
-            }
-            offset += 8 + size + (size & 1);
-        }
-        return take;
+        return ReadWaveChannels(m_Dir.Read("mixed.wav"), m_Channels);
     }
 
     // The stretches where the sound was heard, as peak levels per channel

@@ -4,8 +4,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Platform/Bmp.h"
+#include "Platform/Failure.h"
+#include "Platform/Image.h"
 #include "Platform/NullGraphics.h"
 #include "Platform/Sprite.h"
 #include "Platform/Window.h"
@@ -205,6 +208,36 @@ TEST_F(NullDevice, ResourcesMayOutliveTheirDevice) {
     tex.reset();  // nothing to tell; no crash
 }
 
+TEST_F(NullDevice, FailuresRecordWhy) {
+    const auto objectsAlive = [&] {
+        auto buffer = m_device->CreateVertexBuffer(64, 0, FVF_POSITION, Pool::Default);
+        return m_device->Reset(m_device->Params());
+    };
+    const auto cutShortImage = [] {
+        const uint8_t bmp[] = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+        Image image;
+        return DecodeImage(bmp, sizeof bmp, image);
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> call;
+        Failure why;
+    };
+    const Case cases[] = {
+        {"state out of range", [&] { return m_device->SetRenderState(RenderState::Count, 0); }, Failure::InvalidCall},
+        {"reset with objects alive", objectsAlive, Failure::ObjectsAlive},
+        {"unsupported texture", [&] { return bool(m_device->CreateTexture(4, 4, PixelFormat::R5G6B5, Pool::Managed)); },
+         Failure::NotSupported},
+        {"damaged image", cutShortImage, Failure::DamagedData},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fail(Failure::None);
+        EXPECT_FALSE(c.call());
+        EXPECT_EQ(LastFailure(), uint32_t(c.why));
+    }
+}
+
 TEST_F(NullDevice, TexturesOfBothFormats) {
     EXPECT_FALSE(m_device->CreateTexture(4, 4, PixelFormat::X8R8G8B8, Pool::Managed));
     EXPECT_FALSE(m_device->CreateTexture(0, 4, PixelFormat::A8R8G8B8, Pool::Managed));
@@ -283,6 +316,34 @@ TEST(Bmp, WritesBottomUpRowsWithPadding) {
     EXPECT_FALSE(WriteBmp((dir.Path() / "missing" / "b.bmp").string(), 3, 2, pixels, 12));
     EXPECT_FALSE(WriteBmp(path, 0, 2, pixels, 12));
     EXPECT_FALSE(WriteBmp(path, 3, 2, pixels, 8));  // pitch shorter than a row
+}
+
+TEST(DisplayModes, StandardSizesThatFitTheDesktopAndItsOwnAtBothDepths) {
+    auto sizes = [](const std::vector<DisplayMode>& modes, PixelFormat format) {
+        std::vector<std::pair<uint32_t, uint32_t>> out;
+        for (const DisplayMode& m : modes) {
+            EXPECT_EQ(m.refreshRate, 75u);
+            if (m.format == format) out.push_back({m.width, m.height});
+        }
+        return out;
+    };
+    using Sizes = std::vector<std::pair<uint32_t, uint32_t>>;
+    const Sizes all = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1600, 900}, {1920, 1080}};
+    EXPECT_EQ(sizes(StandardDisplayModes({1920, 1200, 75, PixelFormat::X8R8G8B8}), PixelFormat::X8R8G8B8),
+              [&] { Sizes s = all; s.push_back({1920, 1200}); return s; }());
+    // 1280x1024 is taller than this desktop, 1920x1080 larger.
+    const auto wide = StandardDisplayModes({1600, 900, 75, PixelFormat::X8R8G8B8});
+    const Sizes fitting = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1600, 900}};
+    EXPECT_EQ(sizes(wide, PixelFormat::R5G6B5), fitting);
+    EXPECT_EQ(sizes(wide, PixelFormat::X8R8G8B8), fitting);
+    EXPECT_EQ(wide.size(), fitting.size() * 2);
+    EXPECT_EQ(wide.front().format, PixelFormat::R5G6B5);
+    // A desktop of an odd size lists itself among the standard ones.
+    const auto laptop = StandardDisplayModes({1366, 768, 75, PixelFormat::X8R8G8B8});
+    EXPECT_EQ(sizes(laptop, PixelFormat::X8R8G8B8), (Sizes{{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1366, 768}}));
+    // A desktop smaller than every standard size still has its own.
+    EXPECT_EQ(sizes(StandardDisplayModes({600, 400, 75, PixelFormat::X8R8G8B8}), PixelFormat::R5G6B5),
+              (Sizes{{600, 400}}));
 }
 
 }  // namespace

@@ -171,4 +171,55 @@ TEST(Image, RefusesDamagedAndOversizedData) {
     EXPECT_FALSE(plat::DecodeImage(nullptr, 0, image));
 }
 
+// Headers that claim far more pixels than follow them: each must be refused
+// before anything is allocated for the picture.
+TEST(Image, RefusesDataCutShort) {
+    // TGA, 32-bit true colour, 16384 x 2048, and no pixels.
+    const Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x40, 0x00, 0x08, 32, 0x28};
+    // BMP, 24-bit, 16384 x 2048: file and info headers only.
+    Bytes bmp = {'B', 'M'};
+    for (uint32_t v : {54u, 0u, 54u, 40u, 16384u, 2048u}) Put32(bmp, v);
+    Put16(bmp, 1);
+    Put16(bmp, 24);
+    for (int i = 0; i < 6; ++i) Put32(bmp, 0);
+    // PNG, 1 x 1, whose IDAT claims nearly 2 GiB, in 100 bytes.
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                 0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0, 0x1F, 0x15, 0xC4, 0x89,
+                 0x7F, 0xFF, 0xFF, 0xF0, 'I', 'D', 'A', 'T'};
+    png.resize(100, 0x78);
+
+    // Real images, each one byte short of whole.
+    auto rgba = ToRgba(kPixels);
+    Bytes realPng, realTga, realRleTga;
+    ASSERT_TRUE(stbi_write_png_to_func(Append, &realPng, 3, 2, 4, rgba.data(), 3 * 4));
+    ASSERT_TRUE(stbi_write_tga_to_func(Append, &realRleTga, 3, 2, 4, rgba.data()));
+    stbi_write_tga_with_rle = 0;
+    ASSERT_TRUE(stbi_write_tga_to_func(Append, &realTga, 3, 2, 4, rgba.data()));
+    stbi_write_tga_with_rle = 1;
+    Bytes realBmp = MakeBmp(3, 2, kPixels, 24), realBmp8 = MakeBmp(3, 2, kPixels, 8);
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"tga header", tga},
+        {"bmp header", bmp},
+        {"png chunk", png},
+        {"png", Bytes(realPng.begin(), realPng.end() - 1)},
+        {"tga", Bytes(realTga.begin(), realTga.end() - 1)},
+        {"rle tga", Bytes(realRleTga.begin(), realRleTga.end() - 1)},
+        {"bmp24", Bytes(realBmp.begin(), realBmp.end() - 1)},
+        {"bmp8", Bytes(realBmp8.begin(), realBmp8.end() - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::Image image;
+        std::string error;
+        EXPECT_FALSE(plat::DecodeImage(c.bytes.data(), c.bytes.size(), image, &error));
+        EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+        EXPECT_TRUE(image.pixels.empty());
+    }
+}
+
 }  // namespace

@@ -256,7 +256,6 @@ TEST_F(LevelObjectTest, UpdateTurnsMovesPushesAndSpinsInItsOrder) {
 TEST_F(LevelObjectTest, ACopyIsPlacedByItsOwnMatrices) {
     auto original = Spawn(std::string(kRock) + " ComplexCollisionsDiv 2", {0, 0, 0});
     ASSERT_FALSE(original->m_SubObjects.empty());
-    original->m_EffectTravel.m_strName = "Trail";
     CLevelObject copy(*original);
     EXPECT_EQ(copy.m_CollisionObject.m_pObjectMatrix, &copy.m_WorldMatrix);
     EXPECT_EQ(copy.m_CollisionObject.m_pFinalMatrix, &copy.m_FinalMatrix);
@@ -267,8 +266,8 @@ TEST_F(LevelObjectTest, ACopyIsPlacedByItsOwnMatrices) {
         EXPECT_EQ(sub.m_CollisionObject.m_pFinalMatrix, &copy.m_FinalMatrix);
         EXPECT_EQ(sub.m_CollisionObject.m_pfScale, &copy.m_fScale);
     }
-    EXPECT_EQ(copy.m_EffectTravel.m_pOwnerMatrix, &copy.m_FinalMatrix);
-    EXPECT_EQ(copy.m_EffectDestroy.m_pOwnerMatrix, &copy.m_FinalMatrix);
+    EXPECT_EQ(copy.m_EffectTravel.GetOwnerMatrix(), &copy.m_FinalMatrix);
+    EXPECT_EQ(copy.m_EffectDestroy.GetOwnerMatrix(), &copy.m_FinalMatrix);
     // The copy moves on its own.
     const plat::Vec3 elsewhere{50, 0, 0};
     copy.SetPosition(&elsewhere);

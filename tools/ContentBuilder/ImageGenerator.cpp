@@ -1,5 +1,7 @@
 #include "ImageGenerator.h"
 
+#include "ShipImageGenerator.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,7 +10,9 @@
 #include <iostream>
 #include <vector>
 
+#include "HUDGenerator.h"
 #include "Platform/Bmp.h"
+#include "EffectGenerator.h"
 #include "SkyGenerator.h"
 
 namespace fs = std::filesystem;
@@ -140,4 +144,7 @@ void GenerateImages(const fs::path& graphicsDir) {
     Sprites(graphicsDir);
     Textures(graphicsDir);
     GenerateSkyImages(graphicsDir);
+    GenerateEffectImages(graphicsDir);
+    GenerateHUDImages(graphicsDir);
+    GenerateShipImages(graphicsDir);
 }

@@ -1,6 +1,6 @@
 // Builds the runnable game folder: the hand-written scripts, the generated
 // images, meshes and sounds packed into the three store-only archives, and
-// an empty music folder.
+// the music folder with the pack's tunes.
 //
 //   ContentBuilder <content dir> <game dir> <staging dir>
 #include <filesystem>
@@ -11,6 +11,7 @@
 
 #include "ImageGenerator.h"
 #include "MeshGenerator.h"
+#include "MusicGenerator.h"
 #include "SoundGenerator.h"
 
 namespace fs = std::filesystem;
@@ -55,5 +56,6 @@ int main(int argc, char** argv) {
         std::cerr << "ContentBuilder: cannot create the music folder: " << ec.message() << "\n";
         return 1;
     }
+    if (!GenerateMusic(gameDir / "Music")) return 1;
     return 0;
 }

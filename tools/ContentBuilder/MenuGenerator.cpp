@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double kRate = 22050.0;
+constexpr double kRate = SOUND_SAMPLE_RATE;
 constexpr double kPi = 3.14159265358979323846;
 
 // A short rising blip, quieter and rounder than the click.

@@ -1,5 +1,8 @@
 #include "MeshGenerator.h"
 
+#include "EffectGenerator.h"
+#include "ShipMeshGenerator.h"
+
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +11,8 @@
 #include <vector>
 
 #include "Platform/Math.h"
+
+#include "LevelGenerator.h"
 
 namespace {
 
@@ -217,10 +222,13 @@ void GenerateMeshes(const std::filesystem::path& meshesDir) {
         {"Asteroid.x", MakeAsteroidMesh()},
         {"Planet.x", MakePlanetMesh()},
         {"Shield.x", MakeShieldMesh()},
+        {"Gunship.x", MakeGunshipMesh()},
     };
     for (const auto& [name, text] : files) {
         std::ofstream out(meshesDir / name, std::ios::binary);
         out << text;
         if (!out) std::cerr << "ContentBuilder: cannot write " << (meshesDir / name).string() << "\n";
     }
+    GenerateLevelMeshes(meshesDir);
+    GenerateEffectMeshes(meshesDir);
 }

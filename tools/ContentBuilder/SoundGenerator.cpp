@@ -1,6 +1,7 @@
 #include "SoundGenerator.h"
 
 #include "MenuGenerator.h"
+#include "ShipSoundGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uint32_t kRate = 22050;
+constexpr uint32_t kRate = SOUND_SAMPLE_RATE;
 constexpr double kPi = 3.14159265358979323846;
 
 void PutU16(std::string& out, uint16_t v) {
@@ -27,6 +28,35 @@ void PutU32(std::string& out, uint32_t v) {
     PutU16(out, static_cast<uint16_t>(v >> 16));
 }
 
+}  // namespace
+
+void WriteWave(const fs::path& path, const std::vector<double>& samples) {
+    std::string data;
+    for (double s : samples) {
+        const double clipped = std::clamp(s, -1.0, 1.0);
+        PutU16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0))));
+    }
+    std::string file = "RIFF";
+    PutU32(file, static_cast<uint32_t>(36 + data.size()));
+    file += "WAVEfmt ";
+    PutU32(file, 16);
+    PutU16(file, 1);  // PCM
+    PutU16(file, 1);  // mono
+    PutU32(file, kRate);
+    PutU32(file, kRate * 2);
+    PutU16(file, 2);
+    PutU16(file, 16);
+    file += "data";
+    PutU32(file, static_cast<uint32_t>(data.size()));
+    file += data;
+    std::ofstream out(path, std::ios::binary);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out) {
+        std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
+    }
+}
+
+namespace {
 
 size_t Frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
 
@@ -76,38 +106,26 @@ std::vector<double> MenuClick() {
     return out;
 }
 
-}  // namespace
-
-// Samples from -1 to 1, clipped, as a RIFF WAVE file.
-void WriteWave(const fs::path& path, const std::vector<double>& samples) {
-    std::string data;
-    for (double s : samples) {
-        const double clipped = std::clamp(s, -1.0, 1.0);
-        PutU16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0))));
+// Two quick rising beeps: a lock-on.
+std::vector<double> LockOn() {
+    const size_t n = Frames(0.16);
+    std::vector<double> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double beep = std::fmod(t, 0.08);
+        const double hz = t < 0.08 ? 1500.0 : 2000.0;
+        out[i] = 0.5 * std::min(1.0, (0.07 - beep) * 200.0) * (beep < 0.07 ? 1.0 : 0.0) * std::sin(2.0 * kPi * hz * t);
     }
-    std::string file = "RIFF";
-    PutU32(file, static_cast<uint32_t>(36 + data.size()));
-    file += "WAVEfmt ";
-    PutU32(file, 16);
-    PutU16(file, 1);  // PCM
-    PutU16(file, 1);  // mono
-    PutU32(file, kRate);
-    PutU32(file, kRate * 2);
-    PutU16(file, 2);
-    PutU16(file, 16);
-    file += "data";
-    PutU32(file, static_cast<uint32_t>(data.size()));
-    file += data;
-    std::ofstream out(path, std::ios::binary);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!out) {
-        std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
-    }
+    return out;
 }
+
+}  // namespace
 
 void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "Laser.wav", LaserShot());
     WriteWave(soundsDir / "Explosion.wav", Explosion());
     WriteWave(soundsDir / "MenuClick.wav", MenuClick());
+    WriteWave(soundsDir / "LockOn.wav", LockOn());
+    GenerateShipSounds(soundsDir);
     GenerateMenuSounds(soundsDir);
 }

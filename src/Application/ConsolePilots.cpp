@@ -1,0 +1,5 @@
+#include "Application/ConsolePilots.h"
+
+void GivePlayerShipToComputer() {}
+
+void GivePlayerShipBack() {}

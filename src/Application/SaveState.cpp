@@ -1,0 +1,87 @@
+#include "Application/SaveState.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "Application/GameSetup.h"
+#include "Core/DataBuffer.h"
+#include "Core/Log.h"
+#include "Definitions/Characters.h"
+#include "Platform/Files.h"
+
+CSaveState g_SaveState;
+
+namespace {
+
+// A whole token of an optional minus and decimal digits that fits 32 bits.
+bool ParseValue(const char* pszToken, int32_t& s32Out) {
+    const char* p = pszToken;
+    if (*p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    errno = 0;
+    char* pEnd = nullptr;
+    const long long s64 = std::strtoll(pszToken, &pEnd, 10);
+    if (*pEnd != '\0' || errno == ERANGE || s64 < INT32_MIN || s64 > INT32_MAX) return false;
+    s32Out = static_cast<int32_t>(s64);
+    return true;
+}
+
+}  // namespace
+
+CSaveState::CSaveState() { Reset(); }
+
+bool CSaveState::Reset() {
+    m_bCreated = 0;
+    m_bReady = 0;
+    m_s32Values.fill(0);
+    m_s32Values[0] = 1;
+    return true;
+}
+
+bool CSaveState::Load(const std::string& strPath) {
+    m_strFileName = strPath;
+    CDataBuffer buffer;
+    // A first run has no file and keeps the reset row.
+    if (buffer.Open(strPath, " ")) {
+        for (int32_t& s32Value : m_s32Values) {
+            if (buffer.IsEnd()) break;
+            ParseValue(buffer.GetToken(), s32Value);
+            buffer.Advance();
+        }
+        buffer.Release();
+    }
+    // The first character is never locked, whatever the file says.
+    m_s32Values[0] = 1;
+    m_bCreated = 1;
+    m_bReady = 1;
+    return true;
+}
+
+bool CSaveState::Save() const {
+    if (m_strFileName.empty()) return false;
+    std::string strText;
+    for (int32_t s32Value : m_s32Values) strText += std::to_string(s32Value) + " ";
+    if (!plat::WriteFileAtomic(m_strFileName, strText)) {
+        g_Log.Write("Couldn't save the progress file " + m_strFileName + "; the previous one is kept");
+        return false;
+    }
+    return true;
+}
+
+bool CSaveState::IsUnlocked(uint8_t u8Kind, uint32_t u32Index) const {
+    return u8Kind == UNLOCK_CHARACTER && u32Index < m_s32Values.size() && m_s32Values[u32Index] == 1;
+}
+
+void CSaveState::UnlockCharacter(std::string* pResult) {
+    const int32_t s32Character = LookupNameValue(g_GameSettings.m_strPlayerShip, CHARACTER_KEYWORDS);
+    for (size_t i = 0; i < CHARACTER_UNLOCK_ORDER.size(); ++i) {
+        if (CHARACTER_UNLOCK_ORDER[i] != s32Character) continue;
+        int32_t& s32Next = m_s32Values[i + 1];
+        if (s32Next != 0) return;
+        s32Next = 1;
+        if (pResult && i + 1 < CHARACTER_UNLOCK_ORDER.size()) {
+            *pResult = std::string("New Character Unlocked: ") + CHARACTER_NAMES[CHARACTER_UNLOCK_ORDER[i + 1]];
+        }
+        return;
+    }
+}
