@@ -4,10 +4,18 @@
 
 #include "Core/AssetStore.h"
 #include "Core/DataBuffer.h"
+#include "Core/WordWrap.h"
+#include "Display/Font2D.h"
+#include "Display/TextMaster.h"
+#include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/ListLinks.h"
 #include "MenuSystem/MenuImage.h"
+#include "MenuSystem/MenuInputConfigText.h"
+#include "MenuSystem/MenuLinks.h"
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuScript.h"
+#include "MenuSystem/MenuText.h"
 
 namespace {
 
@@ -26,10 +34,39 @@ struct ObjectType {
 // The object classes a menu script can name.
 constexpr ObjectType OBJECT_TYPES[] = {
     {"Image", Make<CMenuImage>},
+    {"Text", Make<CMenuText>},
     {"timer", Make<CMenuTimer>},
+    {"Simple_Link", Make<CMenuObjectLink>},
+    {"Single_Active_Link", Make<CSingleActiveLink>},
+    {"List_Link", Make<CListLink>},
+    {"Text_Input_Link", Make<CTextInputLink>},
     {"Click_Through", Make<CClickThrough>},
+    {"Input_Config", Make<CMenuInputConfigText>},
+    {"All_Active_Link", Make<CAllActiveLink>},
+    {"Input_Config_Link", Make<CConfigurationLink>},
+    {"Text_Line_Link", Make<CTextLine>},
+    {"Special_Text", Make<CSpecialMenuText>},
     {"Setting", Make<CSetSetting>},
+    {"auto_text_list", Make<CAutoTextList>},
 };
+
+// A wrapped text stays registered but shows as one copy per line.
+void AppendWrappedLines(CMenuText& text, std::vector<CMenuObject*>& objects) {
+    FontSpec nominal = text.m_Font;
+    nominal.m_u32PointSize = text.m_u32NominalSize;
+    std::vector<std::string> lines;
+    WordWrap(text.m_strText, nominal, static_cast<float>(text.m_u32WrapWidth), lines);
+    CFont2D* pFont = g_TextMaster.GetFont(nominal);
+    const float fLineHeight = pFont ? static_cast<float>(pFont->m_u32LineHeight) : 0.0f;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto* pLine = new CMenuText(text);
+        pLine->m_strText = lines[i];
+        pLine->MoveStartBy(0.0f, static_cast<float>(i) * fLineHeight);
+        pLine->SetDefaultName();
+        g_Assets.Add(pLine);
+        objects.push_back(pLine);
+    }
+}
 
 }  // namespace
 
@@ -65,21 +102,26 @@ bool CMenu::Init(CDataBuffer& buffer) {
     return true;
 }
 
-bool CMenu::CreateObject(CMenu& menu, CDataBuffer& buffer) {
+bool CMenu::CreateObject(std::vector<CMenuObject*>& objects, CDataBuffer& buffer) {
     if (buffer.IsKeyword("*break")) return true;
     for (const ObjectType& type : OBJECT_TYPES) {
         if (!buffer.IsKeyword(type.pszKeyword)) continue;
         CMenuObject* pObject = type.make();
         g_Assets.Add(pObject);
         pObject->Init(buffer);
-        menu.m_Objects.push_back(pObject);
+        auto* pText = dynamic_cast<CMenuText*>(pObject);
+        if (pText && pText->m_bWrap && std::string(type.pszKeyword) == "Text") {
+            AppendWrappedLines(*pText, objects);
+        } else {
+            objects.push_back(pObject);
+        }
         return true;
     }
     return false;
 }
 
 bool CMenu::ParseKeywords(CDataBuffer& buffer) {
-    if (CreateObject(*this, buffer)) return true;
+    if (CreateObject(m_Objects, buffer)) return true;
     if (buffer.IsKeyword("use")) {
         const std::string strFile = buffer.GetString();
         CDataBuffer file;

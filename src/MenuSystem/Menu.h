@@ -28,9 +28,9 @@ public:
     // An object type keyword makes an object; then the menu keywords.
     bool ParseKeywords(CDataBuffer& buffer) override;
 
-    // Makes the object a type keyword names, registers it and appends it;
-    // false when the token is no type keyword.
-    static bool CreateObject(CMenu& menu, CDataBuffer& buffer);
+    // Makes the object a type keyword names, registers it and appends it
+    // (to a menu or a link); false when the token is no type keyword.
+    static bool CreateObject(std::vector<CMenuObject*>& objects, CDataBuffer& buffer);
 
     // The passes over the objects.
     void ApplySettings();

@@ -12,6 +12,8 @@
 #include "Display/Display.h"
 #include "Input/Input.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/ListLinks.h"
+#include "MenuSystem/MenuInputConfigText.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuSeams.h"
@@ -61,7 +63,8 @@ void CMenuObject::DoAction(bool bSettingsOnly) {
             break;
         case BUTTON_ACTION_NEXT_IN_LIST:
         case BUTTON_ACTION_PREV_IN_LIST:
-            if (m_pListLink) g_MenuSeams.StepListLink(*m_pListLink, m_s32Action == BUTTON_ACTION_NEXT_IN_LIST);
+            if (m_pListLink && m_s32Action == BUTTON_ACTION_NEXT_IN_LIST) m_pListLink->Next();
+            if (m_pListLink && m_s32Action == BUTTON_ACTION_PREV_IN_LIST) m_pListLink->Prev();
             break;
         case BUTTON_ACTION_ACTIVATE:
             m_bActivated = 1;
@@ -82,7 +85,7 @@ void CMenuObject::DoAction(bool bSettingsOnly) {
             g_Game.EndGame();
             break;
         case BUTTON_ACTION_SET_DEFUALT_INPUT:
-            g_MenuSeams.ResetKeyTextsToDefaults();
+            ResetKeyTextsToDefaults();
             break;
         case BUTTON_ACTION_TOGGLE_GAME_INPUT:
             ToggleGameInput();
@@ -230,5 +233,5 @@ void CMenuObject::SetKey() {
     if (s32Action < 0 || s32Action >= static_cast<int32_t>(GAME_ACTION_COUNT)) return;
     g_Config.m_KeyBindings[static_cast<size_t>(s32Action)] = DataHigh();
     g_Input.m_KeyBindings = g_Config.m_KeyBindings;
-    g_MenuSeams.ShowKeyOnKeyTexts(static_cast<uint32_t>(s32Action), m_u32Data);
+    ShowKeyOnKeyTexts(static_cast<uint32_t>(s32Action), m_u32Data);
 }

@@ -1,8 +1,5 @@
 #include "MenuSystem/MenuImage.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "Application/FatalError.h"
 #include "Definitions/MenuTables.h"
 #include "Display/Cursor.h"
@@ -17,44 +14,8 @@ namespace {
 
 constexpr uint32_t COLOR_JUMP_MS = 1000;
 constexpr uint32_t FADE_STEP_MS = 30;
-constexpr uint32_t REPEAT_FROM_MS = 300;
-constexpr uint32_t REPEAT_TO_MS = 500;
-
-float MoveToward(float fCurrent, float fTarget, float fStep, bool bUp) {
-    return bUp ? std::clamp(fCurrent + fStep, 0.0f, fTarget) : std::clamp(fCurrent - fStep, fTarget, 1.0f);
-}
-
-MenuColor ReadArgb(CDataBuffer& buffer) {
-    MenuColor color;
-    color.a = buffer.GetByte() / 255.0f;
-    color.r = buffer.GetByte() / 255.0f;
-    color.g = buffer.GetByte() / 255.0f;
-    color.b = buffer.GetByte() / 255.0f;
-    return color;
-}
-
-uint32_t ToArgb(const MenuColor& c) {
-    auto byte = [](float f) { return static_cast<uint32_t>(std::clamp(std::lround(f * 255.0f), 0L, 255L)); };
-    return (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
-}
 
 }  // namespace
-
-void MenuColorFadeStep(MenuColor& current, const MenuColor& target, const MenuColor& source, uint32_t u32FadeSteps) {
-    const float fSteps = static_cast<float>(std::max<uint32_t>(u32FadeSteps, 1));
-    current.a = MoveToward(current.a, target.a, std::fabs(target.a - source.a) / fSteps, target.a >= source.a);
-    current.r = MoveToward(current.r, target.r, std::fabs(target.r - source.r) * 0.1f, target.r >= source.r);
-    current.g = MoveToward(current.g, target.g, std::fabs(target.g - source.g) * 0.1f, target.g >= source.g);
-    current.b = MoveToward(current.b, target.b, std::fabs(target.b - source.b) * 0.1f, target.b >= source.b);
-}
-
-MenuColor MenuClickFlash(const MenuColor& highlight) {
-    MenuColor flash = highlight;
-    flash.r = std::clamp(flash.r + 0.1f, 0.0f, 1.0f);
-    flash.b = std::clamp(flash.b + 0.1f, 0.0f, 1.0f);
-    flash.g = std::clamp(flash.g - 0.1f, 0.0f, 1.0f);
-    return flash;
-}
 
 CMenuImage::CMenuImage() { CMenuImage::Reset(); }
 
@@ -100,9 +61,9 @@ bool CMenuImage::ParseImageKeyword(CDataBuffer& buffer) {
         else if (buffer.IsKeyword("absolute")) m_s32ScaleType = 1;
         else if (buffer.IsKeyword("propotional")) m_s32ScaleType = 2;
     } else if (buffer.IsKeyword("Diffuse")) {
-        m_HighlightColor = m_CurrentColor = ReadArgb(buffer);
+        m_HighlightColor = m_CurrentColor = ReadMenuColor(buffer);
     } else if (buffer.IsKeyword("Color")) {
-        m_CurrentColor = m_RestColor = ReadArgb(buffer);
+        m_CurrentColor = m_RestColor = ReadMenuColor(buffer);
     } else if (buffer.IsKeyword("Fade_Steps")) {
         m_u32FadeSteps = buffer.GetInt();
     } else if (buffer.IsKeyword("Scale_XY")) {
@@ -161,14 +122,9 @@ void CMenuImage::Update() {
         m_bActivated = 1;
         if (!bWasActivated && m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_ACTIVATE);
     }
-    const uint8_t u8Left = g_Input.m_Mouse.m_u8History[0];
-    const uint32_t u32Now = plat::TimeMs();
-    const uint32_t u32Held = u32Now - m_u32PressTime;
-    const bool bRepeat = (u8Left & KEY_HISTORY_DOWN) && u32Held > REPEAT_FROM_MS && u32Held < REPEAT_TO_MS;
-    if (IsNewPress(u8Left) || bRepeat) {
+    if (MenuClickFires(m_u32PressTime)) {
         DoAction(false);
         if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
-        m_u32PressTime = u32Now;
     }
 }
 
@@ -199,7 +155,7 @@ void CMenuImage::Render() {
     } else {
         FadeStep();
     }
-    pImage->m_D3DCDiffuseColor = ToArgb(m_CurrentColor);
+    pImage->m_D3DCDiffuseColor = MenuColorToArgb(m_CurrentColor);
     pImage->Draw();
     // Other users share the display object.
     pImage->m_D3DCDiffuseColor = 0xFFFFFFFF;

@@ -11,6 +11,7 @@
 #include "Core/Timer.h"
 #include "Definitions/MenuTables.h"
 #include "Display/Display.h"
+#include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/MenuSeams.h"
 
 namespace {
@@ -251,6 +252,13 @@ void CMenuObject::SetDataByte(CDataBuffer& buffer, bool bChar) {
     m_u32Data = (m_u32Data & ~(0xFFu << u32Shift)) | (static_cast<uint32_t>(u8Value) << u32Shift);
 }
 
+template <class T>
+void CMenuObject::FindListLink(CDataBuffer& buffer) {
+    T* pLink = nullptr;
+    g_Assets.GetAsset(buffer.GetString(), pLink);
+    m_pListLink = pLink;
+}
+
 bool CMenuObject::ReadDataKeyword(CDataBuffer& buffer) {
     if (buffer.IsKeyword("data")) {
         m_u32Data = buffer.GetInt();
@@ -271,11 +279,11 @@ bool CMenuObject::ReadDataKeyword(CDataBuffer& buffer) {
     } else if (buffer.IsKeyword("data_link")) {
         m_u32Data = static_cast<uint32_t>(buffer.GetSymbol());
     } else if (buffer.IsKeyword("data_list_link")) {
-        m_pListLink = g_MenuSeams.FindListLink("class CListLink", buffer.GetString());
+        FindListLink<CListLink>(buffer);
     } else if (buffer.IsKeyword("data_auto_text_list")) {
-        m_pListLink = g_MenuSeams.FindListLink("class CAutoTextList", buffer.GetString());
+        FindListLink<CAutoTextList>(buffer);
     } else if (buffer.IsKeyword("data_config_link")) {
-        m_pListLink = g_MenuSeams.FindListLink("class CConfigurationLink", buffer.GetString());
+        FindListLink<CConfigurationLink>(buffer);
     } else if (buffer.IsKeyword("data_string")) {
         m_strData = buffer.GetString();
     } else {

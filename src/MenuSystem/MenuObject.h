@@ -115,6 +115,8 @@ private:
     void SetPlayerName();
     void SetKey();
     bool ReadDataKeyword(CDataBuffer& buffer);
+    template <class T>
+    void FindListLink(CDataBuffer& buffer);
     void SetDataByte(CDataBuffer& buffer, bool bChar);
     bool ReadPositionKeyword(CDataBuffer& buffer);
 };

@@ -59,6 +59,15 @@ CMenuFileGuard::~CMenuFileGuard() {
     --s_nNesting;
 }
 
+CMenuBraceGuard::CMenuBraceGuard(const std::string& strLink) {
+    if (s_nNesting >= MENU_SCRIPT_MAX_NESTING) {
+        FatalError("Menu links nest more than %d deep at %s", MENU_SCRIPT_MAX_NESTING, strLink.c_str());
+    }
+    ++s_nNesting;
+}
+
+CMenuBraceGuard::~CMenuBraceGuard() { --s_nNesting; }
+
 void CMenuFileGuard::OpenMain(CDataBuffer& buffer, const std::string& strName) {
     if (!OpenMenuScript(buffer, strName)) FatalError("Unable to find main menu file");
     s_OpenFiles.assign(1, Canonical(strName));

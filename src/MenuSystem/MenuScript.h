@@ -25,5 +25,14 @@ public:
     static void OpenMain(CDataBuffer& buffer, const std::string& strName);
 };
 
+// A link's braces, which count toward the same nesting limit as files.
+class CMenuBraceGuard {
+public:
+    explicit CMenuBraceGuard(const std::string& strLink);
+    ~CMenuBraceGuard();
+    CMenuBraceGuard(const CMenuBraceGuard&) = delete;
+    CMenuBraceGuard& operator=(const CMenuBraceGuard&) = delete;
+};
+
 // Opens a menu file with the menu tokenising; false when it cannot be read.
 bool OpenMenuScript(CDataBuffer& buffer, const std::string& strName);

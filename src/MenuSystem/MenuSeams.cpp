@@ -1,6 +1,5 @@
 #include "MenuSystem/MenuSeams.h"
 
-#include "Application/FatalError.h"
 
 MenuSeams DefaultMenuSeams() {
     MenuSeams seams;
@@ -8,14 +7,9 @@ MenuSeams DefaultMenuSeams() {
     seams.GetLevelState = [](uint32_t&, uint32_t&) { return false; };
     seams.SetLevelState = [](uint32_t, uint32_t) {};
     seams.SetFocusInfoVisible = [](bool) {};
-    // No link of any kind exists yet, so every name is missing, as the
-    // store would report it.
-    seams.FindListLink = [](const char* pszTypeName, const std::string&) -> CListLink* {
-        FatalError("No assets of type <%s> are currently stored", pszTypeName);
-    };
-    seams.StepListLink = [](CListLink&, bool) {};
-    seams.ResetKeyTextsToDefaults = [] {};
-    seams.ShowKeyOnKeyTexts = [](uint32_t, uint32_t) {};
+    seams.PlayerCharacter = [] { return -1; };
+    seams.RunningLevelName = [] { return std::string(); };
+    seams.CampaignText = [](int32_t) { return std::string(); };
     seams.RefreshTextBoxes = [] {};
     return seams;
 }

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <string>
 
-class CListLink;
-
 // Where the menus reach subsystems that are not built yet. Each entry
 // stands in for the call named beside it and does nothing (or answers as a
 // first run) until that subsystem lands and the entry is pointed at it.
@@ -17,15 +15,13 @@ struct MenuSeams {
     void (*SetLevelState)(uint32_t u32State, uint32_t u32SavedState);
     // CHUD::SetFocusInfoVisible on the game's HUD.
     void (*SetFocusInfoVisible)(bool bVisible);
-    // The list links' lookup by class ("class CListLink", "class
-    // CAutoTextList", "class CConfigurationLink") and CListLink::Next/Prev.
-    CListLink* (*FindListLink)(const char* pszTypeName, const std::string& strName);
-    void (*StepListLink)(CListLink& link, bool bForward);
-    // SET_DEFUALT_INPUT over every key text (CMenuInputConfigText).
-    void (*ResetKeyTextsToDefaults)();
-    // SET_KEY: every key text of this action takes the binding and rebuilds
-    // its text.
-    void (*ShowKeyOnKeyTexts)(uint32_t u32Action, uint32_t u32Data);
+    // The running level's ship slot 0 (the player's): its character, -1
+    // without a ready level; and the level's name, empty without one.
+    int32_t (*PlayerCharacter)();
+    std::string (*RunningLevelName)();
+    // The current campaign's title, stage, quote and quote origin for the
+    // special texts 3 to 6.
+    std::string (*CampaignText)(int32_t s32SpecialText);
     // SET_PLAYER_NAME: every other text box (CMenuTextInput) reloads.
     void (*RefreshTextBoxes)();
 };

@@ -15,7 +15,7 @@ TEST_F(MenuTest, ScriptsThatEndTheProgramAndScriptsThatLoad) {
         const char* fatal;
     };
     const Case cases[] = {
-        {"a type no parser knows", "menu a\n Text x\n", "Unknown Keyword found when parsing menus: <Text>"},
+        {"a type no parser knows", "menu a\n Widget x\n", "Unknown Keyword found when parsing menus: <Widget>"},
         {"an image size without an image", "menu a\n Image i\n width 5\n",
          "CMenuImage::Parse.width - No Display Object has been assigned to image i"},
         {"an unknown action", "menu a\n Setting s\n action DUMMY\n", "CMenuObject::ParseKeywords - Unknown Button Action"},
@@ -27,11 +27,17 @@ TEST_F(MenuTest, ScriptsThatEndTheProgramAndScriptsThatLoad) {
         {"an absolute import", "import /etc/passwd\n", "Unable to import file: /etc/passwd"},
         {"a data byte index of 4", "menu a\n Setting s\n u8_data 4 1\n", "Menu object s: data byte index 4 is above 3"},
         {"a data half index of 2", "menu a\n Setting s\n u16_data 2 1\n", "Menu object s: data half index 2 is above 1"},
-        {"a list link before links exist", "menu a\n Setting s\n data_list_link l\n",
+        {"a list link that is not there", "menu a\n Setting s\n data_list_link l\n",
          "No assets of type <class CListLink> are currently stored"},
+        {"a link left open", "menu a\n Simple_Link { Setting s\n bogus }\n",
+         "Links must end with a '}' after listing sub-objects. <bogus>, <s>"},
+        {"a link with a base", "menu a\n Simple_Link base x\n", "Sorry 'base' keyword is not defined for CMenuObjectLink"},
+        {"a button file of another link", "menu a\n Input_Config_Link keys button_template Scripts\\Menus\\Button.txt\n",
+         "CConfigurationLink::AddButton - Only All_Active_Links may be used in Configuration Links"},
         {"a missing base menu", "menu c\nmenu a\n base b\n", "Unable to find asset \"b\" of type <class CMenu>"},
         {"a missing sound", "sound_click Nope\n", "No assets of type <class CSound2D> are currently stored"},
     };
+    m_Dir.Write("Scripts/Menus/Button.txt", "Simple_Link { }\n");
     for (const Case& c : cases) {
         EXPECT_EXIT(
             {
