@@ -16,6 +16,7 @@
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuScript.h"
 #include "MenuSystem/MenuText.h"
+#include "MenuSystem/MenuTextInput.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr ObjectType OBJECT_TYPES[] = {
     {"Image", Make<CMenuImage>},
     {"Text", Make<CMenuText>},
     {"timer", Make<CMenuTimer>},
+    {"Text_Box", Make<CMenuTextInput>},
     {"Simple_Link", Make<CMenuObjectLink>},
     {"Single_Active_Link", Make<CSingleActiveLink>},
     {"List_Link", Make<CListLink>},

@@ -14,6 +14,7 @@
 #include "MenuSystem/InvisibleObjects.h"
 #include "MenuSystem/ListLinks.h"
 #include "MenuSystem/MenuInputConfigText.h"
+#include "MenuSystem/MenuTextInput.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuSeams.h"
@@ -225,7 +226,7 @@ void CMenuObject::SetPlayerName() {
     if (m_strData == g_GameSettings.m_strPlayerName || !CConfig::IsStorableText(m_strData)) return;
     g_GameSettings.m_strPlayerName = m_strData;
     SaveAndReloadConfig();
-    g_MenuSeams.RefreshTextBoxes();
+    RefreshTextBoxes(this);
 }
 
 void CMenuObject::SetKey() {

@@ -10,7 +10,7 @@ MenuSeams DefaultMenuSeams() {
     seams.PlayerCharacter = [] { return -1; };
     seams.RunningLevelName = [] { return std::string(); };
     seams.CampaignText = [](int32_t) { return std::string(); };
-    seams.RefreshTextBoxes = [] {};
+    seams.LayoutHUDForScreen = [] {};
     return seams;
 }
 

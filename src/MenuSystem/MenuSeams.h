@@ -22,8 +22,9 @@ struct MenuSeams {
     // The current campaign's title, stage, quote and quote origin for the
     // special texts 3 to 6.
     std::string (*CampaignText)(int32_t s32SpecialText);
-    // SET_PLAYER_NAME: every other text box (CMenuTextInput) reloads.
-    void (*RefreshTextBoxes)();
+    // CHUD::LayoutForScreen on the game's HUD, which places the HUD pieces
+    // the text boxes are made of.
+    void (*LayoutHUDForScreen)();
 };
 
 // The do-nothing entries.
