@@ -15,6 +15,7 @@
 #include "MenuSystem/MenuLinks.h"
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuScript.h"
+#include "MenuSystem/MenuSlider.h"
 #include "MenuSystem/MenuText.h"
 #include "MenuSystem/MenuTextInput.h"
 
@@ -49,6 +50,7 @@ constexpr ObjectType OBJECT_TYPES[] = {
     {"Text_Line_Link", Make<CTextLine>},
     {"Special_Text", Make<CSpecialMenuText>},
     {"Setting", Make<CSetSetting>},
+    {"Slider", Make<CMenuSlider>},
     {"auto_text_list", Make<CAutoTextList>},
 };
 
