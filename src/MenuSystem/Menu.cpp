@@ -7,6 +7,7 @@
 #include "Core/WordWrap.h"
 #include "Display/Font2D.h"
 #include "Display/TextMaster.h"
+#include "MenuSystem/ComplexText.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
 #include "MenuSystem/ListLinks.h"
@@ -44,6 +45,7 @@ constexpr ObjectType OBJECT_TYPES[] = {
     {"List_Link", Make<CListLink>},
     {"Text_Input_Link", Make<CTextInputLink>},
     {"Click_Through", Make<CClickThrough>},
+    {"Complex_Text", Make<CComplexText>},
     {"Input_Config", Make<CMenuInputConfigText>},
     {"All_Active_Link", Make<CAllActiveLink>},
     {"Input_Config_Link", Make<CConfigurationLink>},
@@ -108,6 +110,13 @@ bool CMenu::Init(CDataBuffer& buffer) {
 
 bool CMenu::CreateObject(std::vector<CMenuObject*>& objects, CDataBuffer& buffer) {
     if (buffer.IsKeyword("*break")) return true;
+    // Tooltips are only looked up by the links that show them.
+    if (buffer.IsKeyword("tool_tip")) {
+        auto* pTip = new CToolTip();
+        g_Assets.Add(pTip);
+        pTip->Init(buffer);
+        return true;
+    }
     for (const ObjectType& type : OBJECT_TYPES) {
         if (!buffer.IsKeyword(type.pszKeyword)) continue;
         CMenuObject* pObject = type.make();

@@ -36,6 +36,8 @@ bool LeavesGameFolder(const std::string& strCanonical) {
 
 }  // namespace
 
+bool MenuFileStaysInside(const std::string& strName) { return !LeavesGameFolder(Canonical(strName)); }
+
 bool OpenMenuScript(CDataBuffer& buffer, const std::string& strName) {
     buffer.AddSingleCharTokens(MENU_SCRIPT_SINGLE_CHARS);
     return buffer.Open(strName, MENU_SCRIPT_SEPARATORS);

@@ -34,5 +34,9 @@ public:
     CMenuBraceGuard& operator=(const CMenuBraceGuard&) = delete;
 };
 
+// Whether a file name that a menu script gives stays inside the game
+// folder: relative, no drive, no ".." part.
+bool MenuFileStaysInside(const std::string& strName);
+
 // Opens a menu file with the menu tokenising; false when it cannot be read.
 bool OpenMenuScript(CDataBuffer& buffer, const std::string& strName);
