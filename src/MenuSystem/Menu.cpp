@@ -19,6 +19,7 @@
 #include "MenuSystem/MenuSlider.h"
 #include "MenuSystem/MenuText.h"
 #include "MenuSystem/MenuTextInput.h"
+#include "MenuSystem/MenuTransTriangles.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ constexpr ObjectType OBJECT_TYPES[] = {
     {"Input_Config_Link", Make<CConfigurationLink>},
     {"Text_Line_Link", Make<CTextLine>},
     {"Special_Text", Make<CSpecialMenuText>},
+    {"Triangles_Trans", Make<CMenuTransTriangles>},
     {"Setting", Make<CSetSetting>},
     {"Slider", Make<CMenuSlider>},
     {"auto_text_list", Make<CAutoTextList>},
