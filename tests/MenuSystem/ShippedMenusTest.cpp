@@ -9,7 +9,13 @@
 #include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "MenuFixture.h"
+#include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/MenuInputConfigText.h"
+#include "MenuSystem/MenuSlider.h"
+#include "MenuSystem/MenuText.h"
+#include "MenuSystem/MenuTextInput.h"
+#include "Sound/SoundSystem.h"
 #include "Platform/ScanCodes.h"
 
 namespace {
@@ -28,7 +34,8 @@ protected:
 
     static std::vector<CMenuObject*> AllObjects() {
         std::vector<CMenuObject*> objects;
-        for (const char* pszType : {CClickThrough::TYPE_NAME, CSetSetting::TYPE_NAME, CMenuTimer::TYPE_NAME}) {
+        for (const char* pszType :
+             {CClickThrough::TYPE_NAME, CSetSetting::TYPE_NAME, CMenuTimer::TYPE_NAME, CMenuText::TYPE_NAME}) {
             if (const CAssetGroup* pGroup = g_Assets.FindTypeGroup(pszType))
                 for (CAsset* pAsset : *pGroup) objects.push_back(static_cast<CMenuObject*>(pAsset));
         }
@@ -166,6 +173,68 @@ TEST_F(ShippedMenusTest, HelpShowsItsMenuAndAltEnterRefreshesEveryMenu) {
     altEnter.alt = true;
     HandleWindowEvent(altEnter);
     EXPECT_EQ(Object<CSetSetting>("JoinAddress")->m_strData, "10.0.0.7");
+}
+
+}  // namespace
+
+namespace {
+
+// The options by mouse: drag the effects slider, rebind a key, type a name;
+// config.ini then holds all three.
+TEST_F(ShippedMenusTest, OptionsByMouseReachConfigIni) {
+    const auto clickOn = [this](const CMenuObject& object, float fDx = 3.0f, float fDy = 3.0f) {
+        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + fDy) / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frames(45);
+    };
+    Frames(2);
+    Tap(SCAN_ESC);
+    clickOn(*Object<CMenuText>("TitleTextOptions"));
+    ASSERT_EQ(Current(), "options");
+
+    auto* pKnob = Object<CMenuSlider>("OptionsEffectsSlider");
+    g_Cursor.SetPos((pKnob->m_fX + 2.0f) / 640.0f, (pKnob->m_fY + 4.0f) / 480.0f);
+    Frame(16);
+    Keys().SetButton(0, true);
+    Frame(16);
+    for (float fX : {350.0f, 400.0f}) {
+        g_Cursor.SetPos(fX / 640.0f, pKnob->m_fY / 480.0f);
+        Frame(16);
+    }
+    Keys().SetButton(0, false);
+    Frames(2);
+    const float fVolume = g_Sound.m_fMasterVolume;
+    EXPECT_NEAR(fVolume, pKnob->DataFloat(), 1e-4f);
+
+    clickOn(*Object<CMenuText>("OptionsControlsText"));
+    ASSERT_EQ(Current(), "options_controls");
+    auto* pKeys = Object<CConfigurationLink>("ControlsKeys");
+    ASSERT_EQ(pKeys->m_SubObjects.size(), GAME_ACTION_COUNT);
+    auto* pKey = static_cast<CMenuInputConfigText*>(static_cast<CMenuObjectLink*>(pKeys->m_SubObjects[0])->m_SubObjects[1]);
+    clickOn(*pKey);
+    EXPECT_TRUE(pKey->m_bCapturing);
+    MenuTest::Tap(0x2D);  // x
+    EXPECT_EQ(g_Config.m_KeyBindings[0], 0x12D);
+    Tap(SCAN_ESC);
+
+    clickOn(*Object<CMenuText>("OptionsNameText"));
+    ASSERT_EQ(Current(), "options_name");
+    auto* pBox = Object<CMenuTextInput>("NameBox");
+    EXPECT_TRUE(pBox->IsActivated()) << "the box opens on entry";
+    const std::string strName = pBox->m_Component.m_strText + "q";
+    MenuTest::Tap(0x10);  // q
+    EXPECT_EQ(g_GameSettings.m_strPlayerName, strName);
+    Tap(SCAN_ESC);
+
+    EXPECT_EQ(CatchFatalError([] { g_Game.Shutdown(); }), kNoFatalError);
+    CConfig saved;
+    saved.Load((m_Dir.Path() / "config.ini").string());
+    EXPECT_EQ(saved.m_strPlayerName, strName);
+    EXPECT_EQ(saved.m_KeyBindings[0], 0x12D);
+    EXPECT_NEAR(saved.m_fSoundVolume, fVolume, 1e-3f);
 }
 
 }  // namespace
