@@ -11,6 +11,7 @@
 #include "MenuFixture.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/MenuImage.h"
 #include "MenuSystem/MenuInputConfigText.h"
 #include "MenuSystem/MenuSlider.h"
 #include "MenuSystem/MenuText.h"
@@ -178,6 +179,34 @@ TEST_F(ShippedMenusTest, HelpShowsItsMenuAndAltEnterRefreshesEveryMenu) {
 }  // namespace
 
 namespace {
+
+// The set-up by mouse: the arrows step the ship and the rival, Start starts.
+TEST_F(ShippedMenusTest, TheFastActionSetUpByMouse) {
+    const auto clickOn = [this](const CMenuObject& object, float fDx) {
+        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frames(45);
+    };
+    Frames(2);
+    Tap(SCAN_ESC);
+    clickOn(*Object<CMenuText>("TitleTextFastAction"), 3.0f);
+    ASSERT_EQ(Current(), "fast_action");
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Beth");
+    clickOn(*Object<CMenuImage>("FastActionShipsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Chief");
+    clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
+    clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Razor") << "the list wraps";
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "RANDOM");
+    clickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "Beth");
+    clickOn(*Object<CMenuText>("FastActionStartText"), 3.0f);
+    EXPECT_EQ(Current(), "playing");
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
+}
 
 // The options by mouse: drag the effects slider, rebind a key, type a name;
 // config.ini then holds all three.
