@@ -6,6 +6,7 @@
 #include "Application/FullKeyboard.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
+#include "Definitions/MenuTables.h"
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
 #include "Core/Log.h"
@@ -18,6 +19,8 @@
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "Pilots/Pilot.h"
+#include "MenuSystem/Menu.h"
+#include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
 #include "Ships/LevelLookups.h"
@@ -73,8 +76,14 @@ void CGame::RunFrame() {
         if (m_pStateFunction) (this->*m_pStateFunction)();
         return;
     }
+    // Input is not read while help shows; the screen is a menu of its own.
+    const char* pszHelp = g_bHelpScreen[0] ? "help-1" : g_bHelpScreen[1] ? "help-2" : "help-3";
+    CMenu* pHelp = nullptr;
+    g_Assets.GetAsset(pszHelp, pHelp);
+    pHelp->Update();
     g_Display.ClearTo(0, 0, 0);
     BeginScene();
+    pHelp->Render();
     EndSceneAndPresent();
 }
 
@@ -130,6 +139,7 @@ void CGame::PausedFrame() {
     BeginScene();
     if (m_pLevel) m_pLevel->Render();
     if (g_bShowFPS) DrawFPS();
+    g_MenuSystem.Render();
     DrawCursor();
     EndSceneAndPresent();
     plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
@@ -144,10 +154,12 @@ void CGame::MenuState() {
         g_Input.Update();
         g_Cursor.Update();
     }
+    g_MenuSystem.Update();
     BeginScene();
     // The camera holds still behind slot 0 while the menus show.
     g_ChaseCamera.Follow(0, plat::MatrixIdentity(), 0.0f);
     SetDefaultViewAndProjection();
+    g_MenuSystem.Render();
     DrawCursor();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
@@ -164,6 +176,7 @@ bool CGame::BeginPlayingFrame() {
         PausedFrame();
         return false;
     }
+    g_MenuSystem.Update();
     g_Cursor.Update();
     return true;
 }
@@ -184,16 +197,22 @@ void CGame::FastActionState() {
     BeginScene();
     if (RunLevelFrame()) {
         if (g_bShowFPS) DrawFPS();
-        if (!m_bMatchOver) {
+        if (m_bMatchOver) {
+            g_TextMaster.Flush();
+            g_MenuSystem.Render();
+            g_TextMaster.Flush();
+        } else {
             m_pLevel->m_bStarted = 1;
             if (m_pLevel->m_bDecided) {
                 m_bMatchOver = 1;
                 // The view keeps turning the way the player last steered.
                 const CPilot* pPilot = GetPlayerShip()->m_pPilot;
                 if (pPilot) g_ChaseCamera.SetFixedSteering(pPilot->GetSteerX(), pPilot->GetSteerY());
+                g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_MATCH_OVER, true);
             }
+            g_TextMaster.Flush();
+            g_MenuSystem.Render();
         }
-        g_TextMaster.Flush();
     }
     DrawCursor();
     EndSceneAndPresent();
@@ -202,9 +221,12 @@ void CGame::FastActionState() {
 void CGame::Mode7State() {
     if (!BeginPlayingFrame()) return;
     BeginScene();
+    // The menu scripts carry on from a decided level.
+    if (m_pLevel && m_pLevel->m_bReady && m_pLevel->m_bDecided) g_MenuSystem.m_Notification = 2;
     RunLevelFrame();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
+    g_MenuSystem.Render();
     DrawCursor();
     EndSceneAndPresent();
 }
@@ -221,22 +243,25 @@ void CGame::StartLevel() {
     m_pLevel->Update();
 }
 
-void CGame::SetupPlayCursor() {
-    CDisplayObject2D* pCursor = nullptr;
-    g_Assets.GetAsset("Cursor", pCursor);
-    const float fX = g_Cursor.m_fX, fY = g_Cursor.m_fY, fSpeed = g_Cursor.m_fSpeed;
-    g_Cursor.Release();
-    g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
-    g_Cursor.SetPos(fX, fY);
-    g_Cursor.m_fSpeed = fSpeed;
-}
-
 void CGame::StartGame() {
     g_TextMaster.Clear(TEXT_CLEAR_STRINGS | TEXT_CLEAR_FONTS);
     switch (g_GameSettings.m_s32GameMode) {
         case 1:
         case 2:
             StartFastAction();
+            break;
+        case 5:
+        case 8:
+            ReleaseCameraHold();
+            if (!HostNetworkGame()) m_pStateFunction = &CGame::MenuState;
+            break;
+        case 6:
+        case 9:
+            ReleaseCameraHold();
+            if (!JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
+                g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_NETWORK_UNAVAILABLE, true);
+                m_pStateFunction = &CGame::MenuState;
+            }
             break;
         case 7:
             StartMode7();
@@ -262,6 +287,7 @@ void CGame::StartFastAction() {
 
 void CGame::StartMode7() {
     m_pStateFunction = &CGame::Mode7State;
+    g_MenuSystem.m_Notification = 0;
     StartLevel();
     g_Music.PlayRandom();
     GetPlayerShip()->PlayEngineSound();
@@ -276,6 +302,12 @@ void CGame::ReleaseCameraHold() {
 void CGame::UnloadLevel() {
     if (m_pLevel) m_pLevel->Unload();
     m_pLevel = nullptr;
+}
+
+void CGame::SetupPlayCursor() {
+    CDisplayObject2D* pCursor = nullptr;
+    g_Assets.GetAsset("Cursor", pCursor);
+    RecreateCursor(CURSOR_MODE_TOP_LEFT, pCursor);
 }
 
 void CGame::EndGame() {
@@ -293,6 +325,9 @@ void CGame::CleanUpFastActionGame() {
     if (s32Mode != 1 && s32Mode != 2) {
         FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
     }
+    g_MenuSystem.ShowSpecialMenu(s32Mode == 1 ? SPECIAL_MENU_DEATH_TEAM_OVER : SPECIAL_MENU_DEATH_FREE_OVER, false);
+    g_MenuSystem.ApplyCursor();
+    g_MenuSystem.m_Notification = 0;
     ReleaseCameraHold();
     UnloadLevel();
 }
@@ -300,6 +335,7 @@ void CGame::CleanUpFastActionGame() {
 void CGame::EndMode7Game() {
     m_pStateFunction = &CGame::MenuState;
     g_Music.Stop();
+    g_MenuSystem.m_Notification = 0;
     ReleaseCameraHold();
     UnloadLevel();
 }
@@ -359,5 +395,6 @@ void CGame::ToggleFullScreen() {
     g_Config.m_bCreated = 0;
     g_Config.m_bReady = 0;
     g_Config.Load(strFile);
+    g_MenuSystem.RefreshAllMenus();
     Resume(PAUSE_WINDOW);
 }

@@ -60,9 +60,13 @@ public:
     void StartLevel();
     // Ends whatever match is running.
     void EndGame();
+    // The cursor again, with the play image.
     void SetupPlayCursor();
     // Slot 0's ship of the running level, or null.
     CShip* GetPlayerShip();
+    // Hosting and joining a network match; false when it cannot start.
+    bool HostNetworkGame();
+    bool JoinNetworkGame(const std::string& strAddress);
     // The window was closed: the running match ends now, and the frames
     // that still run until the event loop stops do nothing.
     void OnWindowClosed();
@@ -138,6 +142,7 @@ private:
     bool BeginPlayingFrame();
     void PausedFrame();
     void DrawCursor();
+    void ReleaseCameraHold();
     void BeginScene();
     void EndSceneAndPresent();
     void StartFastAction();

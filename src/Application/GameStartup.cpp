@@ -37,6 +37,7 @@
 #include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
 #include "Pilots/AITemplate.h"
+#include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
 #include "Ships/Projectile.h"
@@ -115,6 +116,7 @@ bool CGame::Init() {
     // A script without generic phrases leaves the announcer unready: the
     // game runs, the songs go unnamed.
     g_Emcee.Load(EMCEE_SCRIPT);
+    g_MenuSystem.LoadMainMenu("Scripts\\Menus\\Main.txt");
     g_SaveState.Load(SAVE_STATE_FILE);
 
     if (!CreateParticleVertexBuffer()) {
@@ -221,6 +223,8 @@ bool CGame::Shutdown() {
     EndGame();
     // The cursor points at its sprite, which the store is about to free.
     g_Cursor.Release();
+    // The menus point into the store and hold a buffer of the display.
+    g_MenuSystem.Release();
     g_Assets.ReleaseAssets(255);
     g_Assets.FreeAll();
     // Saved while the sound system still holds the volume the player set:

@@ -8,6 +8,7 @@
 #include "Application/MainWindow.h"
 #include "Core/DataBuffer.h"
 #include "Core/StringUtils.h"
+#include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
@@ -377,11 +378,10 @@ ConfigLiveValues CConfig::GatherLiveValues() const {
     ConfigLiveValues live;
     // A subsystem that is not running (not yet started, or already shut
     // down) has nothing newer than the configured value, which stands in.
-    // The cursor takes the configured value at start-up and is not asked yet.
     live.m_CurrentMode = g_Display.m_bReady ? g_Display.GetDisplayMode() : GetDisplayMode(1, !m_bStartWindowed);
     live.m_fSoundVolume = g_Sound.m_bCreated ? g_Sound.m_fMasterVolume : m_fSoundVolume;
     live.m_fMusicVolume = g_Music.m_bCreated ? g_Music.m_fVolume : m_fMusicVolume;
-    live.m_fCursorSpeed = m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
+    live.m_fCursorSpeed = g_Cursor.m_bCreated ? g_Cursor.m_fSpeed : m_fMouseSensitivity * CURSOR_SPEED_PER_SLIDER_UNIT;
     live.m_fDifficulty = g_GameSettings.m_fDifficulty;
     // A text the file cannot hold would come back changed or break the
     // lines after it, so the configured one is kept in its place.

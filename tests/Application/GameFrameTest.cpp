@@ -152,6 +152,7 @@ TEST_F(FrameTest, TheFastActionEndRefusesOtherModes) {
 }
 
 TEST_F(FrameTest, TheHelpScreenReplacesTheStateFunction) {
+    m_Dir.Write("Scripts/Menus/Main.txt", "menu help-1\n");
     StartGame();
     Frame(16);
     g_bHelpScreen[0] = 1;

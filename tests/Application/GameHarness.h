@@ -37,6 +37,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
         "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",    "Scripts/AITemplates.txt",
         "Scripts/Emcee.txt",            "Scripts/Dialog.txt",    "Scripts/Campaigns.txt",
+        "Scripts/Menus/Main.txt",
     };
     return scripts;
 }

@@ -144,7 +144,8 @@ class MissingScriptTest : public GameHarness, public ::testing::WithParamInterfa
 
 TEST_P(MissingScriptTest, IsFatalWithTheDataBufferMessage) {
     std::filesystem::remove(m_Dir.Path() / GetParam());
-    EXPECT_FATAL(g_Game.Init(), "Unable to initialize data buffer");
+    const bool bMainMenu = GetParam() == "Scripts/Menus/Main.txt";
+    EXPECT_FATAL(g_Game.Init(), bMainMenu ? "Unable to find main menu file" : "Unable to initialize data buffer");
     EXPECT_FALSE(g_Game.m_bReady);
 }
 

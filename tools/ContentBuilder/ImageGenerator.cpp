@@ -1,5 +1,6 @@
 #include "ImageGenerator.h"
 
+#include "MenuImageGenerator.h"
 #include "ShipImageGenerator.h"
 
 #include <algorithm>
@@ -147,4 +148,5 @@ void GenerateImages(const fs::path& graphicsDir) {
     GenerateEffectImages(graphicsDir);
     GenerateHUDImages(graphicsDir);
     GenerateShipImages(graphicsDir);
+    GenerateMenuImages(graphicsDir);
 }

@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Core/Asset.h"
+#include "Core/StdInterface.h"
+#include "MenuSystem/MenuText.h"
+
+// Rich text: a tagged text file laid out into plain texts, placed relative
+// to the object.
+class CComplexText : public CMenuObject {
+public:
+    ASSET_TYPE_NAME(CComplexText)
+
+    CComplexText();
+    bool Release() override;
+    void Render() override;
+    bool OnEnter() override;
+    void Update() override;
+    void PostUpdate() override;
+    bool Init(CDataBuffer& buffer) override;
+    bool ParseKeywords(CDataBuffer& buffer) override;
+    void MoveBy(float fDx, float fDy) override;
+
+    // Builds the pieces from the source file; a file that cannot be read
+    // gives no pieces (logged once per file).
+    void Layout();
+    void OnBaseCopied() {
+        m_fX = m_fStartX;
+        m_fY = m_fStartY;
+    }
+
+    std::vector<CMenuText> m_Pieces;
+    std::string m_strSource;
+};
+
+// A title and a description that tooltip links show.
+class CToolTip : public CStdInterface, public CAsset {
+public:
+    ASSET_TYPE_NAME(CToolTip)
+
+    bool Init(CDataBuffer& buffer) override;
+    bool ParseKeywords(CDataBuffer& buffer) override;
+
+    std::string m_strTitle;
+    std::string m_strDescription;
+};

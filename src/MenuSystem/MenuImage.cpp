@@ -1,0 +1,163 @@
+#include "MenuSystem/MenuImage.h"
+
+#include "Application/FatalError.h"
+#include "Definitions/MenuTables.h"
+#include "Display/Cursor.h"
+#include "Display/Display.h"
+#include "Display/DisplayObject2D.h"
+#include "Display/RenderStates.h"
+#include "Input/Input.h"
+#include "MenuSystem/MenuSystem.h"
+#include "Platform/Clock.h"
+
+namespace {
+
+constexpr uint32_t COLOR_JUMP_MS = 1000;
+constexpr uint32_t FADE_STEP_MS = 30;
+
+}  // namespace
+
+CMenuImage::CMenuImage() { CMenuImage::Reset(); }
+
+bool CMenuImage::Reset() {
+    CMenuObject::Reset();
+    m_pImage = nullptr;
+    m_pAltImage = nullptr;
+    m_bVisible = 1;
+    m_HighlightColor = MenuColor{};
+    m_CurrentColor = MenuColor{};
+    m_RestColor = MenuColor{};
+    m_u32LastFadeTime = 0;
+    m_u32FadeSteps = 10;
+    m_fScaleX = m_fScaleY = 1.0f;
+    m_s32ScaleType = 2;
+    return true;
+}
+
+bool CMenuImage::Init(CDataBuffer& buffer) {
+    ReadBlock(*this, buffer);
+    MarkLoaded();
+    return true;
+}
+
+bool CMenuImage::ParseKeywords(CDataBuffer& buffer) {
+    if (buffer.IsKeyword("Display_Object2D")) {
+        g_Assets.GetAsset(buffer.GetString(), m_pImage);
+        // The same call goes on to the next keyword.
+        ParseImageKeyword(buffer);
+        return true;
+    }
+    return ParseImageKeyword(buffer) || CMenuObject::ParseKeywords(buffer);
+}
+
+bool CMenuImage::ParseImageKeyword(CDataBuffer& buffer) {
+    const auto requireImage = [this](const char* pszFormat) {
+        if (!m_pImage) FatalError(pszFormat, m_strName.c_str());
+    };
+    if (buffer.IsKeyword("Display_Object2D_Alt")) {
+        g_Assets.GetAsset(buffer.GetString(), m_pAltImage);
+    } else if (buffer.IsKeyword("Scale_Type")) {
+        if (buffer.IsKeyword("reletive")) m_s32ScaleType = 0;
+        else if (buffer.IsKeyword("absolute")) m_s32ScaleType = 1;
+        else if (buffer.IsKeyword("propotional")) m_s32ScaleType = 2;
+    } else if (buffer.IsKeyword("Diffuse")) {
+        m_HighlightColor = m_CurrentColor = ReadMenuColor(buffer);
+    } else if (buffer.IsKeyword("Color")) {
+        m_CurrentColor = m_RestColor = ReadMenuColor(buffer);
+    } else if (buffer.IsKeyword("Fade_Steps")) {
+        m_u32FadeSteps = buffer.GetInt();
+    } else if (buffer.IsKeyword("Scale_XY")) {
+        m_fScaleX = buffer.GetFloat();
+        m_fScaleY = buffer.GetFloat();
+    } else if (buffer.IsKeyword("width")) {
+        requireImage("CMenuImage::Parse.width - No Display Object has been assigned to image %s");
+        m_fScaleX = buffer.GetFloat() / static_cast<float>(std::max<uint32_t>(m_pImage->m_u32Width, 1));
+    } else if (buffer.IsKeyword("height")) {
+        requireImage("CMenuImage::Parse.height - No Display Object has been assigned to image %s");
+        m_fScaleY = buffer.GetFloat() / static_cast<float>(std::max<uint32_t>(m_pImage->m_u32Height, 1));
+    } else if (buffer.IsKeyword("dim")) {
+        requireImage("CMenuImage::Parse.dim - No Display Object has been assigned to menu image %s");
+        m_fScaleX = buffer.GetFloat() / static_cast<float>(std::max<uint32_t>(m_pImage->m_u32Width, 1));
+        m_fScaleY = buffer.GetFloat() / static_cast<float>(std::max<uint32_t>(m_pImage->m_u32Height, 1));
+    } else if (buffer.IsKeyword("Flip_X")) {
+        m_fScaleX = -m_fScaleX;
+    } else if (buffer.IsKeyword("Flip_Y")) {
+        m_fScaleY = -m_fScaleY;
+    } else if (buffer.IsKeyword("Scale_X")) {
+        m_fScaleX = buffer.GetFloat();
+    } else if (buffer.IsKeyword("Scale_Y")) {
+        m_fScaleY = buffer.GetFloat();
+    } else if (buffer.IsKeyword("Update_Scale_X")) {
+        m_fScaleX *= buffer.GetFloat();
+    } else if (buffer.IsKeyword("Upudate_Scale_Y")) {
+        m_fScaleY *= buffer.GetFloat();
+    } else if (buffer.IsKeyword("Visible")) {
+        m_bVisible = buffer.ReadBool();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool CMenuImage::OnEnter() {
+    m_CurrentColor = m_RestColor;
+    return CMenuObject::OnEnter();
+}
+
+void CMenuImage::Update() {
+    if (!m_bVisible) return;
+    CMenuObject::Update();
+    if (IsLocked() || !m_pImage || m_s32Action == BUTTON_ACTION_NONE || m_CurrentColor.a == 0.0f || !m_bInteractive)
+        return;
+    const bool bWasActivated = m_bActivated != 0;
+    m_bActivated = 0;
+    const float fPointerX = g_Cursor.m_fX * MENU_SCREEN_WIDTH;
+    const float fPointerY = g_Cursor.m_fY * MENU_SCREEN_HEIGHT;
+    const float fW = m_fScaleX * static_cast<float>(m_pImage->m_u32Width);
+    const float fH = m_fScaleY * static_cast<float>(m_pImage->m_u32Height);
+    const bool bInsideX = fW >= 0.0f ? fPointerX >= m_fX && fPointerX <= m_fX + fW : fPointerX >= m_fX + fW && fPointerX <= m_fX;
+    const bool bInsideY = fH >= 0.0f ? fPointerY >= m_fY && fPointerY <= m_fY + fH : fPointerY >= m_fY + fH && fPointerY <= m_fY;
+    if (!bInsideX || !bInsideY) return;
+    if (m_s32Action != BUTTON_ACTION_ACTIVATE) {
+        m_bActivated = 1;
+        if (!bWasActivated && m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_ACTIVATE);
+    }
+    if (MenuClickFires(m_u32PressTime)) {
+        DoAction(false);
+        if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
+    }
+}
+
+void CMenuImage::FadeStep() {
+    const uint32_t u32Now = plat::TimeMs();
+    if (u32Now - m_u32LastFadeTime > COLOR_JUMP_MS) m_CurrentColor = m_RestColor;
+    if (u32Now - m_u32LastFadeTime < FADE_STEP_MS) return;
+    m_u32LastFadeTime = u32Now;
+    if (m_HighlightColor == m_RestColor) return;
+    const bool bHighlight = m_bActivated && m_bInteractive;
+    MenuColorFadeStep(m_CurrentColor, bHighlight ? m_HighlightColor : m_RestColor,
+                      bHighlight ? m_RestColor : m_HighlightColor, m_u32FadeSteps);
+}
+
+void CMenuImage::Render() {
+    if (!m_bVisible) return;
+    CDisplayObject2D* pImage = IsLocked() ? m_pAltImage : m_pImage;
+    if (!pImage) return;
+    ApplyStateBlockObject2D();
+    const DisplayModeRecord& mode = g_Display.GetDisplayMode();
+    const float fW = static_cast<float>(mode.m_u16Width);
+    const float fH = static_cast<float>(mode.m_u16Height);
+    pImage->SetPosition(static_cast<int32_t>(m_fX / static_cast<float>(m_s32RefWidth) * fW),
+                        static_cast<int32_t>(m_fY / static_cast<float>(m_s32RefHeight) * fH));
+    pImage->SetScale(fW * m_fScaleX / MENU_SCREEN_WIDTH, fH * m_fScaleY / MENU_SCREEN_HEIGHT);
+    if (m_bActivated && IsNewPress(g_Input.m_Mouse.m_u8History[0]) && m_s32Action != BUTTON_ACTION_ROLL_OVER) {
+        m_CurrentColor = MenuClickFlash(m_HighlightColor);
+    } else {
+        FadeStep();
+    }
+    pImage->m_D3DCDiffuseColor = MenuColorToArgb(m_CurrentColor);
+    pImage->Draw();
+    // Other users share the display object.
+    pImage->m_D3DCDiffuseColor = 0xFFFFFFFF;
+    pImage->SetScale(1.0f, 1.0f);
+}

@@ -1,0 +1,261 @@
+#include "MenuSystem/MenuText.h"
+
+#include <cmath>
+
+#include "Application/GameSetup.h"
+#include "Definitions/Characters.h"
+#include "Definitions/MenuTables.h"
+#include "Display/Cursor.h"
+#include "Display/Display.h"
+#include "Display/Font2D.h"
+#include "Display/RenderStates.h"
+#include "Display/TextMaster.h"
+#include "Input/Input.h"
+#include "MenuSystem/MenuSeams.h"
+#include "MenuSystem/MenuSystem.h"
+#include "Platform/Clock.h"
+#include "Ships/Ship.h"
+
+namespace {
+
+constexpr uint32_t FADE_STEP_MS = 30;
+// The name rich-text pieces get: a placeholder no script uses.
+constexpr const char* CREATED_TEXT_NAME = "\x8B\x90\x93\xFB\x82\xB7\x82\xAB";
+
+float BackBufferWidth() { return static_cast<float>(g_Display.GetDisplayMode().m_u16Width); }
+float BackBufferHeight() { return static_cast<float>(g_Display.GetDisplayMode().m_u16Height); }
+
+int32_t Round(float f) { return static_cast<int32_t>(std::lround(f)); }
+
+uint32_t TextWidth(const FontSpec& font, const std::string& strText) {
+    CFont2D* pFont = g_TextMaster.GetFont(font);
+    return pFont ? pFont->GetTextWidth(strText.c_str()) : 0;
+}
+
+}  // namespace
+
+CMenuText::CMenuText() { CMenuText::Reset(); }
+
+bool CMenuText::Reset() {
+    CMenuObject::Reset();
+    m_Font = FontSpec{};
+    m_Font.m_strFaceName = "verdana";
+    m_Font.m_u32PointSize = 10;
+    m_strText.clear();
+    m_u32NominalSize = m_Font.m_u32PointSize;
+    m_bVisible = 1;
+    m_s32Width = m_s32Height = 0;
+    m_HighlightColor = m_CurrentColor = m_RestColor = MenuColor{};
+    m_u32LastFadeTime = 0;
+    m_u32FadeSteps = 10;
+    m_bWrap = 0;
+    m_u32WrapWidth = 0;
+    return true;
+}
+
+bool CMenuText::Init(CDataBuffer& buffer) {
+    ReadBlock(*this, buffer);
+    m_u32NominalSize = m_Font.m_u32PointSize;
+    MarkLoaded();
+    return true;
+}
+
+bool CMenuText::Create(const std::string& strText, const FontSpec& font, uint32_t u32Argb, float fX, float fY) {
+    if (m_bCreated) return false;
+    m_strName = CREATED_TEXT_NAME;
+    m_strText = strText;
+    m_Font = font;
+    m_fX = fX;
+    m_fY = fY;
+    m_HighlightColor = m_RestColor = m_CurrentColor = MenuColorFromArgb(u32Argb);
+    m_u32NominalSize = font.m_u32PointSize;
+    MarkLoaded();
+    return true;
+}
+
+bool CMenuText::ParseKeywords(CDataBuffer& buffer) {
+    if (buffer.IsKeyword("string")) {
+        m_strText = m_strData = buffer.GetString();
+        return true;
+    }
+    return ParseStyleKeyword(buffer) || CMenuObject::ParseKeywords(buffer);
+}
+
+bool CMenuText::ParseStyleKeyword(CDataBuffer& buffer) {
+    if (buffer.IsKeyword("Font")) {
+        m_Font.m_strFaceName = buffer.GetString();
+    } else if (buffer.IsKeyword("Anti_Alias")) {
+        m_Font.m_bAntialias = buffer.ReadBool();
+    } else if (buffer.IsKeyword("Bold")) {
+        m_Font.m_bBold = buffer.ReadBool();
+    } else if (buffer.IsKeyword("Italic")) {
+        m_Font.m_bItalic = buffer.ReadBool();
+    } else if (buffer.IsKeyword("Height")) {
+        m_Font.m_u32PointSize = buffer.GetInt();
+    } else if (buffer.IsKeyword("Diffuse")) {
+        m_HighlightColor = m_CurrentColor = ReadMenuColor(buffer);
+    } else if (buffer.IsKeyword("color")) {
+        m_RestColor = m_CurrentColor = ReadMenuColor(buffer);
+    } else if (buffer.IsKeyword("Fade_Steps")) {
+        m_u32FadeSteps = buffer.GetInt();
+    } else if (buffer.IsKeyword("center_h")) {
+        m_s32XMode = 2;
+        m_fStartX = m_fX = (MENU_SCREEN_WIDTH - static_cast<float>(TextWidth(m_Font, m_strText))) / 2.0f;
+    } else if (buffer.IsKeyword("re_center")) {
+        m_s32XMode = m_s32YMode = buffer.ReadBool() ? 2 : 0;
+    } else if (buffer.IsKeyword("visible")) {
+        m_bVisible = buffer.ReadBool();
+    } else if (buffer.IsKeyword("wrap")) {
+        m_bWrap = buffer.ReadBool();
+    } else if (buffer.IsKeyword("wrap_ext")) {
+        m_u32WrapWidth = buffer.GetInt();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+FontSpec CMenuText::ScaledFont() const {
+    FontSpec font = m_Font;
+    const float fHeight = BackBufferHeight();
+    if (fHeight > 0.0f) font.m_u32PointSize = static_cast<uint32_t>(Round(static_cast<float>(m_u32NominalSize) * fHeight / MENU_SCREEN_HEIGHT));
+    return font;
+}
+
+int32_t CMenuText::ScaledWidth() const {
+    const float fWidth = BackBufferWidth();
+    if (fWidth <= 0.0f) return 0;
+    return Round(static_cast<float>(TextWidth(ScaledFont(), m_strText)) * MENU_SCREEN_WIDTH / fWidth);
+}
+
+int32_t CMenuText::ScaledLineHeight() const {
+    const float fHeight = BackBufferHeight();
+    CFont2D* pFont = g_TextMaster.GetFont(ScaledFont());
+    if (!pFont || fHeight <= 0.0f) return 0;
+    return Round(static_cast<float>(pFont->m_u32LineHeight) * MENU_SCREEN_HEIGHT / fHeight);
+}
+
+bool CMenuText::OnEnter() {
+    m_CurrentColor = m_RestColor;
+    return CMenuObject::OnEnter();
+}
+
+void CMenuText::Update() {
+    if (!m_bVisible || IsLocked()) return;
+    CMenuObject::Update();
+    if (m_strText.empty() || m_s32Action == BUTTON_ACTION_NONE || !m_bInteractive || m_CurrentColor.a == 0.0f) return;
+    m_s32Width = ScaledWidth();
+    m_s32Height = ScaledLineHeight();
+    const float fPointerX = g_Cursor.m_fX * MENU_SCREEN_WIDTH;
+    const float fPointerY = g_Cursor.m_fY * MENU_SCREEN_HEIGHT;
+    const bool bInside = fPointerX >= m_fX && fPointerX <= m_fX + static_cast<float>(m_s32Width) && fPointerY >= m_fY &&
+                         fPointerY <= m_fY + static_cast<float>(m_s32Height);
+    if (!bInside) {
+        m_bActivated = 0;
+        return;
+    }
+    if (!m_bActivated) {
+        m_bActivated = 1;
+        if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_ACTIVATE);
+        m_u32PressTime = plat::TimeMs();
+    }
+    if (MenuClickFires(m_u32PressTime)) {
+        DoAction(false);
+        if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
+    }
+}
+
+void CMenuText::FadeStep() {
+    const uint32_t u32Now = plat::TimeMs();
+    if (u32Now - m_u32LastFadeTime < FADE_STEP_MS) return;
+    m_u32LastFadeTime = u32Now;
+    if (m_HighlightColor == m_RestColor) return;
+    const bool bHighlight = m_bActivated && m_bInteractive;
+    MenuColorFadeStep(m_CurrentColor, bHighlight ? m_HighlightColor : m_RestColor,
+                      bHighlight ? m_RestColor : m_HighlightColor, m_u32FadeSteps);
+}
+
+void CMenuText::Render() {
+    if (!m_bVisible || IsLocked()) return;
+    DrawText();
+}
+
+void CMenuText::DrawText() {
+    ApplyStateBlockFont();
+    const float fWidth = BackBufferWidth();
+    const FontSpec scaled = ScaledFont();
+    float fX = m_fX * fWidth / MENU_SCREEN_WIDTH;
+    float fY = m_fY * BackBufferHeight() / MENU_SCREEN_HEIGHT;
+    if (m_s32XMode == 2) {
+        // Stays centred where a linearly scaled text would have its centre.
+        FontSpec nominal = m_Font;
+        nominal.m_u32PointSize = m_u32NominalSize;
+        const float fScaledWidth = static_cast<float>(TextWidth(scaled, m_strText));
+        const float fNominalWidth = static_cast<float>(TextWidth(nominal, m_strText));
+        fX -= (fScaledWidth - fNominalWidth * fWidth / MENU_SCREEN_WIDTH) / 2.0f;
+    }
+    const auto snap = [](float f) { return std::floor(f) + (f - std::floor(f) > 0.5f ? 1.0f : 0.0f); };
+    if (m_bActivated && IsNewPress(g_Input.m_Mouse.m_u8History[0]) && m_s32Action != BUTTON_ACTION_ROLL_OVER) {
+        m_CurrentColor = MenuClickFlash(m_HighlightColor);
+    } else {
+        FadeStep();
+    }
+    g_TextMaster.TextOut(m_strText.c_str(), snap(fX), snap(fY), MenuColorToArgb(m_CurrentColor), scaled, TEXT_ALL_CHARS,
+                         true);
+}
+
+CSpecialMenuText::CSpecialMenuText() { CSpecialMenuText::Reset(); }
+
+bool CSpecialMenuText::Reset() {
+    CMenuText::Reset();
+    m_s32SpecialText = 0;
+    return true;
+}
+
+bool CSpecialMenuText::Init(CDataBuffer& buffer) {
+    ReadBlock(*this, buffer);
+    m_u32NominalSize = m_Font.m_u32PointSize;
+    MarkLoaded();
+    return true;
+}
+
+bool CSpecialMenuText::ParseKeywords(CDataBuffer& buffer) {
+    bool bKnown = true;
+    if (buffer.IsKeyword("string")) {
+        m_s32SpecialText = LookupNameValue(buffer.GetString(), SPECIAL_TEXTS);
+    } else {
+        bKnown = ParseStyleKeyword(buffer) || CMenuObject::ParseKeywords(buffer);
+    }
+    m_u32NominalSize = m_Font.m_u32PointSize;
+    return bKnown;
+}
+
+std::string CSpecialMenuText::CurrentText() const {
+    const auto characterName = [](int32_t s32Character) -> std::string {
+        if (s32Character < 0 || static_cast<size_t>(s32Character) >= CHARACTER_NAMES.size()) return {};
+        return CHARACTER_NAMES[static_cast<size_t>(s32Character)];
+    };
+    switch (m_s32SpecialText) {
+        case SPECIAL_TEXT_PLAYER_NAME:
+            return characterName(g_MenuSeams.PlayerCharacter());
+        case SPECIAL_TEXT_OPPONENT_NAME: {
+            // "NONE", "RANDOM" and campaign set-ups name no stored ship.
+            CShip* pShip = nullptr;
+            g_Assets.GetAsset(g_GameSettings.m_strOpponentShips[1], pShip, false);
+            return pShip ? characterName(pShip->m_s32CharacterId) : std::string();
+        }
+        case SPECIAL_TEXT_LEVEL_NAME: {
+            const std::string strLevel = g_MenuSeams.RunningLevelName();
+            return strLevel.empty() ? strLevel : "\"" + strLevel + "\"";
+        }
+        default:
+            return g_MenuSeams.CampaignText(m_s32SpecialText);
+    }
+}
+
+void CSpecialMenuText::Render() {
+    if (!m_bVisible || IsLocked()) return;
+    m_strText = CurrentText();
+    if (m_strText.empty()) return;
+    DrawText();
+}

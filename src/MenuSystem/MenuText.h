@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Display/FontSpec.h"
+#include "MenuSystem/MenuColor.h"
+#include "MenuSystem/MenuObject.h"
+
+// A line of text that lights up under the pointer and fires its action when
+// clicked. Its font size is given for a 480-line screen and scaled to the
+// back buffer every frame.
+class CMenuText : public CMenuObject {
+public:
+    ASSET_TYPE_NAME(CMenuText)
+
+    CMenuText();
+    bool Reset() override;
+    void Render() override;
+    bool OnEnter() override;
+    void Update() override;
+    bool Init(CDataBuffer& buffer) override;
+    bool ParseKeywords(CDataBuffer& buffer) override;
+
+    void SetText(const std::string& strText) { m_strText = strText; }
+    // A ready-made text for the rich-text layout; false when already created.
+    bool Create(const std::string& strText, const FontSpec& font, uint32_t u32Argb, float fX, float fY);
+
+    // The font request at the size for the current back buffer.
+    FontSpec ScaledFont() const;
+    // The text's width at the scaled size, in virtual units, rounded.
+    int32_t ScaledWidth() const;
+    // One line of the scaled font, in virtual units, rounded.
+    int32_t ScaledLineHeight() const;
+    // A copy of a base starts where its base started.
+    void OnBaseCopied() {
+        m_fX = m_fStartX;
+        m_fY = m_fStartY;
+    }
+
+    FontSpec m_Font;
+    std::string m_strText;
+    uint32_t m_u32NominalSize;
+    uint8_t m_bVisible;
+    int32_t m_s32Width, m_s32Height;
+    MenuColor m_HighlightColor;
+    MenuColor m_CurrentColor;
+    MenuColor m_RestColor;
+    // System-timer milliseconds.
+    uint32_t m_u32LastFadeTime;
+    uint32_t m_u32FadeSteps;
+    uint8_t m_bWrap;
+    uint32_t m_u32WrapWidth;
+
+protected:
+    // Every text keyword but "string", which the kinds read their own way.
+    bool ParseStyleKeyword(CDataBuffer& buffer);
+    void FadeStep();
+    // The drawing steps once the text is known to show.
+    void DrawText();
+};
+
+// A text computed from the game state when it is drawn.
+class CSpecialMenuText : public CMenuText {
+public:
+    ASSET_TYPE_NAME(CSpecialMenuText)
+
+    CSpecialMenuText();
+    bool Reset() override;
+    void Render() override;
+    bool Init(CDataBuffer& buffer) override;
+    bool ParseKeywords(CDataBuffer& buffer) override;
+
+    // What the text shows now; empty when the game has nothing to show.
+    std::string CurrentText() const;
+
+    int32_t m_s32SpecialText;
+};

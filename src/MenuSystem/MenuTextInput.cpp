@@ -1,0 +1,76 @@
+#include "MenuSystem/MenuTextInput.h"
+
+#include "Application/FatalError.h"
+#include "Core/AssetStore.h"
+#include "Core/Config.h"
+#include "Definitions/MenuTables.h"
+#include "MenuSystem/MenuSeams.h"
+
+CMenuTextInput::CMenuTextInput() = default;
+
+bool CMenuTextInput::Release() {
+    m_Component.Release();
+    m_bCreated = 0;
+    m_bReady = 0;
+    return true;
+}
+
+bool CMenuTextInput::Init(CDataBuffer& buffer) {
+    ReadBlock(*this, buffer);
+    MarkLoaded();
+    return true;
+}
+
+bool CMenuTextInput::ParseKeywords(CDataBuffer& buffer) {
+    if (buffer.IsKeyword("Src")) {
+        CHUDTextInputComponent* pSource = nullptr;
+        g_Assets.GetAsset(buffer.GetString(), pSource);
+        m_Component = *pSource;
+        while (m_Component.ParseKeywords(buffer)) {
+        }
+    } else if (buffer.IsKeyword("define")) {
+        // A box without its line's font or keyboard cannot be typed into.
+        if (!m_Component.Init(buffer)) FatalError("Menu text box %s: its text-input block did not load", m_strName.c_str());
+        g_Assets.Add(new CHUDTextInputComponent(m_Component));
+    } else {
+        return CMenuObject::ParseKeywords(buffer);
+    }
+    m_Component.Open();
+    return true;
+}
+
+void CMenuTextInput::Update() {
+    CMenuObject::Update();
+    m_Component.Update();
+    m_Component.Rescale();
+    m_strData = m_Component.m_strText;
+    if (m_s32Action == BUTTON_ACTION_NONE || !m_bActivated || !m_bInteractive) return;
+    m_Component.HandleKey();
+    m_strData = m_Component.m_strText;
+    DoAction(false);
+}
+
+void CMenuTextInput::Render() {
+    m_Component.m_bShowCursorImage = m_bActivated;
+    m_Component.Draw();
+}
+
+void CMenuTextInput::PostUpdate() {
+    g_MenuSeams.LayoutHUDForScreen();
+    m_Component.Rescale();
+}
+
+// The cursor goes to the end, where typing goes on.
+void CMenuTextInput::RefreshFromSettings() {
+    CMenuObject::RefreshFromSettings();
+    if (m_s32Action == BUTTON_ACTION_SET_SERVER_IP) m_Component.m_strText = g_Config.m_strServerAddress;
+    if (m_s32Action == BUTTON_ACTION_SET_PLAYER_NAME) m_Component.m_strText = g_Config.m_strPlayerName;
+    m_Component.m_u32Cursor = static_cast<uint32_t>(m_Component.m_strText.size());
+}
+
+void RefreshTextBoxes(const CMenuObject* pExcept) {
+    const CAssetGroup* pGroup = g_Assets.FindTypeGroup(CMenuTextInput::TYPE_NAME);
+    if (!pGroup) return;
+    for (CAsset* pAsset : *pGroup)
+        if (pAsset != pExcept) static_cast<CMenuTextInput*>(pAsset)->RefreshFromSettings();
+}

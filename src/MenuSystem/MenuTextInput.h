@@ -1,0 +1,26 @@
+#pragma once
+
+#include "HUD/HUDTextInputComponent.h"
+#include "MenuSystem/MenuObject.h"
+
+// An editable text box: the HUD's text-input line, edited while the box is
+// activated (a text-input link turns it on and off).
+class CMenuTextInput : public CMenuObject {
+public:
+    ASSET_TYPE_NAME(CMenuTextInput)
+
+    CMenuTextInput();
+    bool Release() override;
+    void Render() override;
+    void Update() override;
+    void PostUpdate() override;
+    void RefreshFromSettings() override;
+    bool Init(CDataBuffer& buffer) override;
+    bool ParseKeywords(CDataBuffer& buffer) override;
+
+    CHUDTextInputComponent m_Component;
+};
+
+// After the player name changed: every text box but the one that changed
+// it shows the settings again.
+void RefreshTextBoxes(const CMenuObject* pExcept);

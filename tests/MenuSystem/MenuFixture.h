@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../Application/GameHarness.h"
+#include "Core/AssetStore.h"
+#include "Core/StringUtils.h"
+#include "Definitions/InputTables.h"
+#include "Definitions/MenuTables.h"
+#include "Display/ChaseCamera.h"
+#include "Input/Input.h"
+#include "MenuSystem/Menu.h"
+#include "MenuSystem/MenuObject.h"
+#include "MenuSystem/MenuSeams.h"
+#include "MenuSystem/MenuSystem.h"
+#include "Platform/InputNull.h"
+#include "Support/FatalErrorHook.h"
+
+// The whole game headless with a main menu file of the test's own.
+class MenuTest : public GameHarness {
+protected:
+    void TearDown() override {
+        g_MenuSeams = DefaultMenuSeams();
+        GameHarness::TearDown();
+    }
+
+    void WriteMain(const std::string& strText) { m_Dir.Write("Scripts/Menus/Main.txt", strText); }
+
+    // Starts the game on this main menu file; the fatal message, if any.
+    std::string StartWith(const std::string& strMain) {
+        WriteMain(strMain);
+        return CatchFatalError([] { g_Game.Init(); });
+    }
+
+    static CMenu* Menu(const std::string& strName) {
+        CMenu* pMenu = nullptr;
+        g_Assets.GetAsset(strName, pMenu, false);
+        return pMenu;
+    }
+
+    template <class T>
+    static T* Object(const std::string& strName) {
+        T* pObject = nullptr;
+        g_Assets.GetAsset(strName, pObject, false);
+        return pObject;
+    }
+
+    static std::string Current() {
+        return g_MenuSystem.m_pCurrentMenu ? g_MenuSystem.m_pCurrentMenu->m_strName : std::string("(none)");
+    }
+
+    plat::NullInputSystem& Keys() { return *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface()); }
+
+    // A key held for one frame, then released for one.
+    void Tap(uint8_t u8Scan) {
+        Keys().SetKey(u8Scan, true);
+        Frame(16);
+        Keys().SetKey(u8Scan, false);
+        Frame(16);
+    }
+
+    void Frames(int n, uint32_t u32Ms = 16) {
+        for (int i = 0; i < n; ++i) Frame(u32Ms);
+    }
+};
+
+// Scan codes of the default keys the menus use.
+inline constexpr uint8_t SCAN_ESC = 1;
+inline constexpr uint8_t SCAN_1 = 2;
+inline constexpr uint8_t SCAN_2 = 3;
+inline constexpr uint8_t SCAN_W = 0x11;
+inline constexpr uint8_t SCAN_E = 0x12;

@@ -1,0 +1,269 @@
+// The menus of the default content pack: every menu the code opens and
+// every menu the scripts name exists, and the pack plays through by keys.
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "Application/GameSetup.h"
+#include "Core/Config.h"
+#include "Display/Cursor.h"
+#include "Display/Display.h"
+#include "MenuFixture.h"
+#include "MenuSystem/ConfigurationLink.h"
+#include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/MenuImage.h"
+#include "MenuSystem/MenuInputConfigText.h"
+#include "MenuSystem/MenuSlider.h"
+#include "MenuSystem/MenuText.h"
+#include "MenuSystem/MenuTextInput.h"
+#include "Sound/SoundSystem.h"
+#include "Platform/ScanCodes.h"
+
+namespace {
+
+// The whole game on a copy of the shipped game folder.
+class ShippedMenusTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        m_Cwd.reset();
+        std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        m_Cwd.emplace(m_Dir.Path());
+        ASSERT_EQ(CatchFatalError([] { g_Game.Init(); }), kNoFatalError);
+    }
+
+    static std::vector<CMenuObject*> AllObjects() {
+        std::vector<CMenuObject*> objects;
+        for (const char* pszType :
+             {CClickThrough::TYPE_NAME, CSetSetting::TYPE_NAME, CMenuTimer::TYPE_NAME, CMenuText::TYPE_NAME}) {
+            if (const CAssetGroup* pGroup = g_Assets.FindTypeGroup(pszType))
+                for (CAsset* pAsset : *pGroup) objects.push_back(static_cast<CMenuObject*>(pAsset));
+        }
+        return objects;
+    }
+
+    // The block names of one kind in a shipped script.
+    std::set<std::string> BlockNames(const char* pszFile, const char* pszKeyword) {
+        std::set<std::string> names;
+        std::ifstream in(m_Dir.Path() / pszFile);
+        std::string strLine;
+        while (std::getline(in, strLine)) {
+            std::istringstream words(strLine);
+            std::string strWord, strName;
+            if (words >> strWord >> strName && EqualsNoCase(strWord, pszKeyword)) names.insert(strName);
+        }
+        return names;
+    }
+
+    void Tap(uint8_t u8Scan) {
+        MenuTest::Tap(u8Scan);
+        // Past any fade the key started.
+        Frames(45);
+    }
+};
+
+TEST_F(ShippedMenusTest, EveryMenuTheCodeOrTheScriptsNameExists) {
+    for (int32_t s32Id : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 17}) {
+        bool bBound = false;
+        for (const SpecialMenuBinding& binding : g_MenuSystem.m_SpecialMenus) {
+            if (binding.m_s32Id != s32Id) continue;
+            bBound = true;
+            EXPECT_NE(Menu(binding.m_strMenuName), nullptr) << binding.m_strMenuName;
+            break;
+        }
+        EXPECT_TRUE(bBound) << "special menu " << s32Id;
+    }
+    EXPECT_NE(Menu("help-1"), nullptr);
+    const std::set<std::string> ships = BlockNames("Scripts/Ships.txt", "Ship");
+    const std::set<std::string> levels = BlockNames("Scripts/Levels.txt", "Level");
+    for (CMenuObject* pObject : AllObjects()) {
+        const std::string& s = pObject->m_strData;
+        switch (pObject->m_s32Action) {
+            case BUTTON_ACTION_CHANGE_MENU:
+                EXPECT_NE(Menu(s), nullptr) << pObject->m_strName << " names " << s;
+                break;
+            case BUTTON_ACTION_PICK_PLAYER:
+            case BUTTON_ACTION_PICK_AI_PLAYER:
+                EXPECT_TRUE(s == "RANDOM" || s == "NONE" || ships.count(s)) << pObject->m_strName << " names " << s;
+                break;
+            case BUTTON_ACTION_PICK_LEVEL:
+                EXPECT_TRUE(levels.count(s)) << pObject->m_strName << " names " << s;
+                break;
+            default:
+                break;
+        }
+        if (auto* pClick = dynamic_cast<CClickThrough*>(pObject); pClick && !dynamic_cast<CSetSetting*>(pObject) &&
+                                                                  !dynamic_cast<CMenuTimer*>(pObject)) {
+            EXPECT_NE(pClick->m_u32Key, static_cast<uint32_t>(GAME_ACTION_FIRE)) << pObject->m_strName;
+        }
+    }
+}
+
+TEST_F(ShippedMenusTest, AFastActionMatchByKeysFromTheIntroToQuitting) {
+    EXPECT_EQ(Current(), "intro");
+    Frames(2);
+    Tap(SCAN_ESC);
+    EXPECT_EQ(Current(), "main");
+    Tap(SCAN_1);
+    EXPECT_EQ(Current(), "fast_action");
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 2);
+    EXPECT_EQ(g_GameSettings.m_s32RoundLength, 300000);
+    Tap(SCAN_1);
+    EXPECT_EQ(Current(), "playing");
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
+
+    Tap(SCAN_ESC);
+    EXPECT_EQ(Current(), "pause");
+    EXPECT_TRUE(g_ChaseCamera.m_bFixedSteering) << "menu input";
+    Tap(SCAN_ESC);
+    EXPECT_EQ(Current(), "playing");
+    EXPECT_FALSE(g_ChaseCamera.m_bFixedSteering) << "game input";
+    Tap(SCAN_ESC);
+    Tap(SCAN_1);  // end the match
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_EQ(Current(), "death_free_over");
+    EXPECT_EQ(g_MenuSystem.m_Notification, 0);
+    Tap(SCAN_ESC);
+    EXPECT_EQ(Current(), "main");
+    Tap(SCAN_ESC);
+    EXPECT_EQ(Current(), "quit");
+    Keys().SetKey(SCAN_1, true);
+    Frame(16);
+    bool bQuit = false;
+    plat::WindowEvent event;
+    while (Window().PollEvent(event)) bQuit |= event.type == plat::WindowEventType::Quit;
+    EXPECT_TRUE(bQuit);
+    std::filesystem::remove(m_Dir.Path() / "config.ini");
+    EXPECT_EQ(CatchFatalError([] { g_Game.Shutdown(); }), kNoFatalError);
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / "config.ini"));
+    g_Log.Release();
+    EXPECT_EQ(m_Dir.Read("log.txt").find("Error in"), std::string::npos) << m_Dir.Read("log.txt");
+}
+
+TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
+    Frames(2);
+    Tap(SCAN_ESC);
+    MenuTest::Tap(SCAN_E);
+    Frames(45);
+    EXPECT_EQ(Current(), "lan_join");
+    Tap(SCAN_1);
+    EXPECT_EQ(Current(), "network_unavailable");
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    Tap(SCAN_ESC);
+    MenuTest::Tap(SCAN_W);
+    Frames(45);
+    EXPECT_EQ(Current(), "lan_host");
+    Tap(SCAN_1);
+    EXPECT_EQ(Current(), "lan_host");
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+}
+
+TEST_F(ShippedMenusTest, HelpShowsItsMenuAndAltEnterRefreshesEveryMenu) {
+    plat::WindowEvent f1;
+    f1.type = plat::WindowEventType::KeyDown;
+    f1.scanCode = plat::SCAN_F1;
+    HandleWindowEvent(f1);
+    Frames(3);
+    EXPECT_TRUE(g_Game.IsPaused());
+    HandleWindowEvent(f1);
+    g_GameSettings.m_strServerAddress = "10.0.0.7";
+    plat::WindowEvent altEnter;
+    altEnter.type = plat::WindowEventType::KeyDown;
+    altEnter.scanCode = plat::SCAN_RETURN;
+    altEnter.alt = true;
+    HandleWindowEvent(altEnter);
+    EXPECT_EQ(Object<CSetSetting>("JoinAddress")->m_strData, "10.0.0.7");
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up by mouse: the arrows step the ship and the rival, Start starts.
+TEST_F(ShippedMenusTest, TheFastActionSetUpByMouse) {
+    const auto clickOn = [this](const CMenuObject& object, float fDx) {
+        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frames(45);
+    };
+    Frames(2);
+    Tap(SCAN_ESC);
+    clickOn(*Object<CMenuText>("TitleTextFastAction"), 3.0f);
+    ASSERT_EQ(Current(), "fast_action");
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Beth");
+    clickOn(*Object<CMenuImage>("FastActionShipsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Chief");
+    clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
+    clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Razor") << "the list wraps";
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "RANDOM");
+    clickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "Beth");
+    clickOn(*Object<CMenuText>("FastActionStartText"), 3.0f);
+    EXPECT_EQ(Current(), "playing");
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
+}
+
+// The options by mouse: drag the effects slider, rebind a key, type a name;
+// config.ini then holds all three.
+TEST_F(ShippedMenusTest, OptionsByMouseReachConfigIni) {
+    const auto clickOn = [this](const CMenuObject& object, float fDx = 3.0f, float fDy = 3.0f) {
+        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + fDy) / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frames(45);
+    };
+    Frames(2);
+    Tap(SCAN_ESC);
+    clickOn(*Object<CMenuText>("TitleTextOptions"));
+    ASSERT_EQ(Current(), "options");
+
+    auto* pKnob = Object<CMenuSlider>("OptionsEffectsSlider");
+    g_Cursor.SetPos((pKnob->m_fX + 2.0f) / 640.0f, (pKnob->m_fY + 4.0f) / 480.0f);
+    Frame(16);
+    Keys().SetButton(0, true);
+    Frame(16);
+    for (float fX : {350.0f, 400.0f}) {
+        g_Cursor.SetPos(fX / 640.0f, pKnob->m_fY / 480.0f);
+        Frame(16);
+    }
+    Keys().SetButton(0, false);
+    Frames(2);
+    const float fVolume = g_Sound.m_fMasterVolume;
+    EXPECT_NEAR(fVolume, pKnob->DataFloat(), 1e-4f);
+
+    clickOn(*Object<CMenuText>("OptionsControlsText"));
+    ASSERT_EQ(Current(), "options_controls");
+    auto* pKeys = Object<CConfigurationLink>("ControlsKeys");
+    ASSERT_EQ(pKeys->m_SubObjects.size(), GAME_ACTION_COUNT);
+    auto* pKey = static_cast<CMenuInputConfigText*>(static_cast<CMenuObjectLink*>(pKeys->m_SubObjects[0])->m_SubObjects[1]);
+    clickOn(*pKey);
+    EXPECT_TRUE(pKey->m_bCapturing);
+    MenuTest::Tap(0x2D);  // x
+    EXPECT_EQ(g_Config.m_KeyBindings[0], 0x12D);
+    Tap(SCAN_ESC);
+
+    clickOn(*Object<CMenuText>("OptionsNameText"));
+    ASSERT_EQ(Current(), "options_name");
+    auto* pBox = Object<CMenuTextInput>("NameBox");
+    EXPECT_TRUE(pBox->IsActivated()) << "the box opens on entry";
+    const std::string strName = pBox->m_Component.m_strText + "q";
+    MenuTest::Tap(0x10);  // q
+    EXPECT_EQ(g_GameSettings.m_strPlayerName, strName);
+    Tap(SCAN_ESC);
+
+    EXPECT_EQ(CatchFatalError([] { g_Game.Shutdown(); }), kNoFatalError);
+    CConfig saved;
+    saved.Load((m_Dir.Path() / "config.ini").string());
+    EXPECT_EQ(saved.m_strPlayerName, strName);
+    EXPECT_EQ(saved.m_KeyBindings[0], 0x12D);
+    EXPECT_NEAR(saved.m_fSoundVolume, fVolume, 1e-3f);
+}
+
+}  // namespace

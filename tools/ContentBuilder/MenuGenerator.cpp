@@ -1,0 +1,28 @@
+#include "MenuGenerator.h"
+
+#include <cmath>
+#include <vector>
+
+#include "SoundGenerator.h"
+
+namespace {
+
+constexpr double kRate = SOUND_SAMPLE_RATE;
+constexpr double kPi = 3.14159265358979323846;
+
+// A short rising blip, quieter and rounder than the click.
+std::vector<double> MenuHover() {
+    const size_t n = static_cast<size_t>(0.06 * kRate);
+    std::vector<double> out(n);
+    double phase = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(n);
+        phase += 2.0 * kPi * (900.0 + 500.0 * t) / kRate;
+        out[i] = 0.35 * std::sin(kPi * t) * std::sin(phase);
+    }
+    return out;
+}
+
+}  // namespace
+
+void GenerateMenuSounds(const std::filesystem::path& soundsDir) { WriteWave(soundsDir / "MenuHover.wav", MenuHover()); }
