@@ -148,7 +148,6 @@ private:
     void StartFastAction();
     void StartMode7();
     void UnloadLevel();
-    void ReleaseCameraHold();
     bool RunLevelFrame();
     // Fast action or mode 7: a match whose ship 0 has an engine voice.
     bool IsMatchState() const;

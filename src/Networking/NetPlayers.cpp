@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Application/Emcee.h"
 #include "Application/Game.h"
 #include "Input/Input.h"
 #include "Networking/NetHandlerParts.h"
@@ -53,9 +54,9 @@ void CGame::ApplyKillEvent(uint8_t u8Killer, uint8_t u8Victim, int32_t s32Weapon
     if (!pVictim) return;
     pVictim->Explode();
     m_PlayerRecords[u8Victim].m_bInterpolating = 0;
-    EmceeAnnounceEvent(u8Killer, u8Victim, s32WeaponId);
+    g_Emcee.AnnounceEvent(u8Killer, u8Victim, s32WeaponId);
     CShip* pKiller = LevelGetShip(u8Killer);
-    if (pKiller && pKiller != pVictim) EmceeSayKillLine(u8Killer, u8Victim);
+    if (pKiller && pKiller != pVictim) g_Emcee.SayKillLine(u8Killer);
     if (CNetworkPilot* pPilot = AsNetworkPilot(pVictim->m_pPilot)) {
         pPilot->ClearControls();
         pPilot->AllowExtraSend(true);

@@ -17,6 +17,7 @@
 #include "Display/LensFlare.h"
 #include "Display/RenderStates.h"
 #include "Display/SkyBox.h"
+#include "Display/SpaceDust.h"
 #include "World/LevelDebugView.h"
 #include "World/LevelObject.h"
 #include "World/LevelSeams.h"
