@@ -15,6 +15,8 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDNumberStringComponent.h"
 #include "Input/Input.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
@@ -48,6 +50,7 @@ bool CGame::Reset() {
     m_u32FrameMs = 0;
     m_fFrameSeconds = 0.0f;
     m_pStateFunction = nullptr;
+    m_pHUD = nullptr;
     for (uint8_t& slot : m_u8RemotePlayerMap) slot = 255;
     m_u8PauseReasons = 0;
     m_bForceSoundUpdate = 0;
@@ -118,6 +121,7 @@ void CGame::DrawCursor() {
 // The frozen scene of a paused match, redrawn without updating anything.
 void CGame::PausedFrame() {
     BeginScene();
+    if (m_pHUD) m_pHUD->Draw(LevelGetShip(0));
     if (g_bShowFPS) DrawFPS();
     DrawCursor();
     EndSceneAndPresent();
@@ -157,14 +161,27 @@ bool CGame::BeginPlayingFrame() {
     return true;
 }
 
+// The HUD fed and drawn for the local player's ship, when a slot holds one.
+void CGame::UpdateAndDrawHUD() {
+    CShip* pShip = LevelGetShip(0);
+    if (!m_pHUD || !pShip) return;
+    m_pHUD->Update(pShip);
+    m_pHUD->Draw(pShip);
+}
+
 void CGame::FastActionState() {
     if (!BeginPlayingFrame()) return;
-    EmptyFrame();
+    BeginScene();
+    UpdateAndDrawHUD();
+    if (g_bShowFPS) DrawFPS();
+    DrawCursor();
+    EndSceneAndPresent();
 }
 
 void CGame::Mode7State() {
     if (!BeginPlayingFrame()) return;
     BeginScene();
+    UpdateAndDrawHUD();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
     DrawCursor();
@@ -173,6 +190,10 @@ void CGame::Mode7State() {
 
 void CGame::StartGame() {
     g_TextMaster.Clear(TEXT_CLEAR_STRINGS | TEXT_CLEAR_FONTS);
+    if (m_pHUD) {
+        m_pHUD->SetPauseMessageVisible(false);
+        m_pHUD->SetFocusInfoVisible(true);
+    }
     switch (g_GameSettings.m_s32GameMode) {
         case 1:
         case 2:
@@ -187,18 +208,35 @@ void CGame::StartGame() {
     }
 }
 
+// The HUD of a new match: laid out, meters from empty, score list and
+// timer hidden, the team rule and score columns of the mode.
+void CGame::SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns) {
+    if (!m_pHUD) return;
+    m_pHUD->LayoutForScreen();
+    m_pHUD->ResetMeters();
+    m_pHUD->HideScoreList();
+    if (CHUDNumberStringComponent* pTimer = m_pHUD->m_pNumberStrings[5]) pTimer->m_bVisible = 0;
+    m_pHUD->SetTeamGame(bTeamGame);
+    m_pHUD->SetScoreColumns(u32ScoreColumns);
+    m_pHUD->FillScoreList();
+}
+
 void CGame::StartFastAction() {
     m_bMatchOver = 0;
     m_pStateFunction = &CGame::FastActionState;
+    const bool bTeams = g_GameSettings.m_s32GameMode == 1;
+    SetUpHUDForMatch(bTeams, bTeams ? 1 : 0);
     g_Music.PlayRandom();
 }
 
 void CGame::StartMode7() {
     m_pStateFunction = &CGame::Mode7State;
+    SetUpHUDForMatch(false, 0);
     g_Music.PlayRandom();
 }
 
 void CGame::EndGame() {
+    if (m_pHUD) m_pHUD->m_SecondFade.Stop(false);
     if (m_pStateFunction == &CGame::FastActionState) {
         CleanUpFastActionGame();
     } else if (m_pStateFunction == &CGame::Mode7State) {
@@ -227,7 +265,11 @@ void CGame::OnWindowClosed() {
 
 void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
-    g_Timer.Pause();
+    // A network match goes on for the peers: no clock stop, no message.
+    if (!m_NetSocket.m_bActive) {
+        g_Timer.Pause();
+        if (m_pHUD) m_pHUD->SetPauseMessageVisible(true);
+    }
     g_Music.Pause();
     m_u8PauseReasons |= u8Reasons;
     if (!g_Display.GetDisplayMode().m_bFullScreen) g_Cursor.ShowSystemCursor();
@@ -238,6 +280,7 @@ void CGame::Resume(uint8_t u8Reasons) {
     if (m_u8PauseReasons != 0) return;
     g_Timer.Resume();
     g_Cursor.Update();
+    if (m_pHUD) m_pHUD->SetPauseMessageVisible(false);
     g_Music.Resume();
 }
 
@@ -255,6 +298,7 @@ void CGame::SetDisplayMode(bool bFullScreen) {
         !g_Display.GetDisplayMode().m_bFullScreen && g_hWnd) {
         g_hWnd->ShowMessageBox("Display Error", "Unable to switch to Fullscreen mode.", plat::MessageBoxKind::Error);
     }
+    if (m_pHUD) m_pHUD->LayoutForScreen();
 }
 
 void CGame::ToggleFullScreen() {

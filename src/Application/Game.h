@@ -6,6 +6,8 @@
 #include "Core/StdInterface.h"
 #include "Networking/NetSocket.h"
 
+class CHUD;
+
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
 inline constexpr uint8_t PAUSE_KEY = 2;        // the Pause key
@@ -75,6 +77,8 @@ public:
     uint32_t m_u32FrameMs;
     float m_fFrameSeconds;
     CNetSocket m_NetSocket;
+    // The in-flight display, "Game_HUD"; null until start-up looks it up.
+    CHUD* m_pHUD;
     uint8_t m_u8RemotePlayerMap[8];
     uint8_t m_u8PauseReasons;
     uint8_t m_bForceSoundUpdate;
@@ -86,6 +90,8 @@ private:
     // A frame that draws nothing of the game: begin, end, present.
     void EmptyFrame();
     bool BeginPlayingFrame();
+    void UpdateAndDrawHUD();
+    void SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns);
     void PausedFrame();
     void DrawCursor();
     void BeginScene();
