@@ -174,6 +174,9 @@ void CGame::FastActionState() {
     BeginScene();
     UpdateAndDrawHUD();
     if (g_bShowFPS) DrawFPS();
+    // Just pressed: down now, not in the frame before.
+    if (m_pHUD && !m_bMatchOver && (g_Input.m_u8Actions[GAME_ACTION_SCORES_SHOW] & 0x11) == 0x10)
+        m_pHUD->ToggleScoreList();
     DrawCursor();
     EndSceneAndPresent();
 }

@@ -96,6 +96,9 @@ bool CGame::Init() {
     if (!g_Timer.Start()) FatalError("Failed to initialize timer");
     LoadAssets();
     g_Assets.GetAsset("Game_HUD", m_pHUD);
+    g_Display.SetModeChangedHandler([this] {
+        if (m_pHUD) m_pHUD->LayoutForScreen();
+    });
 
     // The menus' pointer; the aiming mark only has to exist.
     CDisplayObject2D* pCursor = nullptr;

@@ -4,6 +4,7 @@
 #include "../Application/GameHarness.h"
 #include "../Ships/StandInArena.h"
 #include "Application/GameSetup.h"
+#include "Display/Display.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDComponent.h"
 #include "Ships/DamageInfo.h"
@@ -62,6 +63,16 @@ TEST_F(HUDGameTest, TheFightReachesTheHUDThroughTheGame) {
     g_Game.m_pHUD->m_SecondFade.Start(0x32FF0000, 0.2f, FADE_HOLD_UNTIL_STOPPED, FADE_TIME_AS_FADE_IN);
     g_Game.EndGame();
     EXPECT_FALSE(g_Game.m_pHUD->m_SecondFade.m_bReady) << "a game's end stops the held tint";
+}
+
+TEST_F(HUDGameTest, AModeChangeLaysTheHUDOutForTheNewSize) {
+    StartGame();
+    DisplayModeRecord mode = g_Display.GetDisplayMode();
+    mode.m_u16Width = 800;
+    mode.m_u16Height = 600;
+    ASSERT_TRUE(g_Display.SetDisplayMode(mode));
+    EXPECT_FLOAT_EQ(CHUDComponent::m_fScaleX, 800.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(CHUDComponent::m_fScaleY, 600.0f / 768.0f);
 }
 
 }  // namespace
