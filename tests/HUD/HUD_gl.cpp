@@ -73,6 +73,7 @@ protected:
         ship.m_Shield.m_fEnergy = ship.m_Shield.m_fMaxEnergy = 50.0f;
         ship.m_WorldMatrix = plat::MatrixIdentity();
         ship.m_VecPosition = at;
+        g_Assets.GetAsset("FighterIcon", ship.m_pIcon);
         m_Arena.m_pSlots[slot] = &ship;
         return ship;
     }
