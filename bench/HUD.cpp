@@ -1,12 +1,13 @@
 // One frame of the HUD: its update and its draw with the text flush, the
 // shipped layout over eight ships with the score list, a target and the
-// focus overlay on, on the null device. "frame %" is the share of a 60 Hz
-// frame on one core.
+// focus overlay on, on the null device and through OpenGL (skipped without
+// a display). "frame %" is the share of a 60 Hz frame on one core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "Core/AssetStore.h"
 #include "Core/PackedFile.h"
@@ -15,12 +16,34 @@
 #include "HUD/HUDTextBoxComponent.h"
 #include "HUD/LoadShippedHUD.h"
 #include "NullDisplay.h"
+#include "Platform/WindowSdl.h"
 #include "Ships/StandInArena.h"
 
 namespace {
 
+// The OpenGL device in a real 1024 x 768 window with the real fonts.
+struct GLDisplay {
+    GLDisplay() {
+        if (!window.Create("bench", 1024, 768)) return;
+        g_Display.SetWindow(&window);
+        ready = g_Display.Create() && g_Display.SetDisplayMode(DisplayModeRecord{1024, 768, 0, 0, 32, 0}) &&
+                g_TextMaster.Create();
+    }
+    ~GLDisplay() {
+        g_TextMaster.Release();
+        g_Display.Release();
+        g_Display.SetWindow(nullptr);
+    }
+    plat::SdlWindow window;
+    bool ready = false;
+};
+
+template <class Display>
 struct ShippedHUD {
     ShippedHUD() {
+        if constexpr (std::is_same_v<Display, GLDisplay>) {
+            if (!display.ready) return;
+        }
         std::filesystem::current_path(QUORVEX_GAME_DIR);
         if (!g_Timer.Start()) std::abort();
         g_GraphicsPack.Open("Graphics.zip");
@@ -53,22 +76,30 @@ struct ShippedHUD {
         g_GraphicsPack.Close();
         g_Timer.Release();
     }
-    NullDisplay display;
+    Display display;
     StandInArena arena;
     CShip ships[8];
     CHUD* hud = nullptr;
 };
 
+template <class Display>
 void BM_HUDFrame(benchmark::State& state) {
-    ShippedHUD shipped;
+    ShippedHUD<Display> shipped;
+    if (!shipped.hud) {
+        state.SkipWithError("no display");
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        g_Display.BeginScene();
         shipped.hud->Update(&shipped.ships[0]);
         shipped.hud->Draw(&shipped.ships[0]);
+        g_Display.EndScene();
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     state.counters["frame %"] = elapsed.count() / static_cast<double>(state.iterations()) * 60.0 * 100.0;
 }
-BENCHMARK(BM_HUDFrame);
+BENCHMARK_TEMPLATE(BM_HUDFrame, NullDisplay);
+BENCHMARK_TEMPLATE(BM_HUDFrame, GLDisplay);
 
 }  // namespace
