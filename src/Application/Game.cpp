@@ -108,12 +108,6 @@ void CGame::EndSceneAndPresent() {
     g_Display.Present();
 }
 
-void CGame::EmptyFrame() {
-    BeginScene();
-    DrawCursor();
-    EndSceneAndPresent();
-}
-
 void CGame::DrawCursor() {
     if (g_Cursor.m_pSprite) g_Cursor.m_pSprite->Draw();
 }
@@ -161,22 +155,25 @@ bool CGame::BeginPlayingFrame() {
     return true;
 }
 
-// The HUD fed and drawn for the local player's ship, when a slot holds one.
-void CGame::UpdateAndDrawHUD() {
+// The HUD fed and drawn for the local player's ship. Until the level's own
+// frame lands, a ship in slot 0 stands for a ready level: false without one.
+bool CGame::UpdateAndDrawHUD() {
     CShip* pShip = LevelGetShip(0);
-    if (!m_pHUD || !pShip) return;
+    if (!m_pHUD || !pShip) return false;
     m_pHUD->Update(pShip);
     m_pHUD->Draw(pShip);
+    return true;
 }
 
 void CGame::FastActionState() {
     if (!BeginPlayingFrame()) return;
     BeginScene();
-    UpdateAndDrawHUD();
-    if (g_bShowFPS) DrawFPS();
-    // Just pressed: down now, not in the frame before.
-    if (m_pHUD && !m_bMatchOver && (g_Input.m_u8Actions[GAME_ACTION_SCORES_SHOW] & 0x11) == 0x10)
-        m_pHUD->ToggleScoreList();
+    if (UpdateAndDrawHUD()) {
+        if (g_bShowFPS) DrawFPS();
+        // Just pressed: down now, not in the frame before.
+        if (!m_bMatchOver && (g_Input.m_u8Actions[GAME_ACTION_SCORES_SHOW] & 0x11) == 0x10) m_pHUD->ToggleScoreList();
+        g_TextMaster.Flush();
+    }
     DrawCursor();
     EndSceneAndPresent();
 }

@@ -87,10 +87,8 @@ public:
     StateFunction m_pStateFunction;
 
 private:
-    // A frame that draws nothing of the game: begin, end, present.
-    void EmptyFrame();
     bool BeginPlayingFrame();
-    void UpdateAndDrawHUD();
+    bool UpdateAndDrawHUD();
     void SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns);
     void PausedFrame();
     void DrawCursor();
