@@ -1,5 +1,6 @@
 // The HUD manager over a small arena of hand-set ships: the lists it fills,
 // what a frame's update shows and hides, and what its draw puts where.
+#include <algorithm>
 #include <cmath>
 
 #include "../Ships/StandInArena.h"
@@ -10,6 +11,7 @@
 #include "HUD/HUDScreenEdge.h"
 #include "HUD/HUDSimpleTextComponent.h"
 #include "HUD/HUDStatusBarComponent.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "HUD/LevelMatchFacts.h"
 #include "ShippedHUDFixture.h"
@@ -359,6 +361,14 @@ TEST_F(HUDManagerTest, ThePauseMessageIsDrawnLastAfterTheTexts) {
     ASSERT_FALSE(sprites.empty());
     EXPECT_EQ(FrameOf(*m_pHUD->m_pBoxes[10]->m_pImage, sprites.back()), 0);
     EXPECT_EQ(g_TextMaster.m_u32NumRequests, 0u) << "the draw flushed its texts";
+}
+
+TEST_F(HUDManagerTest, TheMessageBoxStillWrapsAfterTheTextMasterDropsItsFonts) {
+    // Every game start drops the text master's fonts.
+    g_TextMaster.Clear(TEXT_CLEAR_STRINGS | TEXT_CLEAR_FONTS);
+    m_pHUD->m_pMessageBox->AddLine(std::string(60, 'w') + " " + std::string(60, 'w'));
+    const std::vector<std::string>& rows = m_pHUD->m_pMessageBox->m_Rows;
+    EXPECT_GE(std::count_if(rows.begin(), rows.end(), [](const std::string& row) { return !row.empty(); }), 2);
 }
 
 }  // namespace
