@@ -6,34 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "Display/Display.h"
 #include "Display/TextMaster.h"
-#include "Platform/FontFake.h"
-#include "Platform/NullGraphics.h"
+#include "NullDisplay.h"
 
 namespace {
-
-struct NullDisplay {
-    NullDisplay() {
-        plat::SetFontRasterizer(std::make_unique<plat::FakeFontRasterizer>());
-        g_Display.UseGraphicsSystem(std::make_unique<plat::NullGraphicsSystem>());
-        window.Create("bench", 1024, 768);
-        g_Display.SetWindow(&window);
-        DisplayModeRecord mode;
-        mode.m_u16Width = 1024;
-        mode.m_u16Height = 768;
-        mode.m_u8BitsPerPixel = 32;
-        if (!g_Display.Create() || !g_Display.SetDisplayMode(mode) || !g_TextMaster.Create()) std::abort();
-        static_cast<plat::NullGraphicsDevice*>(g_Display.GetD3DDevice())->SetRecording(false);
-    }
-    ~NullDisplay() {
-        g_TextMaster.Release();
-        g_Display.Release();
-        g_Display.SetWindow(nullptr);
-        plat::SetFontRasterizer(nullptr);
-    }
-    plat::ScriptedWindow window;
-};
 
 void BM_QueuedTextPerFrame(benchmark::State& state) {
     NullDisplay display;

@@ -17,6 +17,8 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDNumberStringComponent.h"
 #include "Input/Input.h"
 #include "Pilots/Pilot.h"
 #include "MenuSystem/Menu.h"
@@ -61,6 +63,7 @@ bool CGame::Reset() {
     m_u32FrameMs = 0;
     m_fFrameSeconds = 0.0f;
     m_pStateFunction = nullptr;
+    m_pHUD = nullptr;
     for (uint8_t& slot : m_u8RemotePlayerMap) slot = 255;
     m_u8PauseReasons = 0;
     m_bForceSoundUpdate = 0;
@@ -124,12 +127,6 @@ void CGame::EndSceneAndPresent() {
     g_Display.Present();
 }
 
-void CGame::EmptyFrame() {
-    BeginScene();
-    DrawCursor();
-    EndSceneAndPresent();
-}
-
 void CGame::DrawCursor() {
     if (g_Cursor.m_pSprite) g_Cursor.m_pSprite->Draw();
 }
@@ -138,6 +135,7 @@ void CGame::DrawCursor() {
 void CGame::PausedFrame() {
     BeginScene();
     if (m_pLevel) m_pLevel->Render();
+    if (m_pHUD) m_pHUD->Draw(GetPlayerShip());
     if (g_bShowFPS) DrawFPS();
     g_MenuSystem.Render();
     DrawCursor();
@@ -182,13 +180,17 @@ bool CGame::BeginPlayingFrame() {
 }
 
 // The level's part of a playing frame: sound, one update, the camera behind
-// the viewed ship, the drawing. False without a running level.
+// the viewed ship, the HUD fed for the player's ship, the drawing. False
+// without a running level.
 bool CGame::RunLevelFrame() {
     if (!m_pLevel || !m_pLevel->m_bReady) return false;
     UpdateSound();
     m_pLevel->Update();
     g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
+    CShip* pPlayer = GetPlayerShip();
+    if (m_pHUD) m_pHUD->Update(pPlayer);
     m_pLevel->Render();
+    if (m_pHUD) m_pHUD->Draw(pPlayer);
     return true;
 }
 
@@ -200,9 +202,12 @@ void CGame::FastActionState() {
         if (m_bMatchOver) {
             g_TextMaster.Flush();
             g_MenuSystem.Render();
+            if (m_pHUD) m_pHUD->DrawScoreList();
             g_TextMaster.Flush();
         } else {
             m_pLevel->m_bStarted = 1;
+            // Just pressed: down now, not in the frame before.
+            if (m_pHUD && (g_Input.m_u8Actions[GAME_ACTION_SCORES_SHOW] & 0x11) == 0x10) m_pHUD->ToggleScoreList();
             if (m_pLevel->m_bDecided) {
                 m_bMatchOver = 1;
                 // The view keeps turning the way the player last steered.
@@ -234,17 +239,36 @@ void CGame::Mode7State() {
 CShip* CGame::GetPlayerShip() { return m_pLevel ? m_pLevel->GetShip(0) : nullptr; }
 
 void CGame::StartLevel() {
+    // The held tint of a special does not outlive its match.
+    if (m_pHUD) m_pHUD->m_SecondFade.Stop(false);
     g_Assets.GetAsset(g_GameSettings.m_strLevel, m_pLevel);
     g_Timer.Resume();
     UpdateFrameTime();
     m_pLevel->Start();
     CShip& ship = *GetPlayerShip();
+    if (m_pHUD) {
+        m_pHUD->SetMeterMaximums(ship.m_fWeaponEnergyMax, ship.m_fExtraEnergyMax, ship.m_fSpecialMax,
+                                 ship.m_fHullMax);
+        if (g_GameSettings.m_s32GameMode != 0) m_pHUD->ShowPortrait(static_cast<uint32_t>(ship.m_s32CharacterId));
+    }
     ship.m_fThrottle = ship.m_fCurSpeed = 0.0f;
     m_pLevel->Update();
+    if (m_pHUD) {
+        m_pHUD->FillWeaponList(ship);
+        m_pHUD->ResetMeters();
+        m_pHUD->Update(&ship);
+        m_pHUD->ShowPortrait(static_cast<uint32_t>(ship.m_s32CharacterId));
+        m_pHUD->m_bSuppressMeterFlash = 1;
+        m_pHUD->UpdatePilotSlots();
+    }
 }
 
 void CGame::StartGame() {
     g_TextMaster.Clear(TEXT_CLEAR_STRINGS | TEXT_CLEAR_FONTS);
+    if (m_pHUD) {
+        m_pHUD->SetPauseMessageVisible(false);
+        m_pHUD->SetFocusInfoVisible(true);
+    }
     switch (g_GameSettings.m_s32GameMode) {
         case 1:
         case 2:
@@ -272,6 +296,19 @@ void CGame::StartGame() {
     }
 }
 
+// The HUD of a new match: laid out, meters from empty, score list and
+// timer hidden, the team rule and score columns of the mode.
+void CGame::SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns) {
+    if (!m_pHUD) return;
+    m_pHUD->LayoutForScreen();
+    m_pHUD->ResetMeters();
+    m_pHUD->HideScoreList();
+    if (CHUDNumberStringComponent* pTimer = m_pHUD->m_pNumberStrings[5]) pTimer->m_bVisible = 0;
+    m_pHUD->SetTeamGame(bTeamGame);
+    m_pHUD->SetScoreColumns(u32ScoreColumns);
+    m_pHUD->FillScoreList();
+}
+
 void CGame::StartFastAction() {
     m_bMatchOver = 0;
     m_pStateFunction = &CGame::FastActionState;
@@ -279,6 +316,8 @@ void CGame::StartFastAction() {
     ReleaseCameraHold();
     SetupPlayCursor();
     m_pLevel->m_s32State = LEVEL_STATE_RUNNING;
+    const bool bTeams = g_GameSettings.m_s32GameMode == 1;
+    SetUpHUDForMatch(bTeams, bTeams ? 1 : 0);
     CShip& ship = *GetPlayerShip();
     ship.SetThrottle(ship.m_fTopSpeed * 0.5f);
     g_Music.PlayRandom();
@@ -287,8 +326,9 @@ void CGame::StartFastAction() {
 
 void CGame::StartMode7() {
     m_pStateFunction = &CGame::Mode7State;
-    g_MenuSystem.m_Notification = 0;
     StartLevel();
+    SetUpHUDForMatch(false, 0);
+    g_MenuSystem.m_Notification = 0;
     g_Music.PlayRandom();
     GetPlayerShip()->PlayEngineSound();
 }
@@ -311,6 +351,7 @@ void CGame::SetupPlayCursor() {
 }
 
 void CGame::EndGame() {
+    if (m_pHUD) m_pHUD->m_SecondFade.Stop(false);
     if (m_pStateFunction == &CGame::FastActionState) {
         CleanUpFastActionGame();
     } else if (m_pStateFunction == &CGame::Mode7State) {
@@ -347,7 +388,11 @@ void CGame::OnWindowClosed() {
 
 void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
-    g_Timer.Pause();
+    // A network match goes on for the peers: no clock stop, no message.
+    if (!m_NetSocket.m_bActive) {
+        g_Timer.Pause();
+        if (m_pHUD) m_pHUD->SetPauseMessageVisible(true);
+    }
     g_Music.Pause();
     if (CShip* pShip = GetPlayerShip()) pShip->StopEngineSound();
     m_u8PauseReasons |= u8Reasons;
@@ -359,6 +404,7 @@ void CGame::Resume(uint8_t u8Reasons) {
     if (m_u8PauseReasons != 0) return;
     g_Timer.Resume();
     g_Cursor.Update();
+    if (m_pHUD) m_pHUD->SetPauseMessageVisible(false);
     g_Music.Resume();
     CShip* pShip = GetPlayerShip();
     if (pShip && IsMatchState() && pShip->IsActive()) pShip->PlayEngineSound();
@@ -382,6 +428,7 @@ void CGame::SetDisplayMode(bool bFullScreen) {
         !g_Display.GetDisplayMode().m_bFullScreen && g_hWnd) {
         g_hWnd->ShowMessageBox("Display Error", "Unable to switch to Fullscreen mode.", plat::MessageBoxKind::Error);
     }
+    if (m_pHUD) m_pHUD->LayoutForScreen();
 }
 
 void CGame::ToggleFullScreen() {

@@ -8,6 +8,7 @@
 #include "Networking/NetMatch.h"
 #include "Networking/NetSocket.h"
 
+class CHUD;
 class CLevel;
 class CShip;
 
@@ -119,6 +120,8 @@ public:
     float m_fFrameSeconds;
     CGameNetProtocol m_NetProtocol;
     CNetSocket m_NetSocket;
+    // The in-flight display, "Game_HUD"; null until start-up looks it up.
+    CHUD* m_pHUD;
     uint8_t m_u8RemotePlayerMap[8];
     NetPlayerRecord m_PlayerRecords[NET_PLAYER_SLOTS];
     // A client has entered the map; a client may send its changed controls;
@@ -137,9 +140,8 @@ public:
     CLevel* m_pLevel = nullptr;
 
 private:
-    // A frame that draws nothing of the game: begin, end, present.
-    void EmptyFrame();
     bool BeginPlayingFrame();
+    void SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns);
     void PausedFrame();
     void DrawCursor();
     void ReleaseCameraHold();

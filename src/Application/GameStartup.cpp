@@ -34,6 +34,7 @@
 #include "Effects/AnimSequence.h"
 #include "Effects/Effect.h"
 #include "Effects/ParticleEmitter.h"
+#include "HUD/HUD.h"
 #include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
 #include "Pilots/AITemplate.h"
@@ -99,6 +100,10 @@ bool CGame::Init() {
 
     if (!g_Timer.Start()) FatalError("Failed to initialize timer");
     LoadAssets();
+    g_Assets.GetAsset("Game_HUD", m_pHUD);
+    g_Display.SetModeChangedHandler([this] {
+        if (m_pHUD) m_pHUD->LayoutForScreen();
+    });
 
     // The menus' pointer; the aiming mark only has to exist.
     CDisplayObject2D* pCursor = nullptr;
@@ -164,6 +169,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CShip>("Scripts\\TutorialShips.txt");
     LoadAssetFile<CPhysicEffectObject>("Scripts\\PhysicEffectObjects.txt");
     LoadHUDComponentScripts();
+    LoadAssetFile<CHUD>("Scripts\\HUD.txt");
     LoadAssetFile<CDialog>("Scripts\\Dialog.txt");
     LoadAssetFile<CCampaign>("Scripts\\Campaigns.txt");
     LoadGameConstants();
@@ -227,6 +233,7 @@ bool CGame::Shutdown() {
     g_MenuSystem.Release();
     g_Assets.ReleaseAssets(255);
     g_Assets.FreeAll();
+    m_pHUD = nullptr;
     // Saved while the sound system still holds the volume the player set:
     // a released one would hand back the value read at start-up.
     g_Config.Save();

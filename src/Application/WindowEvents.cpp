@@ -2,6 +2,8 @@
 #include "Application/MainWindow.h"
 #include "Core/Log.h"
 #include "Display/Display.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "Platform/Window.h"
 #include "Sound/Music.h"
 
@@ -19,8 +21,14 @@ void ToggleHelpScreen() {
     }
 }
 
+// The message box tells of a saved picture only once it is saved; the
+// picture is the front buffer as it stood, without that line.
 void SaveScreenshot() {
-    if (!g_Display.SaveScreenshot()) g_Log.Write("Screenshot failed");
+    if (!g_Display.SaveScreenshot()) {
+        g_Log.Write("Screenshot failed");
+    } else if (g_Game.m_pHUD) {
+        g_Game.m_pHUD->m_pMessageBox->AddLine("Screenshot Saved");
+    }
 }
 
 // The hot keys held with Alt. Auto-repeat is ignored, so holding a key

@@ -107,10 +107,18 @@ bool CHUD::Reset() {
     m_bTeamGame = 0;
     m_bFocusInfo = 1;
     m_u32MeterColors.fill(0xFFFFFFFF);
+    m_u32MissileWarningMs = 0;
+    m_u32TextShownMs.fill(0);
+    m_pShips.fill(nullptr);
+    m_pTarget = nullptr;
     return CStdInterface::Reset();
 }
 
-bool CHUD::Release() { return Reset(); }
+bool CHUD::Release() {
+    m_FlashFade.Release();
+    m_SecondFade.Release();
+    return Reset();
+}
 
 bool CHUD::Init(CDataBuffer& buffer) {
     if (m_bCreated) return false;
@@ -119,6 +127,8 @@ bool CHUD::Init(CDataBuffer& buffer) {
     while (!buffer.IsEnd() && ParseKeywords(buffer)) {
     }
     if (!Verify()) return false;
+    m_FlashFade.Create();
+    m_SecondFade.Create();
     LayoutForScreen();
     m_bPortraitTimeout = 1;
     m_bCreated = m_bReady = 1;

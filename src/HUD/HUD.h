@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Core/Asset.h"
 #include "Core/StdInterface.h"
 #include "Definitions/HUDNames.h"
+#include "Display/ScreenFade.h"
 
 class CDisplayObject2D;
 class CHUDComponent;
@@ -17,6 +19,7 @@ class CHUDStatusBarComponent;
 class CHUDTextBoxComponent;
 class CHUDTextInputComponent;
 class CHUDTextTableComponent;
+class CShip;
 class CSound2D;
 
 // The in-flight display: the HUD script binds named components to fixed
@@ -50,6 +53,36 @@ public:
     // Scale for the back buffer, and every bound component and image placed
     // for it.
     void LayoutForScreen();
+
+    // What the match start, the fight and the game flow tell the HUD. The
+    // level is read through its lookups (ship slots, team rule) and its
+    // match facts (scores, clock, decision, bounds).
+    void UpdatePilotSlots();
+    void FillWeaponList(const CShip& ship);
+    void SetMeterMaximums(float fWeapon, float fExtra, float fSpecial, float fHull);
+    void ResetMeters();
+    void SetTeamGame(bool bTeamGame) { m_bTeamGame = bTeamGame; }
+    void SetScoreColumns(uint32_t u32Row);
+    void FillScoreList();
+    void ToggleScoreList();
+    void ShowScoreList();
+    void HideScoreList();
+    void DrawScoreList();
+    void SetFocusInfoVisible(bool bVisible) { m_bFocusInfo = bVisible; }
+    void ShowPortrait(uint32_t u32Slot);
+    // Simple text n shown now; 9 to 12 hide again after a moment.
+    void FlashMessage(uint32_t u32Text);
+    void ShowMissileWarning();
+    void OpenChatInput();
+    void ShowCharacterMessage(uint32_t u32Character, const std::string& text);
+    // The pause message, shown and hidden by the game flow.
+    void SetPauseMessageVisible(bool bVisible);
+
+    // Every frame of play, for the local player's ship: fed between the
+    // level update and its render, drawn after it. The draw flushes the
+    // text queue itself.
+    void Update(CShip* pShip);
+    void Draw(CShip* pShip);
 
     std::array<CHUDComponent*, HUD_BOX_NAMES.size()> m_pBoxes;
     // Slot = character number; empty slots take the generic portrait.
@@ -95,10 +128,34 @@ public:
     uint8_t m_bFocusInfo;
     // Three each for hull, weapon energy, extra energy and special meter.
     std::array<uint32_t, 12> m_u32MeterColors;
+    // Game-clock times the missile warning and each simple text were shown.
+    uint32_t m_u32MissileWarningMs;
+    std::array<uint32_t, HUD_SIMPLE_TEXT_NAMES.size()> m_u32TextShownMs;
+    // The ship of every level slot as last cached; null for a free slot.
+    std::array<CShip*, 8> m_pShips;
+    CShip* m_pTarget;
+    // The full-meter flash and the local ship's hit and explosion flashes.
+    CScreenFade m_FlashFade;
+    // The held full-screen tint of the specials.
+    CScreenFade m_SecondFade;
 
 private:
     bool ParseSlotKeyword(CDataBuffer& buffer, bool& bEndsBlock);
     bool VerifyImages() const;
     // Every bound component, once each.
     std::vector<CHUDComponent*> BoundComponents() const;
+
+    void UpdateMeters(const CShip& ship);
+    uint32_t HullColor(const CHUDStatusBarComponent& bar) const;
+    void UpdateTarget(const CShip& ship);
+    void UpdateFocus(CShip& ship);
+    void UpdateWeaponRows(const CShip& ship);
+    void UpdatePortrait(CShip& ship);
+    // The ship under the aim when the focus overlay shows it, else null.
+    CShip* FocusShip(CShip& ship) const;
+    void DrawTags(CShip& ship);
+    void DrawTarget();
+    void DrawLockOnCursor(float fProgress);
+    void DrawRadar(const CShip& ship);
+    CHUDComponent* CurrentPortrait() const;
 };

@@ -68,3 +68,8 @@ protected:
     // What the class does once its block is read and verified.
     virtual void FinishInit() {}
 };
+
+// Shows or hides a component of a slot that may be empty.
+inline void ShowComponent(CHUDComponent* pComponent, bool bVisible) {
+    if (pComponent) pComponent->m_bVisible = bVisible;
+}

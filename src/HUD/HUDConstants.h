@@ -6,6 +6,11 @@
 
 // Team colours by index: 0 no team, 1 team 0 ("Red"), 2 team 1 ("Blue").
 inline constexpr std::array<uint32_t, 3> HUD_TEAM_COLORS{0xFFBFBFFF, 0xFFFF9F9F, 0xFF9F9FFF};
+// The colour index of a team: 1 and 2 for teams 0 and 1, 0 without a team
+// or outside a team game.
+inline constexpr uint32_t HUDTeamIndex(uint8_t u8Team, bool bTeamGame = true) {
+    return bTeamGame && u8Team < 2 ? u8Team + 1u : 0u;
+}
 // The focus overlay's hull bar by the same index, and its shield bar.
 inline constexpr std::array<uint32_t, 3> HUD_FOCUS_HULL_COLORS{0xFFFF9F9F, 0xFFFF9F9F, 0xFF9F9FFF};
 inline constexpr uint32_t HUD_FOCUS_SHIELD_COLOR = 0xFFEEEE22;
@@ -35,3 +40,9 @@ inline constexpr std::array<uint16_t, 4> HUD_BLINK_FRAMES{0, 1, 2, 1};
 
 // The HUD shows speeds and distances in script units.
 inline constexpr float HUD_DISTANCE_SCALE = 12.0f;
+
+// The simple texts the fight flashes for the local player.
+inline constexpr uint32_t HUD_MESSAGE_ABSORBED = 9;
+inline constexpr uint32_t HUD_MESSAGE_REFLECTED = 10;
+inline constexpr uint32_t HUD_MESSAGE_NO_AMMO = 11;
+inline constexpr uint32_t HUD_MESSAGE_NO_LOCK = 12;

@@ -8,11 +8,13 @@
 
 void HUDFont::Fit() {
     m_Spec.m_u32PointSize = static_cast<uint32_t>(TruncToInt(CHUDComponent::ScaleYf(static_cast<float>(m_u32ScriptSize))));
-    m_pFont = g_TextMaster.GetFont(m_Spec);
 }
 
+CFont2D* HUDFont::GetFont() const { return g_TextMaster.GetFont(m_Spec); }
+
 uint32_t HUDFont::GetTextWidth(const std::string& text) const {
-    return m_pFont ? m_pFont->GetTextWidth(text.c_str()) : 0;
+    CFont2D* pFont = GetFont();
+    return pFont ? pFont->GetTextWidth(text.c_str()) : 0;
 }
 
 void QueueHUDText(const std::string& text, float x, float y, uint32_t color, const FontSpec& spec) {

@@ -7,14 +7,17 @@
 class CFont2D;
 
 // The font a HUD text draws with: the script's size scaled by the HUD's y
-// scale, made or found by the text master.
+// scale, made or found by the text master. The font is looked up by its
+// request each time, as the text master frees its fonts whenever a game
+// starts.
 struct HUDFont {
     FontSpec m_Spec;
     uint32_t m_u32ScriptSize = 0;
-    CFont2D* m_pFont = nullptr;
 
-    // Size in use for the current HUD scale, and its font.
+    // Size in use for the current HUD scale.
     void Fit();
+    // The text master's font of this request.
+    CFont2D* GetFont() const;
     uint32_t GetTextWidth(const std::string& text) const;
 };
 

@@ -13,8 +13,9 @@
 #include "Definitions/AssetTypes.h"
 #include "Definitions/Combat.h"
 #include "Display/ChaseCamera.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDConstants.h"
 #include "Ships/DamageInfo.h"
-#include "Ships/HudSeams.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
 #include "Sound/Sound.h"
@@ -226,7 +227,7 @@ void CProjectile::Launch(const plat::Matrix& from, CShip* pOwner, uint8_t u8Targ
         if (pOwner->HasAbility(ABILITY_SNIPER) && m_u8ProjectileType == PROJECTILE_TYPE_DIRECTFIRE) {
             m_fFalloffFactor *= 0.5f;
         }
-        if (m_u8ProjectileType == PROJECTILE_TYPE_MISSILE && u8TargetSlot == 0) HudShowMissileWarning();
+        if (m_u8ProjectileType == PROJECTILE_TYPE_MISSILE && u8TargetSlot == 0 && g_Game.m_pHUD) g_Game.m_pHUD->ShowMissileWarning();
     } else {
         m_u8OwnerSlot = DAMAGE_ATTACKER_NONE;
         m_pOwner = m_pTarget = nullptr;
@@ -459,7 +460,7 @@ bool CProjectile::TakeDamage(DamageInfo& info) {
         }
         CopyMatrixRows();
         const uint8_t u8OldOwner = m_u8OwnerSlot;
-        if (u8OldOwner == 0) HudFlashMessage(HUD_MESSAGE_REFLECTED);
+        if (u8OldOwner == 0 && g_Game.m_pHUD) g_Game.m_pHUD->FlashMessage(HUD_MESSAGE_REFLECTED);
         m_u8TargetSlot = u8OldOwner;
         m_u8OwnerSlot = info.m_u8AttackerSlot;
         m_pOwner = LevelGetShip(m_u8OwnerSlot);

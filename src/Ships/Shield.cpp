@@ -11,8 +11,9 @@
 #include "Display/Display.h"
 #include "Display/DisplayAnim.h"
 #include "Display/DisplayMesh.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDConstants.h"
 #include "Ships/DamageInfo.h"
-#include "Ships/HudSeams.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
@@ -229,7 +230,7 @@ bool CShield::TakeDamage(DamageInfo& info) {
             s *= 0.5f;
         } else {
             s = 0.0f;
-            if (info.m_u8AttackerSlot == 0) HudFlashMessage(HUD_MESSAGE_ABSORBED);
+            if (info.m_u8AttackerSlot == 0 && g_Game.m_pHUD) g_Game.m_pHUD->FlashMessage(HUD_MESSAGE_ABSORBED);
         }
     }
     if (owner.HasStatus(SHIP_STATUS_HAZE)) s *= 0.65f;

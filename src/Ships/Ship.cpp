@@ -19,10 +19,11 @@
 #include "Display/ChaseCamera.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDConstants.h"
 #include "Input/Input.h"
 #include "Pilots/Pilot.h"
 #include "Ships/DamageInfo.h"
-#include "Ships/HudSeams.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/MatchSeams.h"
 #include "Sound/Sound.h"
@@ -335,7 +336,7 @@ void CShip::Spawn() {
     m_Shield.AttachTo(*this);
     m_fTurn = 0.0f;
     CLevelObject::Spawn();
-    if (m_u8SlotIndex == 0) HudShowPortrait(m_s32CharacterId);
+    if (m_u8SlotIndex == 0 && g_Game.m_pHUD) g_Game.m_pHUD->ShowPortrait(static_cast<uint32_t>(m_s32CharacterId));
 }
 
 void CShip::ScaleStrength(float b) {
@@ -671,7 +672,8 @@ bool CShip::TakeDamage(DamageInfo& info) {
         m_u32LastHitMs = g_Timer.GetElapsedMs();
     }
     if (h == 0.0f && (p == 0.0f || info.m_s32SpecialDamageType == SPECIAL_DAMAGE_NONE)) return true;
-    if (m_u8SlotIndex == 0 && m_Shield.m_fEnergy == 0.0f) HudStartFlashFade(HIT_FADE_COLOR, 0.002f, 0.002f, 0.5f);
+    if (m_u8SlotIndex == 0 && m_Shield.m_fEnergy == 0.0f && g_Game.m_pHUD)
+        g_Game.m_pHUD->m_FlashFade.Start(HIT_FADE_COLOR, 0.002f, 0.002f, 0.5f);
     if (info.m_s32SpecialDamageType == SPECIAL_DAMAGE_BOOTY_GET) {
         if (pAttacker) {
             pAttacker->AdjustHull(h);
@@ -725,9 +727,9 @@ void CShip::Explode() {
     // The engine goes out at once, not gracefully.
     m_EffectEngine.m_bActive = false;
     StopEngineSound();
-    if (m_u8SlotIndex == 0) {
-        HudFadeOutSecondFade();
-        HudStartFlashFade(EXPLOSION_FADE_COLOR, 0.02f, 0.04f, 2.0f);
+    if (m_u8SlotIndex == 0 && g_Game.m_pHUD) {
+        g_Game.m_pHUD->m_SecondFade.Stop(true);
+        g_Game.m_pHUD->m_FlashFade.Start(EXPLOSION_FADE_COLOR, 0.02f, 0.04f, 2.0f);
     }
     Destroy();
 }
@@ -788,7 +790,7 @@ void CShip::FireBank(uint32_t u32Bank) {
     if (!weapon.m_bReady) return;
     if (m_fWeaponEnergy < weapon.m_fEnergyUse) return;
     if (weapon.m_bNeedsLock && m_fLockProgress != 1.0f) {
-        if (m_u8SlotIndex == 0) HudFlashMessage(HUD_MESSAGE_NO_LOCK);
+        if (m_u8SlotIndex == 0 && g_Game.m_pHUD) g_Game.m_pHUD->FlashMessage(HUD_MESSAGE_NO_LOCK);
         return;
     }
     if (ExtraHasFlag(EXTRA_PREVENTS_FIRE) || SpecialHasFlag(EXTRA_PREVENTS_FIRE)) return;

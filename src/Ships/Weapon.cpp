@@ -8,8 +8,9 @@
 #include "Definitions/Combat.h"
 #include "Display/ChaseCamera.h"
 #include "Application/Game.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDConstants.h"
 #include "Ships/DamageInfo.h"
-#include "Ships/HudSeams.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
@@ -167,7 +168,7 @@ bool CWeapon::TryFire(const plat::Matrix& ownerMatrix) {
     if (u32Now < m_u32LastShotMs + u32Delay) return false;
     if (m_fAmmoMax != 0.0f) {
         if (m_fAmmo < m_fAmmoPerShot) {
-            if (m_pOwner->m_u8SlotIndex == 0) HudFlashMessage(HUD_MESSAGE_NO_AMMO);
+            if (m_pOwner->m_u8SlotIndex == 0 && g_Game.m_pHUD) g_Game.m_pHUD->FlashMessage(HUD_MESSAGE_NO_AMMO);
             return false;
         }
         m_fAmmo -= m_fAmmoPerShot;

@@ -11,6 +11,7 @@
 #include "Display/ChaseCamera.h"
 #include "Display/DisplayMesh.h"
 #include "Display/SpaceDust.h"
+#include "HUD/LevelMatchFacts.h"
 #include "Pilots/LocalPilot.h"
 #include "Ships/LevelLookups.h"
 #include "World/Level.h"
@@ -36,6 +37,15 @@ void InstallLookups(CLevel& level) {
     g_LevelLookups.pfnForEachLiveProjectile = [](const std::function<void(CProjectile&)>& visit) {
         for (CProjectile* pShot : s_pMatchLevel->m_LiveProjectiles) visit(*pShot);
     };
+    g_LevelMatchFacts.pfnGetScore = [](uint32_t u32Slot) { return s_pMatchLevel->GetScore(u32Slot); };
+    g_LevelMatchFacts.pfnGetTeamScore = [](uint32_t u32Team) {
+        return u32Team < 2 ? s_pMatchLevel->m_s32TeamScore[u32Team] : 0;
+    };
+    g_LevelMatchFacts.pfnIsDecided = [] { return s_pMatchLevel->m_bDecided != 0; };
+    g_LevelMatchFacts.pfnIsOutOfBounds = [](uint32_t u32Slot) {
+        return u32Slot < LEVEL_SHIP_SLOTS && s_pMatchLevel->m_SlotInfo[u32Slot].m_bOutOfBounds != 0;
+    };
+    g_LevelMatchFacts.pfnGetStartMs = [] { return s_pMatchLevel->m_u32StartTime; };
     g_pfnFindChaseSubject = FindShipChaseSubject;
     g_NearFadeView.pView = &g_ChaseCamera.m_ViewMatrix;
     g_NearFadeView.pPlayerShip = level.GetShip(0);
@@ -49,6 +59,7 @@ void CLevel::RemoveLookups() const {
     if (s_pMatchLevel != this) return;
     s_pMatchLevel = nullptr;
     g_LevelLookups = {};
+    g_LevelMatchFacts = {};
     g_pfnFindChaseSubject = nullptr;
     g_NearFadeView = {};
 }

@@ -38,9 +38,16 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",    "Scripts/AITemplates.txt",
         "Scripts/Emcee.txt",            "Scripts/Dialog.txt",    "Scripts/Campaigns.txt",
         "Scripts/Menus/Main.txt",
+        "Scripts/HUD.txt",
     };
     return scripts;
 }
+
+// The smallest HUD the start-up accepts: every element it requires, all
+// drawn with one 13-frame image, and a silent lock-on sound.
+inline constexpr const char* HARNESS_HUD_ANIM =
+    "DisplayAnim HarnessHUD\n ImageFilename \"HarnessHUD.bmp\"\n NumFrames 13\n ColorKey False\n";
+inline constexpr const char* HARNESS_HUD_OBJECT = "DisplayObject2D HarnessHUD\n NumAnims 1\n Anim HarnessHUD\n";
 
 // A whole game started headless: null video and audio, a fake clock, and a
 // temp folder as working directory holding an empty script of every name
@@ -102,13 +109,58 @@ protected:
     // the archive's override folder.
     void WriteCursorAndReticle() {
         m_Dir.Write("Scripts/DisplayAnims.txt",
-                    "DisplayAnim Cursor\n ImageFilename \"Cursor.bmp\"\n NumFrames 1\n ColorKey False\n"
-                    "DisplayAnim Reticle\n ImageFilename \"Reticle.bmp\"\n NumFrames 1\n ColorKey False\n");
-        m_Dir.Write("Scripts/DisplayObject2Ds.txt", "DisplayObject2D Cursor\n NumAnims 1\n Anim Cursor\n");
-        const uint32_t pixels[4 * 4] = {0xFFFFFFFF};
+                    std::string("DisplayAnim Cursor\n ImageFilename \"Cursor.bmp\"\n NumFrames 1\n ColorKey False\n"
+                                "DisplayAnim Reticle\n ImageFilename \"Reticle.bmp\"\n NumFrames 1\n ColorKey False\n") +
+                        HARNESS_HUD_ANIM);
+        m_Dir.Write("Scripts/DisplayObject2Ds.txt",
+                    std::string("DisplayObject2D Cursor\n NumAnims 1\n Anim Cursor\n") + HARNESS_HUD_OBJECT);
+        const uint32_t pixels[4 * 4 * 13] = {0xFFFFFFFF};
         std::filesystem::create_directories(m_Dir.Path() / "Graphics");
         for (const char* name : {"Graphics/Cursor.bmp", "Graphics/Reticle.bmp"})
             ASSERT_TRUE(plat::WriteBmp((m_Dir.Path() / name).string(), 4, 4, pixels, 16));
+        ASSERT_TRUE(plat::WriteBmp((m_Dir.Path() / "Graphics/HarnessHUD.bmp").string(), 4, 4 * 13, pixels, 16));
+        WriteHUD();
+    }
+
+    void WriteHUD() {
+        // 8-bit mono, one silent sample.
+        const std::string wave("RIFF\x25\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x22\x56\0\0\x22\x56\0\0\x01\0\x08\0"
+                               "data\x01\0\0\0\x80", 45);
+        m_Dir.Write("Sounds/HarnessLockOn.wav", wave);
+        m_Dir.Write("Scripts/SoundFiles.txt", "SoundFile HarnessLockOn\n Asset_Type Game\n Filename HarnessLockOn.wav\n");
+        m_Dir.Write("Scripts/Sound2Ds.txt",
+                    "Sound2D HarnessLockOn\n Asset_Type Game\n SoundFile HarnessLockOn\n NumBuffers 1\n");
+        const auto block = [](const char* keyword, const char* name, const char* body) {
+            return std::string(keyword) + " " + name + "\n Asset_Type Game\n" + body;
+        };
+        m_Dir.Write("Scripts/HUDComponents.txt",
+                    block("HUD_Component", "HUD_PORTRAIT", "") +
+                        block("HUD_Component", "HUD_PAUSEMSG", " DisplayObject2D HarnessHUD\n Visible 0\n"));
+        std::string bars;
+        for (const char* name : {"HUD_METER_WEAPON", "HUD_METER_EXTRA", "HUD_METER_VOLUME", "HUD_METER_PLAYERHULL",
+                                 "HUD_METER_TARGETHULL"})
+            bars += block("HUD_StatusBar", name, " DisplayObject2D HarnessHUD\n Bar_Image HarnessHUD\n");
+        m_Dir.Write("Scripts/HUDStatusBarComponents.txt", bars);
+        m_Dir.Write("Scripts/HUDShipStatusComponents.txt",
+                    block("HUD_ShipStatus", "HUD_SHIPSTATUS_SHIP", " DisplayObject2D HarnessHUD\n") +
+                        block("HUD_ShipStatus", "HUD_SHIPSTATUS_TARGET", " DisplayObject2D HarnessHUD\n"));
+        m_Dir.Write("Scripts/HUDTextBoxComponents.txt", block("HUD_Textbox", "HUD_INFOBOX", " Font Verdana 12\n Rows 4\n Row_Width 400\n"));
+        m_Dir.Write("Scripts/HUDRadarComponents.txt",
+                    block("HUD_Radar", "HUD_RADAR", " DisplayObject2D HarnessHUD\n Icons HarnessHUD\n Radius 400\n"));
+        m_Dir.Write("Scripts/HUDTextTableComponents.txt",
+                    block("HUD_TextTable", "HUD_WEAPONLIST", " Font Verdana 12\n Column_Width 100\n Rows 5\n Columns 3\n Icons HarnessHUD 0\n Num_Colors 8\n") +
+                        block("HUD_TextTable", "HUD_SCORELIST", " Font Verdana 12\n Column_Width 100\n Rows 9\n Columns 7\n Num_Colors 7\n"));
+        std::string hud = "HUD Game_HUD\n Asset_Type Game\n HUD_Portrait HUD_PORTRAIT\n HUD_Component HUD_PAUSEMSG\n";
+        for (const char* name : {"HUD_METER_WEAPON", "HUD_METER_EXTRA", "HUD_METER_VOLUME", "HUD_METER_PLAYERHULL",
+                                 "HUD_METER_TARGETHULL"})
+            hud += std::string(" HUD_StatusBar ") + name + "\n";
+        hud += " HUD_ShipStatus HUD_SHIPSTATUS_SHIP\n HUD_ShipStatus HUD_SHIPSTATUS_TARGET\n"
+               " HUD_Textbox HUD_INFOBOX\n HUD_Radar HUD_RADAR\n"
+               " HUD_TextTable HUD_WEAPONLIST\n HUD_TextTable HUD_SCORELIST\n"
+               " HUD_LockOnCursor HarnessHUD\n HUD_LockOnSound HarnessLockOn\n"
+               " HUD_MiniHullMeter HarnessHUD HarnessHUD\n HUD_MiniShieldMeter HarnessHUD HarnessHUD\n"
+               " HUD_Tag HarnessHUD HarnessHUD HarnessHUD HarnessHUD 0 0 1024 768\n";
+        m_Dir.Write("Scripts/HUD.txt", hud);
     }
 
     plat::FakeClock m_Clock{100000};

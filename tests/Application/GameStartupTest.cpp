@@ -165,19 +165,20 @@ TEST_F(StartupTest, AnAssetBlockThatFailsNamesTheScriptAndTheClass) {
 TEST_F(StartupTest, ScriptsOfOnlyCommentsAndBlanksLoadNothing) {
     m_Dir.Write("Scripts/LevelObjects.txt", "");
     m_Dir.Write("Scripts/Meshes.txt", "\n\n   \t\n; just a note\n;another\n");
-    m_Dir.Write("Scripts/SoundFiles.txt", "\"\"\n");
+    m_Dir.Write("Scripts/Sound3Ds.txt", "\"\"\n");
     StartGame();
     EXPECT_TRUE(g_Game.m_bReady);
 }
 
 TEST_F(StartupTest, TheCursorAndTheReticleAreRequired) {
-    m_Dir.Write("Scripts/DisplayObject2Ds.txt", "; no cursor\n");
-    EXPECT_FATAL(g_Game.Init(), "No assets of type <class CDisplayObject2D> are currently stored");
+    m_Dir.Write("Scripts/DisplayObject2Ds.txt", std::string("; no cursor\n") + HARNESS_HUD_OBJECT);
+    EXPECT_FATAL(g_Game.Init(), "Unable to find asset \"Cursor\" of type <class CDisplayObject2D>");
 }
 
 TEST_F(StartupTest, TheReticleAnimationIsRequired) {
     m_Dir.Write("Scripts/DisplayAnims.txt",
-                "DisplayAnim Cursor\n ImageFilename \"Cursor.bmp\"\n NumFrames 1\n ColorKey False\n");
+                std::string("DisplayAnim Cursor\n ImageFilename \"Cursor.bmp\"\n NumFrames 1\n ColorKey False\n") +
+                    HARNESS_HUD_ANIM);
     EXPECT_FATAL(g_Game.Init(), "Unable to find asset \"Reticle\" of type <class CDisplayAnim>");
 }
 

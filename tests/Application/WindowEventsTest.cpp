@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -9,6 +10,8 @@
 #include "Application/MainWindow.h"
 #include "Display/Display.h"
 #include "GameHarness.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "Platform/NullGraphics.h"
 #include "Platform/Window.h"
 #include "Support/FatalErrorHook.h"
@@ -182,14 +185,18 @@ TEST_F(WindowEventsTest, FullScreenKeepsTheModeOnALargerScreenThroughAltEnterAnd
 TEST_F(WindowEventsTest, AltSSavesAScreenshotAndReportsAFailedOne) {
     StartGame();
     Frame(16);
+    const std::vector<std::string>& lines = g_Game.m_pHUD->m_pMessageBox->m_Rows;
+    const auto saidSaved = [&lines] { return std::count(lines.begin(), lines.end(), "Screenshot Saved"); };
     HandleWindowEvent(Key(plat::SCAN_S, true, true));
     EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / "shot000.bmp"));
     EXPECT_EQ(m_Dir.Read("log.txt").find("Screenshot failed"), std::string::npos);
+    EXPECT_EQ(saidSaved(), 1);
 
     static_cast<plat::NullGraphicsDevice*>(g_Display.GetD3DDevice())->Settings().failScreenshot = true;
     HandleWindowEvent(Key(plat::SCAN_S, true, true));
     EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / "shot001.bmp"));
     EXPECT_NE(m_Dir.Read("log.txt").find("Screenshot failed"), std::string::npos);
+    EXPECT_EQ(saidSaved(), 1) << "a failed picture is not reported as saved";
 }
 
 TEST_F(WindowEventsTest, ClosingTheWindowQuitsAndLeavesTheFramesEmpty) {

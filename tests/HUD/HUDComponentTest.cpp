@@ -141,7 +141,7 @@ TEST_F(HUDComponentTest, TextKeywordsTakeOptionalAlphaAndFontFlags) {
         EXPECT_EQ(text->m_Font.m_Spec.m_bAntialias, c.antialias);
         EXPECT_EQ(text->m_u32TextColor, c.color);
         EXPECT_EQ(text->m_strText, "Hi there");
-        EXPECT_TRUE(text->m_Font.m_pFont);
+        EXPECT_TRUE(text->m_Font.GetFont());
     }
     EXPECT_EQ(Load<CHUDSimpleTextComponent>("HUD_SimpleText T Asset_Type Game Font Arial 0"), nullptr);
     EXPECT_EQ(Load<CHUDSimpleTextComponent>("HUD_Component T Asset_Type Game Font Arial 12"), nullptr)
