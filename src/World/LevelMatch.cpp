@@ -73,7 +73,8 @@ void CLevel::Start() {
     SpawnLocalPlayer(g_GameSettings.m_strPlayerShip, g_GameSettings.m_u8Team[0]);
     for (size_t i = 0; i + 1 < LEVEL_SHIP_SLOTS; ++i) {
         std::string name = g_GameSettings.m_strOpponentShips[i];
-        if (EqualsNoCase(name, "NONE")) continue;
+        // A slot the setup never filled holds no ship, as "NONE" says.
+        if (name.empty() || EqualsNoCase(name, "NONE")) continue;
         if (EqualsNoCase(name, "RANDOM")) {
             const uint32_t v = static_cast<uint32_t>(g_RandomTable.Next());
             name = CHARACTER_SHORT_NAMES[1 + v % 8];

@@ -17,6 +17,7 @@
 #include "Platform/Window.h"
 #include "Ships/Shield.h"
 #include "Ships/Ship.h"
+#include "Support/EmptyEffect.h"
 #include "Support/TempDir.h"
 #include "World/Level.h"
 #include "World/LevelObjectFixture.h"
@@ -81,8 +82,9 @@ protected:
 
     // What a match start needs, at its least: the level "Arena" with no
     // script (nothing in it, spawn points at the origin) and the player's
-    // ship "Beth" on the cube mesh, alone in it.
+    // ship "Beth" on the cube mesh, alone in it, with an empty space dust.
     void AddBareArena() {
+        AddEmptyEffect("SpaceDust");
         m_Dir.Write("Meshes/cube.x", CubeMeshText());
         m_Dir.Write("arena/meshes.txt", "Mesh Cube Asset_Type Game Src cube.x");
         m_Dir.Write("arena/shields.txt", "Shield Bubble Asset_Type Game Mesh Cube");

@@ -3,6 +3,9 @@
 // of a game reach it.
 #include "../Application/GameHarness.h"
 #include "../Ships/StandInArena.h"
+
+#include <optional>
+
 #include "Application/GameSetup.h"
 #include "Display/Display.h"
 #include "HUD/HUD.h"
@@ -20,13 +23,15 @@ protected:
         EXPECT_EQ(g_Game.m_pHUD->m_strName, "Game_HUD");
         m_Ship.m_u8Flags = 0;
         m_Ship.m_fHull = m_Ship.m_fHullMax = 100.0f;
-        m_Arena.m_pSlots[0] = &m_Ship;
         g_GameSettings.m_s32GameMode = 2;
         g_Game.StartGame();
+        // Ships beside the level's own player ship come from a stand-in.
+        m_Arena.emplace();
+        m_Arena->m_pSlots[0] = g_Game.GetPlayerShip();
     }
     CHUDComponent& PauseMessage() { return *g_Game.m_pHUD->m_pBoxes[10]; }
 
-    StandInArena m_Arena;
+    std::optional<StandInArena> m_Arena;
     CShip m_Ship;
 };
 
@@ -35,8 +40,8 @@ TEST_F(HUDGameTest, PlayingFramesFeedTheHUDAndPausingShowsItsMessageUntilTheLast
     CShip target;
     target.m_u8Flags = 0;
     target.m_fHull = target.m_fHullMax = 50.0f;
-    m_Arena.m_pSlots[1] = &target;
-    m_Ship.m_u8TargetSlot = 1;
+    m_Arena->m_pSlots[1] = &target;
+    g_Game.GetPlayerShip()->m_u8TargetSlot = 1;
     Frame(16);
     EXPECT_EQ(g_Game.m_pHUD->m_pTarget, &target);
     EXPECT_FALSE(PauseMessage().m_bVisible);
@@ -48,7 +53,7 @@ TEST_F(HUDGameTest, PlayingFramesFeedTheHUDAndPausingShowsItsMessageUntilTheLast
     EXPECT_TRUE(PauseMessage().m_bVisible);
     g_Game.Resume(PAUSE_WINDOW);
     EXPECT_FALSE(PauseMessage().m_bVisible);
-    m_Arena.m_pSlots[1] = nullptr;
+    m_Arena->m_pSlots[1] = nullptr;
 }
 
 TEST_F(HUDGameTest, TheFightReachesTheHUDThroughTheGame) {

@@ -35,7 +35,7 @@ TEST_F(MenuTest, ScriptsThatEndTheProgramAndScriptsThatLoad) {
         {"a button file of another link", "menu a\n Input_Config_Link keys button_template Scripts\\Menus\\Button.txt\n",
          "CConfigurationLink::AddButton - Only All_Active_Links may be used in Configuration Links"},
         {"a missing base menu", "menu c\nmenu a\n base b\n", "Unable to find asset \"b\" of type <class CMenu>"},
-        {"a missing sound", "sound_click Nope\n", "No assets of type <class CSound2D> are currently stored"},
+        {"a missing sound", "sound_click Nope\n", "Unable to find asset \"Nope\" of type <class CSound2D>"},
     };
     m_Dir.Write("Scripts/Menus/Button.txt", "Simple_Link { }\n");
     for (const Case& c : cases) {

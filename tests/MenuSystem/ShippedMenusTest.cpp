@@ -1,6 +1,7 @@
 // The menus of the default content pack: every menu the code opens and
 // every menu the scripts name exists, and the pack plays through by keys.
 #include <fstream>
+#include <iomanip>
 #include <set>
 #include <sstream>
 
@@ -51,7 +52,7 @@ protected:
         while (std::getline(in, strLine)) {
             std::istringstream words(strLine);
             std::string strWord, strName;
-            if (words >> strWord >> strName && EqualsNoCase(strWord, pszKeyword)) names.insert(strName);
+            if (words >> strWord >> std::quoted(strName) && EqualsNoCase(strWord, pszKeyword)) names.insert(strName);
         }
         return names;
     }
