@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Core/AssetStore.h"
 #include "Core/Random.h"
+#include "MenuSystem/Menu.h"
+#include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 
 std::optional<uint32_t> ReadHookNumber(const char* variable) {
@@ -45,4 +48,9 @@ void StartMatchFromHook() {
     settings.m_s32RespawnTime = 3000;
     settings.m_fStrengthCoefficient.fill(1.0f);
     g_Game.StartGame();
+    // As a launch menu does: the menus show the playing screen (when the
+    // scripts have one), so Esc pauses and the title does not cover the fight.
+    CMenu* pPlaying = nullptr;
+    g_Assets.GetAsset("playing", pPlaying, false);
+    if (pPlaying) g_MenuSystem.ChangeMenu(pPlaying, true);
 }
