@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 
-// Stands in for the HUD's message box ("HUD_INFOBOX") and its portrait,
-// through which the announcer speaks, until the HUD manager is built: the
-// line "sender: text" and the portrait of a character. Each goes to the hook
-// when one is set (tests read what was said) and nowhere otherwise.
+// What the announcer says on the HUD: the line "sender: text" in the message
+// box ("HUD_INFOBOX") and the portrait of a character (none below 0). The
+// hook, when set, hears it too (tests read what was said).
 using HudMessageBoxHook = void (*)(const std::string& sender, const std::string& text, int32_t s32Portrait);
 extern HudMessageBoxHook g_pfnHudMessageBox;
 
