@@ -38,7 +38,9 @@ TEST_P(NetHostileClientTest, IsDroppedAndTheMatchGoesOn) {
     Deliver(offender, row.bytes);
     EXPECT_NE(Log().find("Dropped network host 2: bad message " + std::to_string(row.u8Type)), std::string::npos)
         << Log();
-    if (row.u8Type == NET_MSG_ASSIGN_PLAYER_ID) EXPECT_TRUE(HasLine("Somebody tried to set the server player ID remotely"));
+    if (row.u8Type == NET_MSG_ASSIGN_PLAYER_ID) {
+        EXPECT_TRUE(HasLine("Somebody tried to set the server player ID remotely"));
+    }
     EXPECT_FALSE(Connected(2));
     EXPECT_EQ(LevelGetShip(2), nullptr);
     ASSERT_TRUE(Connected(1));
