@@ -22,4 +22,5 @@ struct EffectLaserBeam {
     float m_fEndSpeed = 0.0f;
     float m_fStartSpeed = 0.0f;
     float m_fLifetime = 0.0f;
+    float m_fEndOffset = 0.0f;  // local z of the far end
 };

@@ -18,4 +18,5 @@ inline void HudShowPortrait(int32_t /*s32Character*/) {}
 // explosion) and the second fade that extras and specials tint the screen
 // with, which the explosion fades out.
 inline void HudStartFlashFade(uint32_t /*u32Color*/, float /*fIn*/, float /*fHold*/, float /*fOut*/) {}
+inline void HudStartSecondFade(uint32_t /*u32Color*/, float /*fIn*/, float /*fHold*/, float /*fOut*/) {}
 inline void HudFadeOutSecondFade() {}

@@ -15,3 +15,8 @@ bool LevelIsTeamGame() { return g_LevelLookups.pfnIsTeamGame && g_LevelLookups.p
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl) {
     return g_LevelLookups.pfnGetFreeProjectile ? g_LevelLookups.pfnGetFreeProjectile(tmpl) : nullptr;
 }
+
+std::optional<plat::Vec3> LevelNextSpawnPoint() {
+    if (!g_LevelLookups.pfnNextSpawnPoint) return std::nullopt;
+    return g_LevelLookups.pfnNextSpawnPoint();
+}

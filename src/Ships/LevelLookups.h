@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+
+#include "Platform/Math.h"
 
 class CCollidableObject;
 class CProjectile;
@@ -18,6 +21,8 @@ struct LevelLookups {
     bool (*pfnIsTeamGame)() = nullptr;
     // A pooled projectile made a copy of the template, now live.
     CProjectile* (*pfnGetFreeProjectile)(const CProjectile& tmpl) = nullptr;
+    // The level's next spawn point, for abilities that jump the ship.
+    plat::Vec3 (*pfnNextSpawnPoint)() = nullptr;
 };
 extern LevelLookups g_LevelLookups;
 
@@ -25,3 +30,5 @@ CShip* LevelGetShip(uint32_t u32Slot);
 bool LevelIsShip(const CCollidableObject* pObject);
 bool LevelIsTeamGame();
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl);
+// None without a level: the ship then jumps nowhere.
+std::optional<plat::Vec3> LevelNextSpawnPoint();

@@ -202,6 +202,8 @@ bool CProjectile::Verify() {
 }
 
 void CProjectile::Launch(const plat::Matrix& from, CShip* pOwner, uint8_t u8TargetSlot) {
+    // A pooled shot that was a beam before flies free now.
+    m_pAttachMatrix = nullptr;
     m_AlreadyHit.clear();
     m_bAlive = 1;
     m_WorldMatrix = from;

@@ -20,7 +20,10 @@
 #include "Display/RenderStates.h"
 #include "Input/Input.h"
 #include "Pilots/Pilot.h"
+#include "Ships/AbilityFactory.h"
 #include "Ships/DamageInfo.h"
+#include "Ships/Extra.h"
+#include "Ships/FlagWords.h"
 #include "Ships/HudSeams.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/MatchSeams.h"
@@ -79,6 +82,16 @@ constexpr float DEATH_VECTOR_RANGE = 100.0f;
 bool Held(uint8_t u8Action) { return (u8Action & 0x10) != 0; }
 bool Pressed(uint8_t u8Action) { return (u8Action & 0x11) == 0x10; }
 
+// A name that is no ability of the kind is left to be read as the next
+// keyword, which ends the block.
+void ReadAbility(CDataBuffer& buffer, std::unique_ptr<CExtra> (*pfnCopy)(std::string_view),
+                 std::unique_ptr<CExtra>& ability) {
+    if (std::unique_ptr<CExtra> pCopy = pfnCopy(buffer.GetToken())) {
+        buffer.Advance();
+        ability = std::move(pCopy);
+    }
+}
+
 bool IsWheelBound(uint32_t u32Action) {
     const KeyBinding binding = g_Input.m_KeyBindings[u32Action];
     return binding == WHEEL_UP || binding == WHEEL_DOWN;
@@ -115,6 +128,8 @@ bool CShip::Reset() {
     m_pPilot = nullptr;
     m_pIcon = nullptr;
     m_Shield.Reset();
+    m_pExtra.reset();
+    m_pSpecial.reset();
     ResetState();
     m_bCreated = m_bReady = 0;
     return true;
@@ -152,6 +167,8 @@ void CShip::ResetState() {
 bool CShip::Release() {
     StopEngineSound();
     m_pEngineVoice = nullptr;
+    m_pExtra.reset();
+    m_pSpecial.reset();
     return CDisplayObject3D::Release();
 }
 
@@ -177,6 +194,8 @@ CShip& CShip::operator=(const CShip& other) {
     }
     m_u32WeaponGroups = other.m_u32WeaponGroups;
     m_u32Abilities = other.m_u32Abilities;
+    m_pExtra = other.m_pExtra ? CloneAbility(*other.m_pExtra) : nullptr;
+    m_pSpecial = other.m_pSpecial ? CloneAbility(*other.m_pSpecial) : nullptr;
     m_EffectEngine = other.m_EffectEngine;
     m_EffectVolumeFull = other.m_EffectVolumeFull;
     m_EffectEngine.SetOwnerMatrix(&m_FinalMatrix);
@@ -237,19 +256,11 @@ bool CShip::ParseKeywords(CDataBuffer& buffer) {
         }
         return false;
     } else if (buffer.IsKeyword("Abilities")) {
-        while (!buffer.IsEnd()) {
-            if (buffer.IsKeyword("NONE")) {
-                m_u32Abilities = 0;
-                continue;
-            }
-            const int32_t s32Bit = LookupNameValue(std::string_view(buffer.GetToken()), ABILITY_FLAGS);
-            if (s32Bit == 0) break;
-            m_u32Abilities |= static_cast<uint32_t>(s32Bit);
-            buffer.Advance();
-        }
-    } else if (buffer.IsKeyword("Extra") || buffer.IsKeyword("Special")) {
-        // No extra or special can be made yet: the name is left to be read
-        // as the next keyword, which ends the block.
+        ReadFlagWords(buffer, ABILITY_FLAGS, m_u32Abilities);
+    } else if (buffer.IsKeyword("Extra")) {
+        ReadAbility(buffer, CopyExtraAsset, m_pExtra);
+    } else if (buffer.IsKeyword("Special")) {
+        ReadAbility(buffer, CopySpecialAsset, m_pSpecial);
     } else if (buffer.IsKeyword("Acceleration")) {
         m_fAcceleration = buffer.GetFloat() * SCRIPT_UNIT_SCALE;
     } else if (buffer.IsKeyword("Deceleration")) {
@@ -358,10 +369,6 @@ void CShip::SetThrottle(float fThrottle) { m_fThrottle = std::clamp(fThrottle, 0
 
 void CShip::AdjustThrottle(float fDelta) { SetThrottle(m_fThrottle + fDelta); }
 
-// Extras and specials are not built yet, so a ship never has one to use.
-void CShip::UseExtra() {}
-void CShip::UseSpecial() {}
-
 void CShip::ProcessControls() {
     if (!IsActive() || !m_pPilot) return;
     const uint8_t* a = m_pPilot->GetControls();
@@ -458,6 +465,7 @@ void CShip::Update() {
     m_bHitThisFrame = 0;
     if (!IsActive()) {
         CLevelObject::Update();
+        UpdateAbilities();
         return;
     }
     CShip* pTarget = LevelGetShip(m_u8TargetSlot);
@@ -478,6 +486,7 @@ void CShip::Update() {
     if (!ExtraHasFlag(EXTRA_CONTROLS_WEAP_CHARGE)) {
         AdjustWeaponEnergy(dt * m_fWeaponCharge * (HasStatus(SHIP_STATUS_HAZE) ? HAZE_RECHARGE_FACTOR : 1.0f));
     }
+    if (m_pExtra && !IsExtraRunning()) AdjustExtraEnergy(dt * EXTRA_RECHARGE_PER_SECOND);
     for (CWeapon& weapon : m_Weapons) {
         if (weapon.m_bCreated) weapon.Update(m_FinalMatrix);
     }
@@ -492,6 +501,7 @@ void CShip::Update() {
         m_fHitStreakSeconds = 0.0f;
         m_u32HitCounter = 0;
     }
+    UpdateAbilities();
 }
 
 void CShip::PlayEngineSound() {
@@ -528,6 +538,8 @@ void CShip::RenderPass(EffectPass effectPass, WeaponPass weaponPass) {
     for (CWeapon& weapon : m_Weapons) {
         if (weapon.m_bCreated) (weapon.*weaponPass)();
     }
+    if (m_pExtra) m_pExtra->ForEachPlayingEffect(effectPass);
+    if (m_pSpecial) m_pSpecial->ForEachPlayingEffect(effectPass);
 }
 
 void CShip::RenderEffectMeshesZWrite() {
@@ -728,6 +740,7 @@ void CShip::Explode() {
         HudFadeOutSecondFade();
         HudStartFlashFade(EXPLOSION_FADE_COLOR, 0.02f, 0.04f, 2.0f);
     }
+    StopAbilitiesSilently();
     Destroy();
 }
 
@@ -739,6 +752,8 @@ void CShip::SetSlotIndex(uint8_t u8Slot) {
         weapon.m_pOwner = this;
         if (weapon.m_bCreated) weapon.m_bReady = 1;
     }
+    if (m_pExtra) m_pExtra->SetShip(*this);
+    if (m_pSpecial) m_pSpecial->SetShip(*this);
 }
 
 void CShip::AdjustWeaponEnergy(float fAmount) {

@@ -29,6 +29,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
         "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
+        "Scripts/Extras.txt",           "Scripts/Specials.txt",
         "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",
     };
     return scripts;
