@@ -1,5 +1,6 @@
 #include "SoundGenerator.h"
 
+#include "AbilitySoundGenerator.h"
 #include "ShipSoundGenerator.h"
 
 #include <algorithm>
@@ -126,4 +127,5 @@ void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "MenuClick.wav", MenuClick());
     WriteWave(soundsDir / "LockOn.wav", LockOn());
     GenerateShipSounds(soundsDir);
+    GenerateAbilitySounds(soundsDir);
 }
