@@ -11,7 +11,7 @@
 // Ships carrying extras and specials loaded from script blocks, flown frame
 // by frame in the stand-in arena by scripted pilots.
 class AbilityTest : public ShipsTest {
-protected:
+public:
     AbilityTest() {
         EXPECT_TRUE(Load<CProjectile>(
             "Projectile Bolt Asset_Type Level NumStages 1 ProjectileType DIRECTFIRE Stage 0 HullDamage 10 "
