@@ -209,9 +209,8 @@ CLaserHammer::CLaserHammer(const CLaserHammer& other)
     }
 }
 
-CLaserHammer::~CLaserHammer() {
-    if (IsBeamOurs()) m_pBeam->m_pAttachMatrix = nullptr;
-}
+// With nothing left to follow, the beam goes back to the pool.
+CLaserHammer::~CLaserHammer() { StopBeam(); }
 
 bool CLaserHammer::IsBeamOurs() const {
     return m_pBeam && m_pBeam->m_bAlive && m_pBeam->m_pOwner == m_pOwner && m_pBeam->m_pAttachMatrix == &m_HammerMatrix;

@@ -263,6 +263,79 @@ TEST_F(ExtraFrameworkTest, TheShipCopyClonesBothAbilitiesByClassAndAHammerCopyHa
     EXPECT_EQ(shot.m_pAttachMatrix, nullptr);
 }
 
+TEST_F(ExtraFrameworkTest, AnExtraAndASpecialHoldingTheMasksGiveThemBackOnlyWhenTheLastEnds) {
+    const uint8_t u8Hull = m_Ship.m_u8CollidesWith;
+    const uint8_t u8Shield = m_Ship.m_Shield.m_u8CollidesWith;
+    CExtra& shift = Give(m_Ship, "Spatial Shift", "", false);
+    CExtra& razor = Give(m_Ship, "Steppin' Razor", "", true);
+    ASSERT_TRUE(shift.Activate());
+    Frames(2);
+    ASSERT_TRUE(razor.Activate());
+    Frames(4);
+    ASSERT_FALSE(shift.IsRunning());
+    ASSERT_TRUE(razor.IsRunning());
+    EXPECT_EQ(m_Ship.m_u8CollidesWith, 0x01);
+    EXPECT_EQ(m_Ship.m_Shield.m_u8CollidesWith, 0x01);
+    Frames(2);
+    ASSERT_FALSE(razor.IsRunning());
+    EXPECT_EQ(m_Ship.m_u8CollidesWith, u8Hull);
+    EXPECT_EQ(m_Ship.m_Shield.m_u8CollidesWith, u8Shield);
+
+    // The other way round: the phase's own masks stay while it runs on.
+    CExtra& phase = Give(m_Ship, "Shadow Phase", "Continuous True", false);
+    ASSERT_TRUE(razor.Activate());
+    ASSERT_TRUE(phase.Activate());
+    EXPECT_EQ(m_Ship.m_Shield.m_u8CollidesWith, 0x00);
+    Frames(6);
+    ASSERT_FALSE(razor.IsRunning());
+    EXPECT_EQ(m_Ship.m_u8CollidesWith, 0x00);
+    EXPECT_EQ(m_Ship.m_Shield.m_u8CollidesWith, 0x00);
+    phase.Deactivate(false);
+    EXPECT_EQ(m_Ship.m_u8CollidesWith, u8Hull);
+    EXPECT_EQ(m_Ship.m_Shield.m_u8CollidesWith, u8Shield);
+}
+
+TEST_F(ExtraFrameworkTest, AStatusBitStaysWhileTheOtherRunningAbilityHoldsIt) {
+    const struct {
+        const char* pszExtra;
+        uint16_t u16Kept;  // once the cloak has ended
+    } cases[] = {
+        {"Sensor Jammer", SHIP_STATUS_UNTARGETABLE | SHIP_STATUS_RADAR_HIDDEN},
+        {"Dread Illusion", SHIP_STATUS_UNTARGETABLE},
+    };
+    for (const auto& c : cases) {
+        CExtra& extra = Give(m_Ship, c.pszExtra, "Continuous True", false);
+        CExtra& cloak = Give(m_Ship, "Plasma Cloak", "CostPerSecond 1000", true);
+        ASSERT_TRUE(extra.Activate());
+        ASSERT_TRUE(cloak.Activate());
+        Frame();
+        ASSERT_FALSE(cloak.IsRunning());
+        EXPECT_EQ(m_Ship.m_u16Status, c.u16Kept) << c.pszExtra;
+        extra.Deactivate(false);
+        EXPECT_EQ(m_Ship.m_u16Status, 0) << c.pszExtra;
+        m_Ship.m_fSpecialMeter = 80.0f;
+    }
+}
+
+TEST_F(ExtraFrameworkTest, AHammerDeletedWithItsBeamLiveLeavesTheBeamFreeForAnotherWeapon) {
+    Load<CProjectile>("Projectile Ray Asset_Type Level NumStages 1 ProjectileType SCANLINE Stage 0 HullDamage 1");
+    Load<CWeapon>("Weapon Beam Asset_Type Level RepeatDelay 0 Projectile Ray");
+    CExtra& hammer = Give(m_Ship, "Laser Hammer", "CostPerSecond 1 Weapons 1 Weapon 0 Beam", true);
+    ASSERT_TRUE(hammer.Activate());
+    Frames(4);
+    CProjectile* pBeam = static_cast<CLaserHammer&>(hammer).m_pBeam;
+    ASSERT_TRUE(pBeam);
+    ASSERT_TRUE(pBeam->m_bAlive);
+    m_Ship.m_pSpecial.reset();
+    EXPECT_EQ(pBeam->m_pAttachMatrix, nullptr);
+    Frame();
+    CWeapon& gun = Mount(m_Ship, 1, "Weapon Beam2 Asset_Type Level RepeatDelay 0 Projectile Ray");
+    ASSERT_TRUE(gun.TryFire(m_Ship.m_FinalMatrix));
+    EXPECT_EQ(gun.m_pLastProjectile, pBeam);
+    Frames(2);
+    EXPECT_EQ(pBeam->m_pAttachMatrix, nullptr);
+}
+
 TEST_F(ExtraFrameworkTest, TheShipScriptNamesItsAbilitiesAndAnUnknownNameEndsTheBlock) {
     Give(m_Ship, "Afterburner", "CostPerUse 3", false);
     Give(m_Ship, "Wasted", "CostPerUse 4", true);
