@@ -90,22 +90,10 @@ bool CExtra::ParseKeywords(CDataBuffer& buffer) {
     } else if (buffer.IsKeyword("Weapon")) {
         const uint32_t u32Index = buffer.GetInt();
         if (u32Index >= m_u8NumWeapons) return false;
-        CWeapon* pWeapon = nullptr;
-        g_Assets.GetAsset(buffer.GetString(), pWeapon);
-        m_Weapons[u32Index] = *pWeapon;
-        if (std::string_view(buffer.GetToken()) == "x2") {
-            buffer.Advance();
-            m_Weapons[u32Index].Pair();
-        }
+        ReadWeaponCopy(buffer, m_Weapons[u32Index]);
     } else if (buffer.IsKeyword("WeaponPos")) {
         const uint32_t u32Index = buffer.GetInt();
-        if (u32Index >= m_u8NumWeapons) return false;
-        const uint32_t u32Muzzle = buffer.GetInt();
-        if (u32Muzzle >= WEAPON_MUZZLES) return false;
-        plat::Vec3& offset = m_Weapons[u32Index].m_VecMuzzleOffset[u32Muzzle];
-        offset.x = buffer.GetFloat();
-        offset.y = buffer.GetFloat();
-        offset.z = buffer.GetFloat();
+        if (u32Index >= m_u8NumWeapons || !ReadMuzzleOffset(buffer, m_Weapons[u32Index])) return false;
     } else if (buffer.IsKeyword("CostPerUse")) {
         m_fCostPerUse = buffer.GetFloat();
     } else if (buffer.IsKeyword("CostPerSecond")) {

@@ -122,7 +122,7 @@ void CShadowPhase::Deactivate(bool bSilent) {
     CExtra::Deactivate(bSilent);
 }
 
-void CShadowPhase::Update() {
+void CDrainingExtra::Update() {
     if (m_bActive) {
         m_fSecondsRunning += g_Game.m_fFrameSeconds;
         Drain();
@@ -140,14 +140,6 @@ bool CDreadIllusion::Activate() {
 void CDreadIllusion::Deactivate(bool bSilent) {
     if (m_bActive) ClearStatus();
     CExtra::Deactivate(bSilent);
-}
-
-void CDreadIllusion::Update() {
-    if (m_bActive) {
-        m_fSecondsRunning += g_Game.m_fFrameSeconds;
-        Drain();
-    }
-    CExtra::Update();
 }
 
 bool CRiptide::Activate() {

@@ -75,29 +75,32 @@ public:
     HeldCollisionMasks m_Masks;
 };
 
+// Counts its seconds while it drains.
+class CDrainingExtra : public CExtra {
+public:
+    void Update() override;
+
+    float m_fSecondsRunning = 0.0f;
+};
+
 // Nothing collides with the ship; it shows half faded.
-class CShadowPhase : public CExtra {
+class CShadowPhase : public CDrainingExtra {
 public:
     ASSET_TYPE_NAME(CShadowPhase)
     bool Activate() override;
     void Deactivate(bool bSilent) override;
-    void Update() override;
     const HeldCollisionMasks* GetHeldMasks() const override { return m_bActive ? &m_Masks : nullptr; }
 
-    float m_fSecondsRunning = 0.0f;
     HeldCollisionMasks m_Masks;
 };
 
 // Untargetable while it drains.
-class CDreadIllusion : public CExtra {
+class CDreadIllusion : public CDrainingExtra {
 public:
     ASSET_TYPE_NAME(CDreadIllusion)
     bool Activate() override;
     void Deactivate(bool bSilent) override;
-    void Update() override;
     uint16_t GetStatusBits() const override { return SHIP_STATUS_UNTARGETABLE; }
-
-    float m_fSecondsRunning = 0.0f;
 };
 
 // One blast from its weapon 0.

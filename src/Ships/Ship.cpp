@@ -279,21 +279,9 @@ bool CShip::ParseKeywords(CDataBuffer& buffer) {
         m_fWeaponCharge = buffer.GetFloat();
     } else if (buffer.IsKeyword("Weapon")) {
         if (!ReadBank(buffer, u32Bank)) return false;
-        CWeapon* pWeapon = nullptr;
-        g_Assets.GetAsset(buffer.GetString(), pWeapon);
-        m_Weapons[u32Bank] = *pWeapon;
-        if (std::string_view(buffer.GetToken()) == "x2") {
-            buffer.Advance();
-            m_Weapons[u32Bank].Pair();
-        }
+        ReadWeaponCopy(buffer, m_Weapons[u32Bank]);
     } else if (buffer.IsKeyword("WeaponPos")) {
-        if (!ReadBank(buffer, u32Bank)) return false;
-        const uint32_t u32Muzzle = buffer.GetInt();
-        if (u32Muzzle >= WEAPON_MUZZLES) return false;
-        plat::Vec3& offset = m_Weapons[u32Bank].m_VecMuzzleOffset[u32Muzzle];
-        offset.x = buffer.GetFloat();
-        offset.y = buffer.GetFloat();
-        offset.z = buffer.GetFloat();
+        if (!ReadBank(buffer, u32Bank) || !ReadMuzzleOffset(buffer, m_Weapons[u32Bank])) return false;
     } else if (buffer.IsKeyword("WeaponAmmoMax")) {
         if (!ReadBank(buffer, u32Bank)) return false;
         m_Weapons[u32Bank].m_fAmmoMax = m_Weapons[u32Bank].m_fAmmo = buffer.GetFloat();
