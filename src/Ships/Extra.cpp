@@ -191,7 +191,9 @@ bool CExtra::Drain() {
 }
 
 void CExtra::FireWeapon(uint32_t u32Weapon) {
-    if (u32Weapon < EXTRA_WEAPONS && m_Weapons[u32Weapon].m_bCreated) m_Weapons[u32Weapon].TryFire(m_pOwner->m_FinalMatrix);
+    if (u32Weapon < EXTRA_WEAPONS && m_Weapons[u32Weapon].m_bCreated) {
+        m_Weapons[u32Weapon].TryFire(m_pOwner->m_FinalMatrix);
+    }
 }
 
 void CExtra::Teleport() {

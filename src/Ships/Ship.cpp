@@ -32,12 +32,6 @@
 
 namespace {
 
-constexpr uint16_t EXTRA_CONTROLS_SPEED = LookupNameValue("CONTROLS_SPEED", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_PREVENTS_FIRE = LookupNameValue("PREVENTS_FIRE", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_LOCKS_ENGINE_RATIO = LookupNameValue("LOCKS_ENGINE_RATIO", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_CONTROLS_TURNING = LookupNameValue("CONTROLS_TURNING", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_CONTROLS_WEAP_CHARGE = LookupNameValue("CONTROLS_WEAP_CHARGE", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_OPTIMIZES_TURNING = LookupNameValue("OPTIMIZES_TURNING", EXTRA_FLAGS);
 constexpr int32_t DAMAGE_TYPE_EXPLOSION_SELF = LookupNameValue("EXPLOSION_SELF", DAMAGE_TYPES);
 constexpr int32_t SPECIAL_DAMAGE_BOOTY_GET = LookupNameValue("BOOTY_GET", SPECIAL_DAMAGE_TYPES);
 constexpr int32_t SPECIAL_DAMAGE_EMP = LookupNameValue("EMP", SPECIAL_DAMAGE_TYPES);
@@ -429,10 +423,10 @@ void CShip::ApplyVelocityModel(float dt, const plat::Vec3& forward) {
 }
 
 void CShip::ApplySteering(float dt) {
-    if (ExtraHasFlag(EXTRA_CONTROLS_TURNING)) return;
+    if (ExtraHasFlag(EXTRA_FLAG_CONTROLS_TURNING)) return;
     const float r = GetSpeedRatio();
     float fTurn = m_fTurnSpeed;
-    if (!ExtraHasFlag(EXTRA_OPTIMIZES_TURNING)) {
+    if (!ExtraHasFlag(EXTRA_FLAG_OPTIMIZES_TURNING)) {
         fTurn = r <= 0.5f ? (1.0f - r) * m_fTurnLow + r * m_fTurnSpeed : (1.0f - r) * m_fTurnSpeed + r * m_fTurnHigh;
     }
     m_fTurn = fTurn * dt;
@@ -462,7 +456,7 @@ void CShip::Update() {
     AdjustEmpLevel(-dt * EMP_FALL_PER_SECOND);
     const plat::Vec3 forward = GetDirection();
     if (m_pPilot) m_pPilot->Update();
-    if (!ExtraHasFlag(EXTRA_CONTROLS_SPEED) && !SpecialHasFlag(EXTRA_CONTROLS_SPEED)) {
+    if (!ExtraHasFlag(EXTRA_FLAG_CONTROLS_SPEED) && !SpecialHasFlag(EXTRA_FLAG_CONTROLS_SPEED)) {
         if (m_fThrottle > m_fCurSpeed) {
             m_fCurSpeed = std::min(m_fCurSpeed + dt * m_fAcceleration, m_fThrottle);
         } else if (m_fThrottle < m_fCurSpeed) {
@@ -471,7 +465,7 @@ void CShip::Update() {
     }
     ApplyVelocityModel(dt, forward);
     ApplySteering(dt);
-    if (!ExtraHasFlag(EXTRA_CONTROLS_WEAP_CHARGE)) {
+    if (!ExtraHasFlag(EXTRA_FLAG_CONTROLS_WEAP_CHARGE)) {
         AdjustWeaponEnergy(dt * m_fWeaponCharge * (HasStatus(SHIP_STATUS_HAZE) ? HAZE_RECHARGE_FACTOR : 1.0f));
     }
     if (m_pExtra && !IsExtraRunning()) AdjustExtraEnergy(dt * EXTRA_RECHARGE_PER_SECOND);
@@ -504,7 +498,7 @@ void CShip::StopEngineSound() {
 }
 
 void CShip::UpdateEngineSound() {
-    if (ExtraHasFlag(EXTRA_LOCKS_ENGINE_RATIO) || SpecialHasFlag(EXTRA_LOCKS_ENGINE_RATIO)) return;
+    if (ExtraHasFlag(EXTRA_FLAG_LOCKS_ENGINE_RATIO) || SpecialHasFlag(EXTRA_FLAG_LOCKS_ENGINE_RATIO)) return;
     const float r = m_fTopSpeed > 0.0f ? m_fCurSpeed / m_fTopSpeed : 0.0f;
     if (r == m_fLastEngineRatio) return;
     m_fLastEngineRatio = r;
@@ -793,7 +787,7 @@ void CShip::FireBank(uint32_t u32Bank) {
         if (m_u8SlotIndex == 0) HudFlashMessage(HUD_MESSAGE_NO_LOCK);
         return;
     }
-    if (ExtraHasFlag(EXTRA_PREVENTS_FIRE) || SpecialHasFlag(EXTRA_PREVENTS_FIRE)) return;
+    if (ExtraHasFlag(EXTRA_FLAG_PREVENTS_FIRE) || SpecialHasFlag(EXTRA_FLAG_PREVENTS_FIRE)) return;
     if (!weapon.TryFire(m_FinalMatrix)) return;
     m_fWeaponEnergy -= weapon.m_fEnergyUse;
     m_u32LastFireMs = g_Timer.GetElapsedMs();
