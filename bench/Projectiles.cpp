@@ -9,64 +9,26 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "Application/Game.h"
-#include "Application/MainWindow.h"
 #include "Core/AssetStore.h"
 #include "Core/Random.h"
 #include "Display/DisplayMesh.h"
-#include "Platform/Clock.h"
 #include "Ships/ScriptedPilot.h"
 #include "Ships/StandInArena.h"
 #include "World/LevelObject.h"
 
-namespace {
+#include "PackGame.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 constexpr size_t kShots = 200;
 constexpr size_t kRays = 4;
 constexpr int kShips = 8;
 
 float Spread(float range) { return (static_cast<float>(g_RandomTable.Next()) / RANDOM_MAX * 2.0f - 1.0f) * range; }
-
-// The shipped game started headless in a copy of its folder.
-class PackGame {
-public:
-    PackGame() {
-        setenv("QUORVEX_VIDEO", "null", 1);
-        setenv("QUORVEX_AUDIO", "null", 1);
-        m_Dir = fs::temp_directory_path() / ("quorvex_bench_" + std::to_string(getpid()));
-        fs::remove_all(m_Dir);
-        fs::copy(QUORVEX_GAME_DIR, m_Dir, fs::copy_options::recursive);
-        fs::current_path(m_Dir);
-        plat::InstallClock(&m_Clock);
-        CreateMainWindow();
-        g_Game.Init();
-    }
-    ~PackGame() {
-        g_Game.Shutdown();
-        DestroyMainWindow();
-        plat::InstallClock(nullptr);
-        fs::current_path(fs::temp_directory_path());
-        fs::remove_all(m_Dir);
-    }
-
-private:
-    fs::path m_Dir;
-    plat::FakeClock m_Clock{100000};
-};
-
-template <class T>
-T* Find(const char* name) {
-    T* pAsset = nullptr;
-    g_Assets.GetAsset(name, pAsset);
-    return pAsset;
-}
 
 class Battle {
 public:

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Smoke test of the real game: runs the built binary on a copy of the game
 # folder under a virtual X display with the OpenGL backend and no sound
-# device, for a fixed number of frames, twice: once windowed, once with the
+# device, for a fixed number of frames: once windowed, once with the
 # default settings of a first start (no config.ini: full screen). Each run
 # passes when the game exits on its own with status 0, its log has no error
 # line, it wrote config.ini, and the screenshot taken during the run shows
-# the loading screen's text rather than a blank frame.
+# the loading screen's text rather than a blank frame; a third run starts a
+# match through the start-match hook and its screenshot must show the arena.
 #
 #   tools/smoke.sh [build folder]      (default: build)
 set -euo pipefail
@@ -25,9 +26,10 @@ trap 'rm -rf "$work"' EXIT
 binary=$(realpath "$build/quorvex")
 
 # One run on a fresh copy of the game folder: no log or settings of earlier
-# runs. The first argument names the run; a second is written as config.ini.
+# runs. The first argument names the run; a second is written as config.ini;
+# a third names a level the run starts a match on.
 smoke_run() {
-  local label=$1 config=${2:-}
+  local label=$1 config=${2:-} level=${3:-}
   rm -rf "$work/game"
   mkdir "$work/game"
   cp -r "$build/game/." "$work/game/"
@@ -39,7 +41,7 @@ smoke_run() {
     cd "$work/game"
     QUORVEX_VIDEO=gl QUORVEX_AUDIO=null \
     QUORVEX_EXIT_AFTER_FRAMES="$frames" QUORVEX_SCREENSHOT_AT_FRAME="$shot_frame" \
-    QUORVEX_SEED=1 \
+    QUORVEX_SEED=1 QUORVEX_START_MATCH="$level" \
       timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
   ) || status=$?
 
@@ -59,7 +61,11 @@ smoke_run() {
   fi
   [ -f "$work/game/config.ini" ] || fail "no config.ini was written at shutdown"
   [ -f "$work/game/shot000.bmp" ] || fail "no screenshot was saved"
-  check_screenshot "$work/game/shot000.bmp" || fail "the screenshot does not show the loading screen's text"
+  if [ -n "$level" ]; then
+    check_arena "$work/game/shot000.bmp" || fail "the screenshot does not show the arena"
+  else
+    check_screenshot "$work/game/shot000.bmp" || fail "the screenshot does not show the loading screen's text"
+  fi
   echo "smoke ($label): passed ($frames frames)"
 }
 
@@ -105,5 +111,35 @@ if longest_run > 30:
 PY
 }
 
+# A match draws its sky, scenery and ships over the whole screen: many
+# colours and far less black than a menu. A frame that shows nothing of the
+# level is black, or a few colours at most.
+check_arena() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+if data[:2] != b"BM":
+    sys.exit("not a BMP file")
+offset = struct.unpack_from("<I", data, 10)[0]
+width, height = struct.unpack_from("<ii", data, 18)
+step = struct.unpack_from("<H", data, 28)[0] // 8
+row = (width * step + 3) & ~3
+colours = set()
+lit = 0
+for y in range(abs(height)):
+    base = offset + y * row
+    for x in range(width):
+        b, g, r = data[base + x * step: base + x * step + 3]
+        colours.add((r >> 3, g >> 3, b >> 3))
+        if max(r, g, b) >= 0x30:
+            lit += 1
+total = width * abs(height)
+print("smoke: arena screenshot %dx%d, %d colours, %d lit pixels" % (width, abs(height), len(colours), lit))
+if len(colours) < 200 or lit < total // 10:
+    sys.exit(1)
+PY
+}
+
 smoke_run windowed '[Startup_Mode]\nStart_Full_Screen: 0\n'
 smoke_run "default settings, full screen"
+smoke_run "a match on End of Space" '[Startup_Mode]\nStart_Full_Screen: 0\n' "End of Space"

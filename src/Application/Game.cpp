@@ -6,6 +6,7 @@
 #include "Application/FullKeyboard.h"
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
+#include "Core/AssetStore.h"
 #include "Core/Config.h"
 #include "Core/Log.h"
 #include "Core/Timer.h"
@@ -16,12 +17,14 @@
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
+#include "Pilots/Pilot.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
 #include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
+#include "World/Level.h"
 
 CGame g_Game;
 
@@ -36,7 +39,14 @@ constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
 
 }  // namespace
 
-CGame::CGame() : m_pStateFunction(nullptr), m_u32FpsFrames(0), m_u32FpsLastPrint(0), m_bShuttingDown(false) {
+CGame::CGame()
+    : m_NetProtocol(*this),
+      m_pNetMatch(&g_NullNetMatch),
+      m_pStateFunction(nullptr),
+      m_u32FpsFrames(0),
+      m_u32FpsLastPrint(0),
+      m_bShuttingDown(false) {
+    m_NetSocket.SetProtocol(&m_NetProtocol);
     Reset();
 }
 
@@ -118,6 +128,7 @@ void CGame::DrawCursor() {
 // The frozen scene of a paused match, redrawn without updating anything.
 void CGame::PausedFrame() {
     BeginScene();
+    if (m_pLevel) m_pLevel->Render();
     if (g_bShowFPS) DrawFPS();
     DrawCursor();
     EndSceneAndPresent();
@@ -157,18 +168,67 @@ bool CGame::BeginPlayingFrame() {
     return true;
 }
 
+// The level's part of a playing frame: sound, one update, the camera behind
+// the viewed ship, the drawing. False without a running level.
+bool CGame::RunLevelFrame() {
+    if (!m_pLevel || !m_pLevel->m_bReady) return false;
+    UpdateSound();
+    m_pLevel->Update();
+    g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
+    m_pLevel->Render();
+    return true;
+}
+
 void CGame::FastActionState() {
     if (!BeginPlayingFrame()) return;
-    EmptyFrame();
+    BeginScene();
+    if (RunLevelFrame()) {
+        if (g_bShowFPS) DrawFPS();
+        if (!m_bMatchOver) {
+            m_pLevel->m_bStarted = 1;
+            if (m_pLevel->m_bDecided) {
+                m_bMatchOver = 1;
+                // The view keeps turning the way the player last steered.
+                const CPilot* pPilot = GetPlayerShip()->m_pPilot;
+                if (pPilot) g_ChaseCamera.SetFixedSteering(pPilot->GetSteerX(), pPilot->GetSteerY());
+            }
+        }
+        g_TextMaster.Flush();
+    }
+    DrawCursor();
+    EndSceneAndPresent();
 }
 
 void CGame::Mode7State() {
     if (!BeginPlayingFrame()) return;
     BeginScene();
+    RunLevelFrame();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();
     DrawCursor();
     EndSceneAndPresent();
+}
+
+CShip* CGame::GetPlayerShip() { return m_pLevel ? m_pLevel->GetShip(0) : nullptr; }
+
+void CGame::StartLevel() {
+    g_Assets.GetAsset(g_GameSettings.m_strLevel, m_pLevel);
+    g_Timer.Resume();
+    UpdateFrameTime();
+    m_pLevel->Start();
+    CShip& ship = *GetPlayerShip();
+    ship.m_fThrottle = ship.m_fCurSpeed = 0.0f;
+    m_pLevel->Update();
+}
+
+void CGame::SetupPlayCursor() {
+    CDisplayObject2D* pCursor = nullptr;
+    g_Assets.GetAsset("Cursor", pCursor);
+    const float fX = g_Cursor.m_fX, fY = g_Cursor.m_fY, fSpeed = g_Cursor.m_fSpeed;
+    g_Cursor.Release();
+    g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
+    g_Cursor.SetPos(fX, fY);
+    g_Cursor.m_fSpeed = fSpeed;
 }
 
 void CGame::StartGame() {
@@ -190,12 +250,32 @@ void CGame::StartGame() {
 void CGame::StartFastAction() {
     m_bMatchOver = 0;
     m_pStateFunction = &CGame::FastActionState;
+    StartLevel();
+    ReleaseCameraHold();
+    SetupPlayCursor();
+    m_pLevel->m_s32State = LEVEL_STATE_RUNNING;
+    CShip& ship = *GetPlayerShip();
+    ship.SetThrottle(ship.m_fTopSpeed * 0.5f);
     g_Music.PlayRandom();
+    ship.PlayEngineSound();
 }
 
 void CGame::StartMode7() {
     m_pStateFunction = &CGame::Mode7State;
+    StartLevel();
     g_Music.PlayRandom();
+    GetPlayerShip()->PlayEngineSound();
+}
+
+// Steering and view follow the ship again.
+void CGame::ReleaseCameraHold() {
+    g_ChaseCamera.m_bFixedSteering = 0;
+    g_ChaseCamera.m_bLookAt = 0;
+}
+
+void CGame::UnloadLevel() {
+    if (m_pLevel) m_pLevel->Unload();
+    m_pLevel = nullptr;
 }
 
 void CGame::EndGame() {
@@ -213,11 +293,15 @@ void CGame::CleanUpFastActionGame() {
     if (s32Mode != 1 && s32Mode != 2) {
         FatalError("CGame::CleanUpFastActionGame - Unsupported Game Mode");
     }
+    ReleaseCameraHold();
+    UnloadLevel();
 }
 
 void CGame::EndMode7Game() {
     m_pStateFunction = &CGame::MenuState;
     g_Music.Stop();
+    ReleaseCameraHold();
+    UnloadLevel();
 }
 
 void CGame::OnWindowClosed() {
@@ -229,6 +313,7 @@ void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
     g_Timer.Pause();
     g_Music.Pause();
+    if (CShip* pShip = GetPlayerShip()) pShip->StopEngineSound();
     m_u8PauseReasons |= u8Reasons;
     if (!g_Display.GetDisplayMode().m_bFullScreen) g_Cursor.ShowSystemCursor();
 }
@@ -239,6 +324,12 @@ void CGame::Resume(uint8_t u8Reasons) {
     g_Timer.Resume();
     g_Cursor.Update();
     g_Music.Resume();
+    CShip* pShip = GetPlayerShip();
+    if (pShip && IsMatchState() && pShip->IsActive()) pShip->PlayEngineSound();
+}
+
+bool CGame::IsMatchState() const {
+    return m_pStateFunction == &CGame::FastActionState || m_pStateFunction == &CGame::Mode7State;
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

@@ -4,11 +4,19 @@
 #include <vector>
 
 #include "Core/StdInterface.h"
+#include "Networking/NetGameProtocol.h"
+#include "Networking/NetMatch.h"
 #include "Networking/NetSocket.h"
+
+class CLevel;
+class CShip;
 
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
 inline constexpr uint8_t PAUSE_KEY = 2;        // the Pause key
+
+class CNetMessageReader;
+class CPilot;
 
 // The application object: start-up and shutdown, the frame function and the
 // game-state functions it switches between as the player moves from the
@@ -48,8 +56,13 @@ public:
 
     // Starts the game of the setup record's game mode.
     void StartGame();
+    // Looks up and starts the setup record's level.
+    void StartLevel();
     // Ends whatever match is running.
     void EndGame();
+    void SetupPlayCursor();
+    // Slot 0's ship of the running level, or null.
+    CShip* GetPlayerShip();
     // The window was closed: the running match ends now, and the frames
     // that still run until the event loop stops do nothing.
     void OnWindowClosed();
@@ -70,17 +83,54 @@ public:
     void CleanUpFastActionGame();
     void EndMode7Game();
 
+    // The network game's protocol (src/Networking). The id bytes and the
+    // map follow the socket's local id: 0 hosts, 1 to 7 are clients.
+    void ClearPlayerIdMap();
+    // One whole message from the host; false for one no honest peer sends.
+    bool HandleNetMessages(uint8_t u8HostId, CNetMessageReader& message);
+    void SendKeepAlive();
+    void SendPlayerInfo(uint8_t u8Slot, uint8_t u8HostId);
+    void SendAllPlayerInfo(uint8_t u8HostId);
+    void SendGameSettings(uint8_t u8HostId);
+    void SendMatchResult();
+    void SendChat(const std::string& strText, uint8_t u8Flag);
+    // The pilot's changed actions and steering: the length sent, 0 when
+    // nothing changed. A fresh target choice is applied here and its byte
+    // in pu8Controls cleared.
+    long SendControls(CPilot& pilot, uint8_t u8HostId, uint8_t* pu8Controls, bool bBroadcast);
+    void SendShipStates(uint8_t u8HostId);
+    void SendScores();
+    void SendKillEvent(uint8_t u8Killer, uint8_t u8Victim, int32_t s32WeaponId, const plat::Vec3& deathVector);
+    void ApplyKillEvent(uint8_t u8Killer, uint8_t u8Victim, int32_t s32WeaponId, uint8_t u8Kills, uint8_t u8Deaths);
+    void RemoveNetworkPlayer(uint8_t u8Slot);
+    void DisconnectFromServer(bool bNotify);
+    // The local player's changed controls to the peers, at most every 21 ms.
+    void PollServerInput();
+    void PollClientInput();
+    void UpdateChatInput();
+
     uint32_t m_u32LastSoundUpdate;
     uint32_t m_u32LastClockReading;
     uint32_t m_u32FrameMs;
     float m_fFrameSeconds;
+    CGameNetProtocol m_NetProtocol;
     CNetSocket m_NetSocket;
     uint8_t m_u8RemotePlayerMap[8];
+    NetPlayerRecord m_PlayerRecords[NET_PLAYER_SLOTS];
+    // A client has entered the map; a client may send its changed controls;
+    // the network match is decided.
+    uint8_t m_bClientReady = 0;
+    uint8_t m_bResendControls = 0;
+    uint8_t m_bNetMatchOver = 0;
+    uint32_t m_u32LastInputSendMs = 0;
+    // The level, HUD and menus as the protocol sees them.
+    INetMatch* m_pNetMatch;
     uint8_t m_u8PauseReasons;
     uint8_t m_bForceSoundUpdate;
     uint8_t m_bMatchOver;
     std::vector<std::string> m_Tips;
     StateFunction m_pStateFunction;
+    CLevel* m_pLevel = nullptr;
 
 private:
     // A frame that draws nothing of the game: begin, end, present.
@@ -92,6 +142,11 @@ private:
     void EndSceneAndPresent();
     void StartFastAction();
     void StartMode7();
+    void UnloadLevel();
+    void ReleaseCameraHold();
+    bool RunLevelFrame();
+    // Fast action or mode 7: a match whose ship 0 has an engine voice.
+    bool IsMatchState() const;
 
     // Frame-rate text: frames counted since the last print.
     uint32_t m_u32FpsFrames;

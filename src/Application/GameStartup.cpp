@@ -33,6 +33,7 @@
 #include "Effects/ParticleEmitter.h"
 #include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
+#include "Pilots/AITemplate.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
 #include "Ships/AbilityFactory.h"
@@ -138,6 +139,7 @@ void CGame::LoadAssets() {
     LoadAssetFile<CSkyBox>("Scripts\\Skybox.txt");
     LoadAssetFile<C3DAnimSequence>("Scripts\\3DAnimSeqs.txt");
     LoadAssetFile<CDisplayMesh>("Scripts\\Meshes.txt");
+    LoadAssetFile<CAITemplate>("Scripts\\AITemplates.txt");
     LoadAssetFile<CSoundFile>("Scripts\\SoundFiles.txt");
     LoadAssetFile<CSound2D>("Scripts\\Sound2Ds.txt");
     LoadAssetFile<CSound3D>("Scripts\\Sound3Ds.txt");

@@ -8,6 +8,7 @@
 #include "Application/Game.h"
 #include "Application/MainWindow.h"
 #include "Application/MessageLoop.h"
+#include "Application/TestHooks.h"
 #include "Core/Log.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/Window.h"
@@ -31,6 +32,7 @@ int main() {
     SetFatalErrorPresenter(PresentFatalError);
 
     g_Game.Init();
+    StartMatchFromHook();
     g_hWnd->Show();
     RunMessageLoop();
     g_Game.Shutdown();

@@ -1,3 +1,5 @@
+#include "Application/Game.h"
+#include "Application/GameSetup.h"
 #include "Application/TestHooks.h"
 
 #include <cerrno>
@@ -25,4 +27,22 @@ uint32_t SeedStartupRandom() {
     const uint32_t seed = plat::TimeMs();
     SeedRandom(seed);
     return seed;
+}
+
+void StartMatchFromHook() {
+    const char* pszLevel = std::getenv("QUORVEX_START_MATCH");
+    if (!pszLevel || !*pszLevel) return;
+    GameSettings& settings = g_GameSettings;
+    settings.m_s32GameMode = 2;
+    settings.m_strLevel = pszLevel;
+    settings.m_strPlayerShip = "Beth";
+    const int32_t skills[GAME_SETTINGS_SLOTS - 1] = {10, 30, 50, 50, 70, 90, 100};
+    for (size_t i = 0; i + 1 < GAME_SETTINGS_SLOTS; ++i) {
+        settings.m_strOpponentShips[i] = "RANDOM";
+        settings.m_s32AISkill[i] = skills[i];
+    }
+    settings.m_s32KillLimit = 10;
+    settings.m_s32RespawnTime = 3000;
+    settings.m_fStrengthCoefficient.fill(1.0f);
+    g_Game.StartGame();
 }

@@ -13,3 +13,7 @@ std::optional<uint32_t> ReadHookNumber(const char* variable);
 // The seed of the start-up: QUORVEX_SEED when set, else the millisecond time.
 // A fixed seed also redraws the shared random table, so a run repeats.
 uint32_t SeedStartupRandom();
+
+// QUORVEX_START_MATCH=<level name>: after start-up, a free-for-all on that
+// level as the menus would set it up (Beth against seven random opponents).
+void StartMatchFromHook();

@@ -16,6 +16,10 @@ CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl) {
     return g_LevelLookups.pfnGetFreeProjectile ? g_LevelLookups.pfnGetFreeProjectile(tmpl) : nullptr;
 }
 
+void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit) {
+    if (g_LevelLookups.pfnForEachLiveProjectile) g_LevelLookups.pfnForEachLiveProjectile(visit);
+}
+
 std::optional<plat::Vec3> LevelNextSpawnPoint() {
     if (!g_LevelLookups.pfnNextSpawnPoint) return std::nullopt;
     return g_LevelLookups.pfnNextSpawnPoint();

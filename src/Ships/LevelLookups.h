@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "Platform/Math.h"
@@ -21,6 +22,9 @@ struct LevelLookups {
     bool (*pfnIsTeamGame)() = nullptr;
     // A pooled projectile made a copy of the template, now live.
     CProjectile* (*pfnGetFreeProjectile)(const CProjectile& tmpl) = nullptr;
+    // Visits every projectile in the level's live list (computer pilots
+    // look for missiles flying at them).
+    void (*pfnForEachLiveProjectile)(const std::function<void(CProjectile&)>& visit) = nullptr;
     // The level's next spawn point, for abilities that jump the ship.
     plat::Vec3 (*pfnNextSpawnPoint)() = nullptr;
 };
@@ -30,5 +34,6 @@ CShip* LevelGetShip(uint32_t u32Slot);
 bool LevelIsShip(const CCollidableObject* pObject);
 bool LevelIsTeamGame();
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl);
+void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit);
 // None without a level: the ship then jumps nowhere.
 std::optional<plat::Vec3> LevelNextSpawnPoint();

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <optional>
@@ -11,8 +12,12 @@
 #include "Core/Asset.h"
 #include "Core/DataBuffer.h"
 #include "Core/StdInterface.h"
+#include "Pilots/AIPilot.h"
 #include "Platform/Math.h"
+#include "Ships/Projectile.h"
+#include "Ships/Ship.h"
 
+class CAIPilot;
 class CCollidableObject;
 class CLensFlare;
 class CLevelObject;
@@ -24,6 +29,14 @@ class CSkyBox;
 inline constexpr int32_t LEVEL_STATE_RUNNING = 0;
 inline constexpr int32_t LEVEL_STATE_HELD = 2;
 inline constexpr size_t LEVEL_SPAWN_POINTS = 8;
+inline constexpr size_t LEVEL_SHIP_SLOTS = 8;
+inline constexpr size_t LEVEL_AI_PILOTS = 7;
+// Projectiles a level holds after a reset; the store grows past it when a
+// match needs more.
+inline constexpr size_t LEVEL_PROJECTILE_STORE = 200;
+inline constexpr uint8_t LEVEL_NO_WINNER = 255;
+// A slot index that asks for the first free slot.
+inline constexpr int32_t LEVEL_ANY_SLOT = -1;
 // A generator asked for more objects than this is a broken script, not a
 // level anyone could play.
 inline constexpr uint32_t LEVEL_MAX_GENERATED = 10000;
@@ -43,6 +56,30 @@ struct GeneratedPlacement {
     plat::Vec3 axis;  // of the orientation, any length
     float fAngle;     // radians
     float fScale;
+};
+
+// What the level keeps of a slot besides its ship. Death time 0 means the
+// ship is alive.
+struct ShipSlotInfo {
+    uint32_t m_u32DeathTime = 0;
+    int32_t m_s32Deaths = 0;
+    uint32_t m_u32OutOfBoundsSince = 0;
+    uint8_t m_bOutOfBounds = 0;
+    uint8_t m_u8Team = 0;
+    uint8_t m_bOccupied = 0;
+};
+
+// A ship held in place by the level (it never moves, so pointers to it stay
+// good for the whole match).
+struct ShipSlot {
+    CShip m_Ship;
+    uint8_t m_bFree = 1;
+};
+
+template <class Pilot>
+struct PoolSlot {
+    Pilot m_Pilot;
+    uint8_t m_bFree = 1;
 };
 
 // The arena of one match. At start-up a level asset is only a name and the
@@ -78,12 +115,44 @@ public:
     void GenerateComplexField(CDataBuffer& script);
     void GenerateProjectileField(CDataBuffer& script);
 
-    // One frame of the scenery: physic-effect objects and level objects
-    // move, the wells pull, and touching pairs collide. A held level does
-    // nothing.
+    // One frame of the match: the rules, every object, respawns, the wells'
+    // pull, the pair pass and the scan rays. A held level does nothing.
     void Update();
-    // The scenery under the camera's view.
+    // The whole level under the camera's view, pass by pass.
     void Render();
+
+    // Match start and end.
+    void Start();
+    // Empties the level; its name and script stay, and it can start again.
+    void Unload();
+    void SpawnLocalPlayer(const std::string& shipName, uint8_t u8Team);
+    // A computer ship in the slot (LEVEL_ANY_SLOT: the first free one);
+    // false, nothing changed, when no slot or pilot is free.
+    bool AddAIShip(const std::string& shipName, uint8_t u8Team, int32_t s32Skill, int32_t s32Slot);
+    void ScaleAIShip(CShip& ship, uint8_t u8Slot, int32_t s32Skill);
+    // Lets the ship's pilot go and frees its slot; a ship in no slot of this
+    // level changes nothing.
+    void RemoveShip(CShip& ship);
+    CAIPilot* AcquireAIPilot();
+    void ReleaseAIPilot(const CPilot* pPilot);
+
+    // Slots and rules.
+    // The ship of a slot 0..7, free or not; null past the slots.
+    CShip* GetShip(uint32_t u32Slot);
+    bool IsShip(const CCollidableObject* pObject) const;
+    bool IsTeamGame() const;
+    // Kills twice, less deaths.
+    int32_t GetScore(uint32_t u32Slot) const;
+    void UpdateTeamScores();
+    void ApplyOutOfBoundsDamage(uint32_t u32Slot);
+    void CheckCampaignRules();
+    void CheckTeamRules();
+    void CheckFreeForAllRules();
+    // A pooled projectile made a copy of the template, now live; the store
+    // grows when the pool is empty.
+    CProjectile* GetFreeProjectile(const CProjectile& tmpl);
+    // Whether the slot has a ship that is still in play this frame.
+    bool IsLiveSlot(uint32_t u32Slot) const;
 
     // The spawn point at the ring's cursor, which then moves on. One cursor
     // serves the whole run, so a new match goes on round the ring.
@@ -96,20 +165,40 @@ public:
 
     std::string m_strScriptPath;
     CDataBuffer m_ScriptBuffer;
+    uint8_t m_bDecided;
+    // Ships read their controls only while set.
+    uint8_t m_bStarted;
     float m_fRadius;  // 0: no bounds
     CSkyBox* m_pSkyBox;
+    uint32_t m_u32StartTime;
+    int32_t m_s32TeamScore[2];
+    // Team in team modes and the campaign, slot in free-for-all modes.
+    uint8_t m_u8Winner;
     int32_t m_s32State;
+    int32_t m_s32SavedState;
     plat::Vec3 m_VecIntroEye;
     plat::Vec3 m_VecIntroLookAt;
     plat::Vec3 m_VecIntroUp;
+    std::list<CProjectile*> m_LiveProjectiles;
     LevelObjectList m_LevelObjects;                   // owned
     std::list<CLensFlare*> m_LensFlares;              // owned
     std::vector<CPhysicEffectObject*> m_PhysicObjects;  // owned
+    std::list<CProjectile*> m_ProjectilePool;
+    // Every projectile the level owns; a deque grows at its end without
+    // moving the projectiles already in it.
+    std::deque<CProjectile> m_ProjectileStore;
     std::array<plat::Vec3, LEVEL_SPAWN_POINTS> m_VecSpawnPoints;
+    std::array<ShipSlotInfo, LEVEL_SHIP_SLOTS> m_SlotInfo;
+    std::array<ShipSlot, LEVEL_SHIP_SLOTS> m_ShipSlots;
+    std::array<PoolSlot<CAIPilot>, LEVEL_AI_PILOTS> m_AIPilots;
     // Rebuilt by every update; valid for that update only.
     std::vector<CCollidableObject*> m_Collidables;
+    std::vector<CProjectile*> m_ScanLines;
+    std::vector<CProjectile*> m_Missiles;
 
 private:
+    // The ships' lookups and the camera's answer for this level no more.
+    void RemoveLookups() const;
     void AddLevelObject(CDataBuffer& script);
     void AddPhysicObject(CDataBuffer& script);
     void AddLensFlare(CDataBuffer& script);
@@ -125,6 +214,21 @@ private:
     void GenerateDumped(uint32_t u32Count, const CLevelObject& templateObject,
                         const std::function<GeneratedPlacement()>& drawPlacement);
     void CheckPairs();
+    void UpdateShips(uint32_t u32Now);
+    void CountDeaths(uint32_t u32Now);
+    void RespawnShips(uint32_t u32Now);
+    void UpdateProjectiles();
+    // Time is up when the round has a positive length and it has passed.
+    bool IsTimeUp(uint32_t u32Now) const;
+    // Slot pick for an add: the given free slot, or the first free one.
+    int32_t PickFreeSlot(int32_t s32Slot) const;
+    // The template's copy into the slot, with its slot index and team.
+    CShip& FillSlot(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team);
+    void SetTeamColour(CShip& ship, uint8_t u8Team) const;
+    void RenderEffectPasses();
+    void RenderShields();
+    // Slot 0 of a held mode-7 level belongs to the menus' view.
+    bool IsHiddenPlayerShip(uint32_t u32Slot) const;
     static plat::Vec3 ReadVector(CDataBuffer& script);
 };
 

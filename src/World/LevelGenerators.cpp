@@ -12,7 +12,6 @@
 #include "Definitions/AssetTypes.h"
 #include "World/Level.h"
 #include "World/LevelObject.h"
-#include "World/LevelSeams.h"
 
 namespace {
 
@@ -197,7 +196,8 @@ void CLevel::GenerateComplexField(CDataBuffer& script) {
 void CLevel::GenerateProjectileField(CDataBuffer& script) {
     const uint32_t u32Count = ReadGeneratedCount(script);
     const std::string templateName = script.GetString();
-    CProjectile* pTemplate = FindFieldProjectileTemplate(templateName);
+    CProjectile* pTemplate = nullptr;
+    g_Assets.GetAsset(templateName, pTemplate);
     script.GetFloat();  // two values the field has never used
     script.GetFloat();
     const float fMin = script.GetFloat() * SCRIPT_UNIT_SCALE;
@@ -205,6 +205,15 @@ void CLevel::GenerateProjectileField(CDataBuffer& script) {
 
     for (uint32_t i = 0; i < u32Count; ++i) {
         const FieldProjectilePlacement placement = DrawFieldProjectilePlacement(fMin, fMax);
-        if (pTemplate) LaunchFieldProjectile(*this, *pTemplate, placement.position, placement.spin);
+        CProjectile* pProjectile = GetFreeProjectile(*pTemplate);
+        pProjectile->Launch(plat::MatrixTranslation(placement.position.x, placement.position.y, placement.position.z),
+                            nullptr, SHIP_NO_SLOT);
+        // Ordnance that other ordnance passes through.
+        pProjectile->m_u8CollisionKind = COLLIDE_ORDNANCE;
+        pProjectile->m_u8CollidesWith = 0xF7;
+        if (placement.spin) {
+            pProjectile->m_Physics.m_SpinQuat = *placement.spin;
+            pProjectile->m_Physics.m_SpinMatrix = plat::MatrixRotationQuaternion(*placement.spin);
+        }
     }
 }

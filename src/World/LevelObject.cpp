@@ -111,10 +111,12 @@ bool CLevelObject::Reset() {
     return true;
 }
 
-bool CLevelObject::Init(CDataBuffer& buffer) {
+bool CLevelObject::Init(CDataBuffer& buffer) { return InitBlock(buffer, "Level_Object"); }
+
+bool CLevelObject::InitBlock(CDataBuffer& buffer, const char* pszKeyword) {
     if (m_bCreated) return false;
     Reset();
-    if (!buffer.IsKeyword("Level_Object")) return false;
+    if (!buffer.IsKeyword(pszKeyword)) return false;
     m_strName = buffer.GetString();
     while (!buffer.IsEnd() && ParseKeywords(buffer)) {
     }

@@ -89,6 +89,8 @@ private:
     void AttachCollision(bool bSpeedSource);
 
 protected:
+    // One asset block that opens with the keyword, read and checked.
+    bool InitBlock(CDataBuffer& buffer, const char* pszKeyword);
     // Physic-effect objects take a hit's spin the same way.
     void ApplyHitSpin(const DamageInfo& info, float fSeconds);
 };

@@ -1,42 +1,30 @@
 #pragma once
-#include <list>
-#include <optional>
+#include <cstdint>
 #include <string>
 
-#include "Platform/Math.h"
-
-class CDataBuffer;
-class CLensFlare;
 class CLevel;
-class CProjectile;
-class CSkyBox;
+class CShip;
 
 // What a level reaches in subsystems that are not part of the game yet.
-// Each call does nothing (or finds nothing) until its subsystem lands; the
-// level already calls them where they belong.
+// Each call does nothing until its subsystem lands; the level already calls
+// them where they belong.
 
-// Sky box: the required asset a level script's "Sky_Box" names. Until sky
-// boxes exist, none is found and the level has no sky.
-CSkyBox* FindSkyBoxForLevel(const std::string& name);
-// The sky box under its block with the view, then the lens-flare sources
-// under theirs.
-void RenderSkyForLevel(CSkyBox& skyBox, const std::list<CLensFlare*>& flares, const plat::Matrix& view,
-                       const plat::Matrix& projection);
+// The HUD's score list, refilled from the level's slots, and its message
+// box, cleared when a match starts.
+inline void HudFillScoreList(CLevel& /*level*/) {}
+inline void HudClearInfoBox() {}
 
-// Lens flares: a copy of the asset a "LensFlare" entry names, which reads
-// its own keywords from the script and is fatal ("Incomplete Lens Flare
-// Specified.") when the copy fails its check. Until lens flares exist,
-// only the name is read and no flare is made.
-CLensFlare* CopyLensFlareForLevel(const std::string& name, CDataBuffer& script);
-// The flares themselves, after the scene, under the sun-flare block.
-void RenderLensFlaresForLevel(const std::list<CLensFlare*>& flares);
-void DeleteLensFlareForLevel(CLensFlare* pFlare);
+// The space dust around the player's ship: started with its effect when a
+// match starts, attached to the player's ship when it spawns, moved every
+// level update and drawn with the ships' following particles.
+inline void SpaceDustStart(const std::string& /*effectName*/, CShip& /*ship*/) {}
+inline void SpaceDustAttach(CShip& /*ship*/) {}
+inline void SpaceDustUpdate() {}
+inline void SpaceDustRenderFollowEmitters() {}
 
-// Field projectiles (mines and the like) of a "Generate ProjectileField":
-// the required projectile asset, then one launched from the level's pool at
-// each position, as ordnance that ignores other ordnance, with an optional
-// turn per update. Until projectiles exist, no template is found and
-// nothing is launched; the generator still draws every placement.
-CProjectile* FindFieldProjectileTemplate(const std::string& name);
-void LaunchFieldProjectile(CLevel& level, CProjectile& projectileTemplate, const plat::Vec3& position,
-                           const std::optional<plat::Quat>& spin);
+// A network host's computer ships come from the network-AI pilot pool,
+// which the network match builds; until then a host adds none.
+inline bool NetworkAddAIShip(CLevel& /*level*/, const std::string& /*shipName*/, uint8_t /*u8Team*/,
+                             int32_t /*s32Skill*/, int32_t /*s32Slot*/) {
+    return false;
+}

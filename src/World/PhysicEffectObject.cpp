@@ -29,18 +29,7 @@ bool CPhysicEffectObject::Reset() {
     return true;
 }
 
-bool CPhysicEffectObject::Init(CDataBuffer& buffer) {
-    if (m_bCreated) return false;
-    Reset();
-    if (!buffer.IsKeyword("PhysicEffect_Object")) return false;
-    m_strName = buffer.GetString();
-    while (!buffer.IsEnd() && ParseKeywords(buffer)) {
-    }
-    if (!Verify()) return false;
-    RebuildComplexCollision();
-    m_bCreated = m_bReady = 1;
-    return true;
-}
+bool CPhysicEffectObject::Init(CDataBuffer& buffer) { return InitBlock(buffer, "PhysicEffect_Object"); }
 
 bool CPhysicEffectObject::ParseKeywords(CDataBuffer& buffer) {
     if (CLevelObject::ParseKeywords(buffer)) return true;

@@ -8,12 +8,18 @@
 #include <gtest/gtest.h>
 
 #include "Application/Game.h"
+#include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
+#include "Application/LoadAssetFile.h"
 #include "Core/Log.h"
 #include "Platform/Bmp.h"
 #include "Platform/Clock.h"
 #include "Platform/Window.h"
+#include "Ships/Shield.h"
+#include "Ships/Ship.h"
 #include "Support/TempDir.h"
+#include "World/Level.h"
+#include "World/LevelObjectFixture.h"
 
 // Every script the start-up opens, as the game names it.
 inline const std::vector<std::string>& StartupScripts() {
@@ -30,7 +36,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
         "Scripts/Extras.txt",           "Scripts/Specials.txt",
-        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",
+        "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",    "Scripts/AITemplates.txt",
     };
     return scripts;
 }
@@ -60,7 +66,28 @@ protected:
         plat::InstallClock(nullptr);
     }
 
-    void StartGame() { ASSERT_TRUE(g_Game.Init()); }
+    void StartGame() {
+        ASSERT_TRUE(g_Game.Init());
+        AddBareArena();
+    }
+
+    // What a match start needs, at its least: the level "Arena" with no
+    // script (nothing in it, spawn points at the origin) and the player's
+    // ship "Beth" on the cube mesh, alone in it.
+    void AddBareArena() {
+        m_Dir.Write("Meshes/cube.x", CubeMeshText());
+        m_Dir.Write("arena/meshes.txt", "Mesh Cube Asset_Type Game Src cube.x");
+        m_Dir.Write("arena/shields.txt", "Shield Bubble Asset_Type Game Mesh Cube");
+        m_Dir.Write("arena/ships.txt", "Ship Beth Asset_Type Game Mesh Cube HullMax 100 Shield Bubble ShieldMax 50");
+        m_Dir.Write("arena/levels.txt", "level Arena Asset_Type Game");
+        LoadAssetFile<CDisplayMesh>("arena/meshes.txt");
+        LoadAssetFile<CShield>("arena/shields.txt");
+        LoadAssetFile<CShip>("arena/ships.txt");
+        LoadAssetFile<CLevel>("arena/levels.txt");
+        g_GameSettings.m_strLevel = "Arena";
+        g_GameSettings.m_strPlayerShip = "Beth";
+        for (std::string& name : g_GameSettings.m_strOpponentShips) name = "NONE";
+    }
 
     plat::ScriptedWindow& Window() { return static_cast<plat::ScriptedWindow&>(*g_hWnd); }
 

@@ -1,9 +1,7 @@
 // The shipped pack in the whole game, headless: a bare ship fires the pack's
 // "Laser" at another in a stand-in arena, over frames of the fake clock.
-#include <cstdlib>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <tuple>
 #include <memory>
 #include <set>
@@ -12,43 +10,18 @@
 #include <gtest/gtest.h>
 
 #include "Application/Game.h"
-#include "Application/MainWindow.h"
 #include "Core/AssetStore.h"
-#include "Core/Log.h"
 #include "Display/DisplayMesh.h"
 #include "Display/RenderStates.h"
-#include "Platform/Clock.h"
 #include "Ships/Extra.h"
 #include "Ships/ScriptedPilot.h"
+#include "Ships/PackGameFixture.h"
 #include "Ships/StandInArena.h"
-#include "Support/FatalErrorHook.h"
-#include "Support/TempDir.h"
 
 namespace {
 
-class ShippedPackGame : public ::testing::Test {
+class ShippedPackGame : public PackGameTest {
 protected:
-    void SetUp() override {
-        setenv("QUORVEX_VIDEO", "null", 1);
-        setenv("QUORVEX_AUDIO", "null", 1);
-        std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(), std::filesystem::copy_options::recursive);
-        m_Cwd = std::make_unique<ScopedWorkingDir>(m_Dir.Path());
-        plat::InstallClock(&m_Clock);
-        g_Log.Open("log.txt");
-        ASSERT_TRUE(CreateMainWindow());
-        ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
-    }
-    void TearDown() override {
-        // Ships first: a ship's hammer lets go of its beam in the pool.
-        m_Ships.clear();
-        m_Arena.reset();
-        g_Game.Shutdown();
-        DestroyMainWindow();
-        g_Log.Release();
-        plat::InstallClock(nullptr);
-        m_Cwd.reset();
-    }
-
     // A bare fighter of the pack in its shield, facing -Z.
     CShip& AddShip(uint8_t u8Slot, const plat::Vec3& position) {
         CShield* pShield = nullptr;
@@ -95,12 +68,6 @@ protected:
         ADD_FAILURE() << "no bolt hit the shield";
         return 0.0f;
     }
-
-    TempDir m_Dir;
-    std::unique_ptr<ScopedWorkingDir> m_Cwd;
-    plat::FakeClock m_Clock{100000};
-    std::unique_ptr<StandInArena> m_Arena = std::make_unique<StandInArena>();
-    std::vector<std::unique_ptr<CShip>> m_Ships;
 };
 
 TEST_F(ShippedPackGame, ALaserBoltCostsTheShieldItsDamageTimesTheFaceCoefficientThenTheHull) {

@@ -29,6 +29,11 @@ public:
         };
         g_LevelLookups.pfnIsTeamGame = [] { return s_pArena->m_bTeamGame; };
         g_LevelLookups.pfnGetFreeProjectile = [](const CProjectile& tmpl) { return s_pArena->GetFreeProjectile(tmpl); };
+        g_LevelLookups.pfnForEachLiveProjectile = [](const std::function<void(CProjectile&)>& visit) {
+            for (auto& shot : s_pArena->m_Projectiles) {
+                if (!shot->m_bFinished) visit(*shot);
+            }
+        };
     }
     ~StandInArena() {
         g_LevelLookups = {};

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "Core/Log.h"
+#include "Ships/DamageInfo.h"
 #include "Support/FatalErrorHook.h"
 #include "World/LevelFixture.h"
 
@@ -126,16 +127,25 @@ TEST_F(LevelTest, GeneratorsPlaceEveryCopyWithinItsBounds) {
     }
     EXPECT_TRUE(bSpinning && bStill);
 
-    for (int i = 0; i < 50; ++i) {
-        const FieldProjectilePlacement placement = DrawFieldProjectilePlacement(-5.0f, 5.0f);
-        for (float c : {placement.position.x, placement.position.y, placement.position.z}) {
-            EXPECT_LE(std::fabs(c), 5.0f);
-        }
-    }
-    // A projectile field reads all its values, so the next entry is read as usual.
-    auto mines = MakeLevel("Generate ProjectileField 5 Mine 1 2 -60 60 radius 24");
+    // Mines: live, ownerless ordnance that other ordnance passes through,
+    // within the bounds; the field reads all its values, so the next entry
+    // is read as usual.
+    Load<CProjectile>("Projectile Mine Asset_Type Level NumStages 1 ProjectileType DIRECTFIRE Stage 0 Range 1000");
+    auto mines = MakeLevel("Generate ProjectileField 50 Mine 1 2 -60 60 radius 24");
     mines->BuildFromScript();
     EXPECT_FLOAT_EQ(mines->m_fRadius, 2.0f);
+    ASSERT_EQ(mines->m_LiveProjectiles.size(), 50u);
+    bSpinning = bStill = false;
+    for (CProjectile* pMine : mines->m_LiveProjectiles) {
+        for (float c : {pMine->m_VecPosition.x, pMine->m_VecPosition.y, pMine->m_VecPosition.z}) {
+            EXPECT_LE(std::fabs(c), 5.0f);
+        }
+        EXPECT_EQ(pMine->m_u8CollisionKind, COLLIDE_ORDNANCE);
+        EXPECT_EQ(pMine->m_u8CollidesWith, 0xF7);
+        EXPECT_EQ(pMine->m_u8OwnerSlot, DAMAGE_ATTACKER_NONE);
+        (pMine->m_Physics.m_SpinQuat == plat::QuatIdentity() ? bStill : bSpinning) = true;
+    }
+    EXPECT_TRUE(bSpinning && bStill);
 }
 
 TEST_F(LevelTest, DumpRecordsReadBackBuildTheSameObjects) {

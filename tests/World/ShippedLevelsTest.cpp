@@ -8,8 +8,10 @@
 
 #include "Application/Game.h"
 #include "Application/MainWindow.h"
+#include "Application/TestHooks.h"
 #include "Core/AssetStore.h"
 #include "Core/Log.h"
+#include "Display/ChaseCamera.h"
 #include "Platform/Clock.h"
 #include "Support/FatalErrorHook.h"
 #include "Support/TempDir.h"
@@ -86,7 +88,47 @@ TEST_F(ShippedLevelsTest, BrokenMoonHasItsPlacedRocks) {
     EXPECT_FLOAT_EQ(pLevel->m_fRadius, 300.0f);
     EXPECT_TRUE(pLevel->m_PhysicObjects.empty());
     EXPECT_EQ(std::distance(pLevel->LevelObjectsBegin(), pLevel->LevelObjectsEnd()), 12);
+    EXPECT_EQ(pLevel->m_LiveProjectiles.size(), 24u);  // the mines hang where they were sown
+    EXPECT_NE(pLevel->m_pSkyBox, nullptr);
+    EXPECT_EQ(pLevel->m_LensFlares.size(), 1u);
     pLevel->Release();
 }
+
+// The start-match hook on every arena of the pack: the whole game runs the
+// match headless with all eight ships until the kill limit ends it.
+class StartMatchHookTest : public ShippedLevelsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartMatchHookTest, RunsAFullMatchOfEightShips) {
+    setenv("QUORVEX_START_MATCH", GetParam(), 1);
+    ASSERT_EQ(CatchFatalError([] { StartMatchFromHook(); }), kNoFatalError);
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
+    ASSERT_NE(g_Game.m_pLevel, nullptr);
+    CLevel& level = *g_Game.m_pLevel;
+    EXPECT_EQ(level.m_strName, GetParam());
+    EXPECT_EQ(level.m_ProjectilePool.size() + level.m_LiveProjectiles.size(), level.m_ProjectileStore.size());
+    EXPECT_EQ(CatchFatalError([this] {
+                  for (int i = 0; i < 2000; ++i) {
+                      m_Clock.Advance(16);
+                      g_Game.RunFrame();
+                  }
+              }),
+              kNoFatalError);
+    for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) EXPECT_FALSE(level.m_ShipSlots[g].m_bFree) << g;
+    EXPECT_FALSE(g_Game.m_bMatchOver);
+
+    // The player reaches the kill limit: the match is over once, the view
+    // holds its last steering.
+    level.GetShip(0)->m_s32Kills = 5 + (level.GetShip(0)->m_s32Deaths + 1) / 2;
+    for (int i = 0; i < 3; ++i) {
+        m_Clock.Advance(16);
+        g_Game.RunFrame();
+        EXPECT_TRUE(g_Game.m_bMatchOver) << i;
+        EXPECT_TRUE(level.m_bDecided);
+        EXPECT_EQ(level.m_u8Winner, 0);
+        EXPECT_TRUE(g_ChaseCamera.m_bFixedSteering);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arenas, StartMatchHookTest, ::testing::Values("End of Space", "Broken Moon"));
 
 }  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Networking/NetProtocol.h"
+#include "Platform/Math.h"
+
+class CGame;
+
+// The ship slots of a match, which index the remote-player map and the
+// per-player records.
+inline constexpr uint8_t NET_PLAYER_SLOTS = 8;
+// Longest name or chat text sent, so its length with the 0 fits one byte.
+inline constexpr size_t NET_MAX_TEXT = 254;
+// A snapshot further off than this (squared) is a teleport and one closer
+// is already there: both jump instead of blending.
+inline constexpr float NET_SNAP_JUMP_FAR_SQ = 40000000.0f;
+inline constexpr float NET_SNAP_JUMP_NEAR_SQ = 5.0f;
+// Each snapshot moves a ship by this much of the frame's seconds toward where
+// the server has it.
+inline constexpr float NET_SNAP_BLEND_PER_SECOND = 0.1f;
+// The control byte standing for a target choice; the target follows it.
+inline constexpr uint8_t NET_TARGET_PAIR_BYTE = 72;
+
+// What the game keeps of each player of a network match, by ship slot.
+struct NetPlayerRecord {
+    float m_fLatency = 0.0f;  // seconds, half the last round trip
+    float m_fPingSeconds = 0.0f;
+    plat::Vec3 m_VecTargetPosition;
+    plat::Quat m_QuatReceived;
+    uint8_t m_bInterpolating = 0;
+    uint8_t m_bReady = 0;
+};
+
+// The remote players added to the running network match.
+extern int32_t g_s32NetPlayerCount;
+
+// Hands what the transport delivers to the game's own protocol.
+class CGameNetProtocol final : public INetProtocol {
+public:
+    explicit CGameNetProtocol(CGame& game) : m_Game(game) {}
+
+    bool HandleMessage(uint8_t u8HostId, CNetMessageReader& message) override;
+    void ClientAccepted(uint8_t u8HostId) override;
+    void HostLost(uint8_t u8HostId, NetHostLoss loss) override;
+    void InfoLine(const std::string& strLine) override;
+    void ClearPlayerIdMap() override;
+
+private:
+    CGame& m_Game;
+};

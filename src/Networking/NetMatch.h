@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the game protocol applies to the running match and shows of it: the
+// level's ship slots, rules and start, the HUD's text box, pilot slots,
+// meters and score list, the special menus, and the end of a network game.
+// The level, the HUD manager, the menus and the network game states provide
+// it; until they do, CNullNetMatch has no level and shows nothing. The ships
+// themselves are reached through the level's lookups (LevelGetShip).
+class INetMatch {
+public:
+    virtual ~INetMatch() = default;
+
+    // The level.
+    virtual bool HasLevel() = 0;
+    virtual std::string GetLevelName() = 0;
+    // Looks the level up and starts a match on it; false when this copy has
+    // no level of that name.
+    virtual bool StartLevel(const std::string& strName) = 0;
+    virtual uint32_t GetLevelStartMs() = 0;
+    virtual void SetLevelStartMs(uint32_t u32Ms) = 0;
+    virtual void SetLevelState(int32_t s32State) = 0;
+    // The ships process their controls in frames where this was set.
+    virtual void SetLevelStarted() = 0;
+    // A ship of the character (its short name) flown by a network pilot: the
+    // new slot, or false when the level has no slot or no such ship.
+    virtual bool AddNetworkShip(const std::string& strShortName, const std::string& strPlayerName, uint8_t u8Team,
+                                uint8_t& u8Slot) = 0;
+    // Gives the ship's pilot back to its pool and takes the ship out.
+    virtual void RemoveShip(uint8_t u8Slot) = 0;
+    virtual uint8_t GetWinner() = 0;
+    virtual void SetWinner(uint8_t u8Winner) = 0;
+    // The per-slot value of the level's slot records that the match result
+    // carries.
+    virtual uint8_t GetSlotValue(uint8_t u8Slot) = 0;
+    virtual void SetSlotValue(uint8_t u8Slot, uint8_t u8Value) = 0;
+
+    // The HUD.
+    virtual void InfoLine(const std::string& strLine) = 0;
+    // A line said by a character, whose portrait is shown.
+    virtual void CharacterLine(int32_t s32Character, const std::string& strSpeaker, const std::string& strLine) = 0;
+    virtual void SetPilotSlot(uint8_t u8Slot) = 0;
+    virtual void ClearPilotSlot(uint8_t u8Slot) = 0;
+    virtual void UpdatePilotSlots() = 0;
+    // Meter maximums set and meters reset, for the local ship.
+    virtual void ResetMeters() = 0;
+    // Team or free-for-all columns.
+    virtual void SetTeamScores(bool bTeam) = 0;
+    virtual void RefillScoreList() = 0;
+    virtual void ShowScoreList() = 0;
+    virtual void ToggleScoreList() = 0;
+    // The chat line ("HUD_TEXTINPUT").
+    virtual bool IsChatOpen() = 0;
+    virtual void OpenChat() = 0;
+    virtual void CloseChat() = 0;
+    // The keyboard to the open chat line: 1 and its text when Enter ended a
+    // line with text, 2 when the line was left empty or given up, else 0.
+    virtual int32_t UpdateChat(std::string& strText) = 0;
+
+    // The menus: special menu n.
+    virtual void ShowSpecialMenu(int32_t s32Menu, bool bFlag) = 0;
+    // The network game ends and the menus come back.
+    virtual void EndNetworkGame() = 0;
+};
+
+// The match of a game that has none of it yet.
+class CNullNetMatch final : public INetMatch {
+public:
+    bool HasLevel() override { return false; }
+    std::string GetLevelName() override { return {}; }
+    bool StartLevel(const std::string&) override { return false; }
+    uint32_t GetLevelStartMs() override { return 0; }
+    void SetLevelStartMs(uint32_t) override {}
+    void SetLevelState(int32_t) override {}
+    void SetLevelStarted() override {}
+    bool AddNetworkShip(const std::string&, const std::string&, uint8_t, uint8_t&) override { return false; }
+    void RemoveShip(uint8_t) override {}
+    uint8_t GetWinner() override { return 255; }
+    void SetWinner(uint8_t) override {}
+    uint8_t GetSlotValue(uint8_t) override { return 0; }
+    void SetSlotValue(uint8_t, uint8_t) override {}
+    void InfoLine(const std::string&) override {}
+    void CharacterLine(int32_t, const std::string&, const std::string&) override {}
+    void SetPilotSlot(uint8_t) override {}
+    void ClearPilotSlot(uint8_t) override {}
+    void UpdatePilotSlots() override {}
+    void ResetMeters() override {}
+    void SetTeamScores(bool) override {}
+    void RefillScoreList() override {}
+    void ShowScoreList() override {}
+    void ToggleScoreList() override {}
+    bool IsChatOpen() override { return false; }
+    void OpenChat() override {}
+    void CloseChat() override {}
+    int32_t UpdateChat(std::string&) override { return 0; }
+    void ShowSpecialMenu(int32_t, bool) override {}
+    void EndNetworkGame() override {}
+};
+
+extern CNullNetMatch g_NullNetMatch;

@@ -1,0 +1,197 @@
+#include <cmath>
+#include <string>
+
+#include "Application/Game.h"
+#include "Application/GameSetup.h"
+#include "Core/AssetStore.h"
+#include "Core/Random.h"
+#include "Core/StringUtils.h"
+#include "Core/Timer.h"
+#include "Definitions/Characters.h"
+#include "Display/ChaseCamera.h"
+#include "Display/DisplayMesh.h"
+#include "Pilots/LocalPilot.h"
+#include "Ships/LevelLookups.h"
+#include "World/Level.h"
+#include "World/LevelSeams.h"
+
+namespace {
+
+// The level a match runs on, which the ships' lookups answer for.
+CLevel* s_pMatchLevel = nullptr;
+
+void InstallLookups(CLevel& level) {
+    s_pMatchLevel = &level;
+    g_LevelLookups.pfnGetShip = [](uint32_t u32Slot) -> CShip* {
+        // Ships ask only for ships in play: a free slot has none.
+        const bool bHeld = u32Slot < LEVEL_SHIP_SLOTS && !s_pMatchLevel->m_ShipSlots[u32Slot].m_bFree;
+        return bHeld ? s_pMatchLevel->GetShip(u32Slot) : nullptr;
+    };
+    g_LevelLookups.pfnIsShip = [](const CCollidableObject* pObject) { return s_pMatchLevel->IsShip(pObject); };
+    g_LevelLookups.pfnIsTeamGame = [] { return s_pMatchLevel->IsTeamGame(); };
+    g_LevelLookups.pfnGetFreeProjectile = [](const CProjectile& tmpl) {
+        return s_pMatchLevel->GetFreeProjectile(tmpl);
+    };
+    g_LevelLookups.pfnForEachLiveProjectile = [](const std::function<void(CProjectile&)>& visit) {
+        for (CProjectile* pShot : s_pMatchLevel->m_LiveProjectiles) visit(*pShot);
+    };
+    g_pfnFindChaseSubject = FindShipChaseSubject;
+    g_NearFadeView.pView = &g_ChaseCamera.m_ViewMatrix;
+    g_NearFadeView.pPlayerShip = level.GetShip(0);
+}
+
+bool IsTeamColourMode(int32_t s32Mode) { return s32Mode == 1 || s32Mode == 3; }
+
+}  // namespace
+
+void CLevel::RemoveLookups() const {
+    if (s_pMatchLevel != this) return;
+    s_pMatchLevel = nullptr;
+    g_LevelLookups = {};
+    g_pfnFindChaseSubject = nullptr;
+    g_NearFadeView = {};
+}
+
+void CLevel::Start() {
+    Unload();
+    BuildFromScript();
+    HudClearInfoBox();
+    SpawnLocalPlayer(g_GameSettings.m_strPlayerShip, g_GameSettings.m_u8Team[0]);
+    for (size_t i = 0; i + 1 < LEVEL_SHIP_SLOTS; ++i) {
+        std::string name = g_GameSettings.m_strOpponentShips[i];
+        if (EqualsNoCase(name, "NONE")) continue;
+        if (EqualsNoCase(name, "RANDOM")) {
+            const uint32_t v = static_cast<uint32_t>(g_RandomTable.Next());
+            name = CHARACTER_SHORT_NAMES[1 + v % 8];
+        }
+        AddAIShip(name, g_GameSettings.m_u8Team[i + 1], g_GameSettings.m_s32AISkill[i], LEVEL_ANY_SLOT);
+    }
+    SpaceDustStart("SpaceDust", m_ShipSlots[0].m_Ship);
+    m_s32TeamScore[0] = m_s32TeamScore[1] = 0;
+    m_u32StartTime = g_Timer.GetElapsedMs();
+    m_bStarted = 1;
+    m_bReady = 1;
+    InstallLookups(*this);
+}
+
+void CLevel::Unload() {
+    const std::string name = m_strName;
+    for (ShipSlot& slot : m_ShipSlots) {
+        slot.m_Ship.m_bTeamColor = 0;
+        // Team colours were written into the mesh's shared working materials.
+        if (CDisplayMesh* pMesh = slot.m_Ship.m_pMesh) pMesh->m_pD3DMaterials = pMesh->m_LoadedMaterials;
+    }
+    RemoveLookups();
+    Release();
+    m_strName = name;
+    m_bCreated = 1;
+}
+
+CShip& CLevel::FillSlot(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team) {
+    CShip* pTemplate = nullptr;
+    g_Assets.GetAsset(shipName, pTemplate);
+    CShip& ship = m_ShipSlots[u32Slot].m_Ship;
+    ship.Release();
+    ship = *pTemplate;
+    ship.SetSlotIndex(static_cast<uint8_t>(u32Slot));
+    ship.m_u8Team = u8Team;
+    return ship;
+}
+
+void CLevel::SetTeamColour(CShip& ship, uint8_t u8Team) const {
+    if (!IsTeamColourMode(g_GameSettings.m_s32GameMode)) {
+        ship.m_bTeamColor = 0;
+    } else if (u8Team == 0) {
+        ship.m_bTeamColor = 1;
+        ship.m_TeamColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    } else if (u8Team == 1) {
+        ship.m_bTeamColor = 1;
+        ship.m_TeamColor = {0.0f, 0.0f, 1.0f, 1.0f};
+    }
+}
+
+void CLevel::SpawnLocalPlayer(const std::string& shipName, uint8_t u8Team) {
+    CShip& ship = FillSlot(0, shipName, u8Team);
+    if (!g_Game.m_NetSocket.m_bActive) {
+        ship.m_pPilot = &g_LocalPilot;
+        ship.m_bReady = 1;
+    }
+    m_ShipSlots[0].m_bFree = 0;
+    m_SlotInfo[0].m_bOccupied = 1;
+    m_SlotInfo[0].m_u8Team = u8Team;
+    ship.Spawn();
+    ship.SetPosition(&m_VecSpawnPoints[0]);
+    ship.UpdateMatrix();
+    SpaceDustAttach(ship);
+    SetTeamColour(ship, 0);
+}
+
+int32_t CLevel::PickFreeSlot(int32_t s32Slot) const {
+    if (s32Slot == LEVEL_ANY_SLOT) {
+        for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
+            if (m_ShipSlots[g].m_bFree) return static_cast<int32_t>(g);
+        }
+        return -1;
+    }
+    if (s32Slot < 0 || s32Slot >= static_cast<int32_t>(LEVEL_SHIP_SLOTS)) return -1;
+    return m_ShipSlots[static_cast<size_t>(s32Slot)].m_bFree ? s32Slot : -1;
+}
+
+bool CLevel::AddAIShip(const std::string& shipName, uint8_t u8Team, int32_t s32Skill, int32_t s32Slot) {
+    const int32_t s32Mode = g_GameSettings.m_s32GameMode;
+    if (s32Mode == 0) s32Skill = static_cast<int32_t>(std::lround(s32Skill * g_GameSettings.m_fDifficulty));
+    if (s32Mode == 5 || s32Mode == 8) return NetworkAddAIShip(*this, shipName, u8Team, s32Skill, s32Slot);
+    const int32_t s32Picked = PickFreeSlot(s32Slot);
+    if (s32Picked < 0) return false;
+    CAIPilot* pPilot = AcquireAIPilot();
+    if (!pPilot) return false;
+    const uint32_t u32Slot = static_cast<uint32_t>(s32Picked);
+    m_ShipSlots[u32Slot].m_bFree = 0;
+    m_SlotInfo[u32Slot].m_u8Team = u8Team;
+    m_SlotInfo[u32Slot].m_bOccupied = 1;
+    CShip& ship = FillSlot(u32Slot, shipName, u8Team);
+    pPilot->AttachToShip(ship, s32Skill);
+    ship.m_bReady = 1;
+    ship.Spawn();
+    ship.SetPosition(&m_VecSpawnPoints[u32Slot]);
+    ship.UpdateMatrix();
+    if (s32Mode != 0) ship.m_strName = shipName + " " + std::to_string(u32Slot);
+    SetTeamColour(ship, u8Team);
+    ScaleAIShip(ship, static_cast<uint8_t>(u32Slot), s32Skill);
+    return true;
+}
+
+void CLevel::ScaleAIShip(CShip& ship, uint8_t u8Slot, int32_t s32Skill) {
+    if (g_GameSettings.m_s32GameMode == 0) {
+        float f = g_GameSettings.m_fStrengthCoefficient[u8Slot];
+        if (g_GameSettings.m_fDifficulty == 0.5f) f *= 0.7f;
+        if (g_GameSettings.m_fDifficulty == 0.75f) f *= 0.8f;
+        if (f != 1.0f) ship.ScaleStrength(f);
+    }
+    if (s32Skill == 10) ship.ScaleStrength(0.7f);
+    if (s32Skill == 30) ship.ScaleStrength(0.8f);
+}
+
+void CLevel::RemoveShip(CShip& ship) {
+    for (ShipSlot& slot : m_ShipSlots) {
+        if (&slot.m_Ship != &ship) continue;
+        if (ship.m_pPilot) ship.m_pPilot->Release();
+        slot.m_bFree = 1;
+        return;
+    }
+}
+
+CAIPilot* CLevel::AcquireAIPilot() {
+    for (PoolSlot<CAIPilot>& slot : m_AIPilots) {
+        if (!slot.m_bFree) continue;
+        slot.m_bFree = 0;
+        return &slot.m_Pilot;
+    }
+    return nullptr;
+}
+
+void CLevel::ReleaseAIPilot(const CPilot* pPilot) {
+    for (PoolSlot<CAIPilot>& slot : m_AIPilots) {
+        if (&slot.m_Pilot == pPilot) slot.m_bFree = 1;
+    }
+}

@@ -1,0 +1,191 @@
+#include <cmath>
+
+#include "Core/Timer.h"
+#include "Networking/NetGameFixture.h"
+
+namespace {
+
+// The settings of a free-for-all host on "Arena01", its clock at 61.5 s.
+Bytes Settings(const std::string& strLevel = "Arena01", uint8_t u8Mode = 5) {
+    return Cat({{8, 0, 0, 0}, F(61.5f), U32(60000), U32(300000), U32(3000),
+                {0x10, 0, u8Mode, 10, 2, static_cast<uint8_t>(strLevel.size() + 1), 0, 0}, Text(strLevel)});
+}
+
+// A ship's record of a state message.
+Bytes State(const plat::Vec3& p, const plat::Quat& q, float fSpeed, float fHull, uint8_t u8Status, uint8_t u8Target) {
+    return Cat({F(p.x), F(p.y), F(p.z), F(q.x), F(q.y), F(q.z), F(q.w), F(fSpeed), F(fSpeed), F(fHull), F(50.0f),
+                F(3.0f), {u8Status, u8Target, 0, 0}});
+}
+
+class NetGameClientTest : public NetGameTest {
+protected:
+    // Joined as host 3, nothing received yet after the host id.
+    NetGameClientTest() : m_Server(BeClient(3)) {}
+    // The join as the server sends it: settings, the server's player and
+    // another, the scores; then this client's player id 2.
+    void Join() {
+        Deliver(m_Server, Cat({Settings(), {7, 0x00, 1, 0, 5}, Text("Host"), {7, 0x13, 2, 1, 4}, Text("Ann"),
+                               {15, 0, 2, 1, 0, 0, 4}}));
+        Deliver(m_Server, {2, 0x02});
+    }
+    int m_Server;
+};
+
+TEST_F(NetGameClientTest, TheSettingsStartTheLevelAndTheClientAnswers) {
+    g_GameSettings.m_strPlayerName = "Me";
+    Deliver(m_Server, Settings());
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 6);
+    EXPECT_EQ(g_GameSettings.m_s32RoundLength, 300000);
+    EXPECT_EQ(g_GameSettings.m_s32KillLimit, 10);
+    EXPECT_FALSE(m_bTeamScores);
+    EXPECT_EQ(g_Timer.GetElapsedMs(), 61500u);
+    EXPECT_EQ(m_u32LevelStartMs, 60000u);
+    EXPECT_EQ(m_s32LevelState, 0);
+    EXPECT_TRUE(HasLine("Entering map Arena01"));
+    EXPECT_TRUE(g_Game.m_bClientReady);
+    EXPECT_EQ(Received(m_Server), Cat({{9, 0x3F}, {7, 0x3F, 3, 0, 3}, Text("Me")}));
+}
+
+TEST_F(NetGameClientTest, ATeamHostsModeEightBecomesNine) {
+    Deliver(m_Server, Settings("Arena01", 8));
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 9);
+    EXPECT_TRUE(m_bTeamScores);
+}
+
+TEST_F(NetGameClientTest, ALevelThisCopyLacksEndsTheJoin) {
+    Deliver(m_Server, Settings("Nowhere"));
+    EXPECT_TRUE(HasLine("Level not found: Nowhere"));
+    EXPECT_FALSE(g_Game.m_NetSocket.m_bActive);
+    EXPECT_EQ(m_iEnded, 1);
+    EXPECT_EQ(m_Menus, std::vector<int32_t>{11});
+    EXPECT_EQ(Received(m_Server), (Bytes{5, 0x3F})) << "the notice to the server";
+}
+
+TEST_F(NetGameClientTest, PlayersBeforeTheSettingsAreSkipped) {
+    Deliver(m_Server, Cat({{7, 0x13, 2, 1, 4}, Text("Ann")}));
+    EXPECT_TRUE(HasLine("Player info received before client was ready"));
+    EXPECT_TRUE(g_Game.m_NetSocket.m_bActive);
+}
+
+TEST_F(NetGameClientTest, TheJoinMapsTheServersPlayersToLocalSlots) {
+    Join();
+    EXPECT_EQ(g_Game.m_u8RemotePlayerMap[0], 1);
+    EXPECT_EQ(g_Game.m_u8RemotePlayerMap[3], 2);
+    EXPECT_EQ(g_Game.m_u8RemotePlayerMap[2], 0);
+    EXPECT_EQ(ShipIn(2).m_strDisplayName, "Ann");
+    EXPECT_EQ(ShipIn(2).m_u8NetworkId, 3);
+    EXPECT_TRUE(HasLine("2 Ann: Ann joined the game as Chief (Remote player ID 3  Local player ID 2)"));
+    // Scores in the server's slot order: its slots 0 and 3.
+    EXPECT_EQ(ShipIn(1).m_s32Kills, 1);
+    EXPECT_EQ(ShipIn(2).m_s32Deaths, 4);
+    EXPECT_EQ(g_Game.m_NetSocket.m_u8PlayerId, 2);
+    EXPECT_EQ(ShipIn(0).m_u8NetworkId, 2);
+    EXPECT_FLOAT_EQ(ShipIn(0).m_fThrottle, 20.0f);
+    EXPECT_TRUE(g_Game.m_bResendControls);
+    EXPECT_TRUE(PilotIn(0).MaySendExtra());
+}
+
+TEST_F(NetGameClientTest, ScoresAndResultsFollowTheServersSlotOrderAcrossHoles) {
+    Join();
+    // Server slots 0, 2 (this client) and 3 are occupied.
+    Deliver(m_Server, {15, 0, 3, 5, 0, 6, 0, 7, 0});
+    EXPECT_EQ(ShipIn(1).m_s32Kills, 5);
+    EXPECT_EQ(ShipIn(0).m_s32Kills, 6);
+    EXPECT_EQ(ShipIn(2).m_s32Kills, 7);
+    Deliver(m_Server, {10, 0, 3, 3, 1, 2, 3});
+    EXPECT_EQ(m_u8Winner, 2);
+    EXPECT_EQ(m_SlotValues, (std::map<uint8_t, uint8_t>{{1, 1}, {0, 2}, {2, 3}}));
+    EXPECT_TRUE(g_Game.m_bNetMatchOver);
+    EXPECT_EQ(m_Menus, std::vector<int32_t>{17});
+}
+
+TEST_F(NetGameClientTest, InputForTheOwnShipIsTheServersEchoAndMovesNoSteering) {
+    Join();
+    g_Game.m_bResendControls = 0;
+    PilotIn(0).AllowExtraSend(false);
+    Deliver(m_Server, Cat({{13, 0x02, 0x82}, F(0.9f), {0x03, 1 << 2 | 2}}));
+    EXPECT_FLOAT_EQ(PilotIn(0).m_fSentSteerX, 0.5f);
+    EXPECT_EQ(PilotIn(0).m_u8Controls[GAME_ACTION_FIRE], 0x11);
+    EXPECT_TRUE(g_Game.m_bResendControls);
+    EXPECT_TRUE(PilotIn(0).MaySendExtra()) << "the echo of a fresh EXTRA";
+
+    Deliver(m_Server, Cat({{13, 0x03, 0x80}, F(0.9f)}));
+    EXPECT_FLOAT_EQ(PilotIn(2).GetSteerX(), 0.9f);
+    Deliver(m_Server, {13, 0x05, 0x01, 0x02});
+    EXPECT_TRUE(HasLine("Input received for invalid ship"));
+}
+
+TEST_F(NetGameClientTest, SnapshotsJumpWhenFarOrCloseAndBlendOtherwise) {
+    Join();
+    g_Game.m_fFrameSeconds = 1.0f;
+    const plat::Quat turned = plat::QuatRotationAxis({0, 1, 0}, 1.0f);
+    // Player 0 (slot 1, at 100,0,0) 1 unit off: a jump. Player 3 (slot 2, at
+    // 200,0,0) 100 off: a blend of a tenth.
+    Deliver(m_Server, Cat({{14, 3, 0x09}, State({101, 0, 0}, turned, 0, 60, 0x13, 2),
+                           State({300, 0, 0}, {0, 0, 0, 0}, 0, 70, 0, 255)}));
+    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 101.0f);
+    EXPECT_FALSE(g_Game.m_PlayerRecords[1].m_bInterpolating);
+    EXPECT_FLOAT_EQ(ShipIn(1).m_fHull, 60.0f);
+    EXPECT_FLOAT_EQ(ShipIn(1).m_fEmpLevel, 3.0f);
+    EXPECT_EQ(ShipIn(1).m_u16Status, 0x13);
+    EXPECT_EQ(ShipIn(1).m_u8TargetSlot, 0) << "server player 2 is this client";
+    const plat::Quat half = plat::QuatRotationMatrix(ShipIn(1).m_WorldMatrix);
+    EXPECT_NEAR(std::fabs(half.y), std::sin(0.25f), 1e-4f);
+    EXPECT_NEAR(ShipIn(2).m_VecPosition.x, 210.0f, 1e-3f);
+    EXPECT_TRUE(g_Game.m_PlayerRecords[2].m_bInterpolating);
+    EXPECT_FLOAT_EQ(g_Game.m_PlayerRecords[2].m_VecTargetPosition.x, 300.0f);
+    EXPECT_EQ(plat::QuatRotationMatrix(ShipIn(2).m_WorldMatrix), plat::QuatIdentity()) << "a zero quaternion";
+
+    Deliver(m_Server, Cat({{14, 3, 0x01}, State({10000, 0, 0}, {0, 0, 0, 1}, 0, 60, 0, 255)}));
+    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 10000.0f);
+}
+
+TEST_F(NetGameClientTest, AKillDestroysTheVictimAndSetsTheScores) {
+    Join();
+    g_Game.m_PlayerRecords[2].m_bInterpolating = 1;
+    Deliver(m_Server, Cat({{16, 0x03, 0, 4, 9, 8, 0, 0}, F(1.0f), F(2.0f), F(3.0f)}));
+    EXPECT_FALSE(ShipIn(2).IsActive());
+    EXPECT_EQ(ShipIn(1).m_s32Kills, 9);
+    EXPECT_EQ(ShipIn(2).m_s32Deaths, 8);
+    EXPECT_FLOAT_EQ(ShipIn(2).m_VecDeath.y, 2.0f);
+    EXPECT_FALSE(g_Game.m_PlayerRecords[2].m_bInterpolating);
+}
+
+TEST_F(NetGameClientTest, SpeedInfoAndDisconnects) {
+    Join();
+    Deliver(m_Server, Cat({{17, 0x03, 0, 0}, F(10.0f), F(12.0f)}));
+    EXPECT_FLOAT_EQ(ShipIn(2).m_fThrottle, 10.0f);
+    EXPECT_FLOAT_EQ(ShipIn(2).m_fCurSpeed, 12.0f);
+    Deliver(m_Server, Cat({{17, 0x05, 0, 0}, F(10.0f), F(12.0f)}));
+    EXPECT_TRUE(HasLine("Speed info received for invalid ship"));
+
+    Deliver(m_Server, {5, 0x13});
+    EXPECT_EQ(LevelGetShip(2), nullptr);
+    EXPECT_EQ(g_Game.m_u8RemotePlayerMap[3], NET_NO_ID);
+    EXPECT_TRUE(g_Game.m_NetSocket.m_bActive);
+    Deliver(m_Server, {5, 0x00});
+    EXPECT_FALSE(g_Game.m_NetSocket.m_bActive);
+    EXPECT_TRUE(HasLine("Disconnected from server"));
+    EXPECT_EQ(m_Menus, std::vector<int32_t>{11});
+}
+
+TEST_F(NetGameClientTest, AServerSilentTooLongIsLeft) {
+    Join();
+    m_Clock.Advance(5000);
+    g_Game.m_NetSocket.DropSilentHosts();
+    EXPECT_TRUE(HasLine("Server timeout"));
+    EXPECT_FALSE(g_Game.m_NetSocket.m_bActive);
+    EXPECT_EQ(m_Menus, std::vector<int32_t>{11});
+}
+
+TEST_F(NetGameClientTest, TheJoinReadsTheSameOneBytePerReceive) {
+    g_GameSettings.m_strPlayerName = "Me";
+    const Bytes join = Cat({Settings(), {7, 0x00, 1, 0, 5}, Text("Host"), {7, 0x13, 2, 1, 4}, Text("Ann"),
+                            {15, 0, 2, 1, 0, 0, 4}, {2, 0x02}});
+    for (uint8_t byte : join) Deliver(m_Server, {byte});
+    EXPECT_EQ(g_Game.m_u8RemotePlayerMap[3], 2);
+    EXPECT_EQ(ShipIn(2).m_s32Deaths, 4);
+    EXPECT_EQ(g_Game.m_NetSocket.m_u8PlayerId, 2);
+}
+
+}  // namespace

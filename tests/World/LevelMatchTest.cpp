@@ -1,0 +1,155 @@
+#include "Core/Random.h"
+#include "Display/DisplayMesh.h"
+#include "Pilots/LocalPilot.h"
+#include "Support/FatalErrorHook.h"
+#include "World/MatchFixture.h"
+
+namespace {
+
+const char* kRing =
+    "SpawnPoint 0 0 0 120 SpawnPoint 1 120 0 0 SpawnPoint 2 0 0 -120 SpawnPoint 3 -120 0 0 "
+    "SpawnPoint 4 0 120 0 SpawnPoint 5 0 -120 0 SpawnPoint 6 60 60 60 SpawnPoint 7 -60 -60 -60";
+
+TEST_F(MatchTest, WithEveryOpponentNoneOnlyThePlayerFliesAtSpawnPointZero) {
+    auto level = Started(kRing);
+    CShip& player = *level->GetShip(0);
+    EXPECT_EQ(player.m_strName, "Beth");
+    EXPECT_EQ(player.m_pPilot, &g_LocalPilot);
+    EXPECT_EQ(player.m_VecPosition, (plat::Vec3{0, 0, 10}));
+    EXPECT_TRUE(player.IsActive());
+    EXPECT_TRUE(level->m_SlotInfo[0].m_bOccupied);
+    for (uint32_t g = 1; g < LEVEL_SHIP_SLOTS; ++g) EXPECT_TRUE(level->m_ShipSlots[g].m_bFree) << g;
+    EXPECT_TRUE(level->m_bReady && level->m_bStarted);
+    EXPECT_EQ(level->GetShip(8), nullptr);
+}
+
+TEST_F(MatchTest, RandomOpponentsDrawTheSharedTableInEntryOrderAndAreNamedBySlot) {
+    Opponents({"RANDOM", "random", "RANDOM", "RANDOM", "RANDOM", "RANDOM", "RANDOM"});
+    g_RandomTable.Fill(77);
+    RandomTable replay = g_RandomTable;
+    auto level = Started(kRing);
+    for (uint32_t g = 1; g < LEVEL_SHIP_SLOTS; ++g) {
+        const std::string drawn = CHARACTER_SHORT_NAMES[1 + static_cast<uint32_t>(replay.Next()) % 8];
+        const CShip& ship = *level->GetShip(g);
+        EXPECT_EQ(ship.m_strName, drawn + " " + std::to_string(g));
+        EXPECT_EQ(ship.m_VecPosition, level->m_VecSpawnPoints[g]);
+        EXPECT_EQ(ship.m_u8SlotIndex, g);
+        EXPECT_EQ(ship.m_pPilot, &level->m_AIPilots[g - 1].m_Pilot);
+    }
+    EXPECT_EQ(g_RandomTable.m_s32Cursor, replay.m_s32Cursor);
+
+    // The campaign keeps the asset's own name.
+    g_GameSettings.m_s32GameMode = 0;
+    Opponents({"Razor", "NONE", "NONE", "NONE", "NONE", "NONE", "NONE"});
+    level->Start();
+    EXPECT_EQ(level->GetShip(1)->m_strName, "Razor");
+}
+
+TEST_F(MatchTest, TeamColoursOnlyInTeamModes) {
+    struct Case {
+        int32_t mode;
+        uint8_t colourOn;
+    };
+    const Case cases[] = {{1, 1}, {2, 0}, {7, 0}};
+    for (const Case& c : cases) {
+        g_GameSettings.m_s32GameMode = c.mode;
+        g_GameSettings.m_u8Team = {1, 0, 1};  // the player's colour is red whatever its team
+        Opponents({"Chief", "Jazz"});
+        auto level = Started(kRing);
+        for (uint32_t g = 0; g < 3; ++g) EXPECT_EQ(level->GetShip(g)->m_bTeamColor, c.colourOn) << c.mode << " " << g;
+        if (!c.colourOn) continue;
+        EXPECT_EQ(level->GetShip(0)->m_TeamColor.r, 1.0f);
+        EXPECT_EQ(level->GetShip(1)->m_TeamColor.r, 1.0f);
+        EXPECT_EQ(level->GetShip(2)->m_TeamColor.b, 1.0f);
+        EXPECT_EQ(level->GetShip(2)->m_TeamColor.r, 0.0f);
+    }
+}
+
+TEST_F(MatchTest, ComputerShipsAreScaledByDifficultyAndSkill) {
+    struct Case {
+        int32_t mode;
+        float difficulty;
+        int32_t skill;
+        uint32_t pilotSkill;
+        float hullMax;
+    };
+    const Case cases[] = {
+        {0, 0.5f, 80, 40, 70.0f},  {0, 0.75f, 80, 60, 80.0f}, {0, 1.0f, 80, 80, 100.0f},
+        {2, 0.5f, 10, 10, 70.0f},  {2, 1.0f, 30, 30, 80.0f},  {2, 1.0f, 11, 11, 100.0f},
+    };
+    for (const Case& c : cases) {
+        g_GameSettings.m_s32GameMode = c.mode;
+        g_GameSettings.m_fDifficulty = c.difficulty;
+        g_GameSettings.m_s32AISkill[0] = c.skill;
+        Opponents({"Chief"});
+        auto level = Started(kRing);
+        EXPECT_EQ(level->m_AIPilots[0].m_Pilot.m_u32Skill, c.pilotSkill) << c.mode << " " << c.skill;
+        EXPECT_FLOAT_EQ(level->GetShip(1)->m_fHullMax, c.hullMax) << c.mode << " " << c.skill;
+    }
+}
+
+TEST_F(MatchTest, AddsThatFindNoSlotOrPilotChangeNothing) {
+    Opponents({"Chief", "Jazz"});
+    auto level = Started(kRing);
+    for (int32_t slot : {0, 1, 8, -2}) {
+        EXPECT_FALSE(level->AddAIShip("Razor", 0, 50, slot)) << slot;
+    }
+    EXPECT_EQ(level->GetShip(1)->m_strName, "Chief 1");
+
+    // Every pilot lent out: nothing is filled.
+    std::vector<CAIPilot*> taken;
+    while (CAIPilot* pPilot = level->AcquireAIPilot()) taken.push_back(pPilot);
+    EXPECT_EQ(taken.size(), LEVEL_AI_PILOTS - 2);
+    EXPECT_FALSE(level->AddAIShip("Razor", 0, 50, 5));
+    EXPECT_TRUE(level->m_ShipSlots[5].m_bFree);
+    EXPECT_FALSE(level->m_SlotInfo[5].m_bOccupied);
+
+    // A ship of no slot changes nothing; a slot ship gives its pilot back.
+    CShip stranger;
+    level->RemoveShip(stranger);
+    EXPECT_FALSE(level->m_ShipSlots[1].m_bFree);
+    level->RemoveShip(*level->GetShip(2));
+    EXPECT_TRUE(level->m_ShipSlots[2].m_bFree);
+    EXPECT_TRUE(level->AddAIShip("Razor", 0, 50, LEVEL_ANY_SLOT));
+    EXPECT_EQ(level->GetShip(2)->m_strName, "Razor 2");
+}
+
+TEST_F(MatchTest, APilotGoesBackToTheLevelThatLentIt) {
+    Opponents({"Chief"});
+    auto lender = Started(kRing);
+    auto other = Started(kRing);
+    CPilot* pPilot = lender->GetShip(1)->m_pPilot;
+    ASSERT_EQ(pPilot, &lender->m_AIPilots[0].m_Pilot);
+    EXPECT_FALSE(lender->m_AIPilots[0].m_bFree);
+    pPilot->Release();
+    EXPECT_TRUE(lender->m_AIPilots[0].m_bFree);
+    EXPECT_FALSE(other->m_AIPilots[0].m_bFree);
+}
+
+TEST_F(MatchTest, UnloadPutsTheMaterialsBackAndTheLevelStartsAgain) {
+    g_GameSettings.m_s32GameMode = 1;
+    auto level = Started(kRing + std::string(" Level_Object Rock Pos 0 0 30"));
+    CDisplayMesh& mesh = *level->GetShip(0)->m_pMesh;
+    const plat::Material loaded = mesh.m_LoadedMaterials[0];
+    mesh.m_pD3DMaterials[0].diffuse = {1, 0, 0, 1};  // as a team colour draw leaves it
+
+    level->Unload();
+    EXPECT_EQ(mesh.m_pD3DMaterials[0].diffuse.g, loaded.diffuse.g);
+    EXPECT_EQ(level->m_strName, "Test");
+    EXPECT_TRUE(level->m_bCreated);
+    EXPECT_FALSE(level->m_bReady);
+    EXPECT_TRUE(level->m_ShipSlots[0].m_bFree);
+    EXPECT_TRUE(Objects(*level).empty());
+
+    level->Start();
+    EXPECT_EQ(Objects(*level).size(), 1u);
+    EXPECT_FALSE(level->m_ShipSlots[0].m_bFree);
+}
+
+TEST_F(MatchTest, AMissingShipIsFatal) {
+    g_GameSettings.m_strPlayerShip = "Nobody";
+    auto level = MakeLevel(kRing);
+    EXPECT_FATAL(level->Start(), "Unable to find asset \"Nobody\" of type <class CShip>");
+}
+
+}  // namespace
