@@ -41,6 +41,7 @@
 #include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
 #include "Platform/Files.h"
+#include "Ships/AbilityFactory.h"
 #include "Ships/Projectile.h"
 #include "Ships/Shield.h"
 #include "Ships/Ship.h"
@@ -163,6 +164,8 @@ void CGame::LoadAssets() {
     LoadAssetFile<CShield>("Scripts\\Shield.txt");
     LoadAssetFile<CProjectile>("Scripts\\Projectiles.txt");
     LoadAssetFile<CWeapon>("Scripts\\Weapons.txt");
+    LoadExtras();
+    LoadSpecials();
     LoadAssetFile<CLevel>("Scripts\\Levels.txt");
     LoadAssetFile<CLevelObject>("Scripts\\LevelObjects.txt");
     LoadAssetFile<CShip>("Scripts\\Ships.txt");

@@ -7,7 +7,7 @@
 #include "Definitions/Combat.h"
 #include "Pilots/AIPilot.h"
 #include "Pilots/AISkill.h"
-#include "Pilots/AbilitySeams.h"
+#include "Ships/Extra.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
 
@@ -21,17 +21,17 @@ constexpr int32_t Ability(const char* name) { return LookupNameValue(name, EXTRA
 }  // namespace
 
 bool CAIPilot::TryUseExtra() {
-    const std::optional<PilotAbilityView> extra = FindShipExtra(*m_pShip);
-    if (!extra || extra->bRunning || m_pShip->m_fExtraEnergy < extra->fCost) return false;
-    if (!WantsExtra(extra->s32Id)) return false;
+    const CExtra* pExtra = m_pShip->m_pExtra.get();
+    if (!pExtra || pExtra->IsRunning() || m_pShip->m_fExtraEnergy < pExtra->m_fCostPerUse) return false;
+    if (!WantsExtra(pExtra->m_s32Id)) return false;
     PressKey(GAME_ACTION_EXTRA);
     return true;
 }
 
 bool CAIPilot::TryUseSpecial() {
-    const std::optional<PilotAbilityView> special = FindShipSpecial(*m_pShip);
-    if (!special || special->bRunning || m_pShip->m_fSpecialMeter < special->fCost) return false;
-    if (!WantsSpecial(special->s32Id)) return false;
+    const CExtra* pSpecial = m_pShip->m_pSpecial.get();
+    if (!pSpecial || pSpecial->IsRunning() || m_pShip->m_fSpecialMeter < pSpecial->m_fCostPerUse) return false;
+    if (!WantsSpecial(pSpecial->m_s32Id)) return false;
     PressKey(GAME_ACTION_SPECIAL);
     return true;
 }

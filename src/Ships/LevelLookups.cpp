@@ -19,3 +19,8 @@ CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl) {
 void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit) {
     if (g_LevelLookups.pfnForEachLiveProjectile) g_LevelLookups.pfnForEachLiveProjectile(visit);
 }
+
+std::optional<plat::Vec3> LevelNextSpawnPoint() {
+    if (!g_LevelLookups.pfnNextSpawnPoint) return std::nullopt;
+    return g_LevelLookups.pfnNextSpawnPoint();
+}

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "Platform/Math.h"
 
 class CCollidableObject;
 class CProjectile;
@@ -22,6 +25,8 @@ struct LevelLookups {
     // Visits every projectile in the level's live list (computer pilots
     // look for missiles flying at them).
     void (*pfnForEachLiveProjectile)(const std::function<void(CProjectile&)>& visit) = nullptr;
+    // The level's next spawn point, for abilities that jump the ship.
+    plat::Vec3 (*pfnNextSpawnPoint)() = nullptr;
 };
 extern LevelLookups g_LevelLookups;
 
@@ -30,3 +35,5 @@ bool LevelIsShip(const CCollidableObject* pObject);
 bool LevelIsTeamGame();
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl);
 void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit);
+// None without a level: the ship then jumps nowhere.
+std::optional<plat::Vec3> LevelNextSpawnPoint();

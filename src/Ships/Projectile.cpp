@@ -16,6 +16,7 @@
 #include "HUD/HUD.h"
 #include "HUD/HUDConstants.h"
 #include "Ships/DamageInfo.h"
+#include "Ships/FlagWords.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
 #include "Sound/Sound.h"
@@ -31,22 +32,6 @@ constexpr int32_t COLLISION_KIND_PROJECTILE = 1;
 constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float ON_COURSE_ANGLE = 1e-6f;
 constexpr int32_t DAMAGE_TYPE_DAMAGEOVERTIME = LookupNameValue("DAMAGEOVERTIME", DAMAGE_TYPES);
-
-// A word list of flag bits: "NONE" (any case) clears, a word of the table
-// adds its bit, the first other word ends the list and stays unread.
-template <std::size_t N>
-void ReadFlagWords(CDataBuffer& buffer, const std::array<NameValueEntry<uint8_t>, N>& table, uint8_t& flags) {
-    while (!buffer.IsEnd()) {
-        if (buffer.IsKeyword("NONE")) {
-            flags = 0;
-            continue;
-        }
-        const uint8_t u8Bit = LookupNameValue(std::string_view(buffer.GetToken()), table);
-        if (u8Bit == 0) return;
-        flags |= u8Bit;
-        buffer.Advance();
-    }
-}
 
 template <class T, std::size_t N>
 T ReadNamed(CDataBuffer& buffer, const std::array<NameValueEntry<T>, N>& table) {
@@ -203,6 +188,8 @@ bool CProjectile::Verify() {
 }
 
 void CProjectile::Launch(const plat::Matrix& from, CShip* pOwner, uint8_t u8TargetSlot) {
+    // A pooled shot that was a beam before flies free now.
+    m_pAttachMatrix = nullptr;
     m_AlreadyHit.clear();
     m_bAlive = 1;
     m_WorldMatrix = from;

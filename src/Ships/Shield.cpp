@@ -14,6 +14,7 @@
 #include "HUD/HUD.h"
 #include "HUD/HUDConstants.h"
 #include "Ships/DamageInfo.h"
+#include "Ships/Extra.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
@@ -32,8 +33,6 @@ constexpr int32_t SPECIAL_DAMAGE_BOOTY_GET = LookupNameValue("BOOTY_GET", SPECIA
 constexpr int32_t SPECIAL_DAMAGE_EMP = LookupNameValue("EMP", SPECIAL_DAMAGE_TYPES);
 constexpr uint8_t PROPERTY_NO_REFLECT = LookupNameValue("NO_REFLECT", DAMAGE_PROPERTIES);
 constexpr uint8_t PROPERTY_NO_NULLIFY = LookupNameValue("NO_NULLIFY", DAMAGE_PROPERTIES);
-constexpr uint16_t EXTRA_CONTROLS_SHIELD_CHARGE = LookupNameValue("CONTROLS_SHIELD_CHARGE", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_HIDES_SHIELDS = LookupNameValue("HIDES_SHIELDS", EXTRA_FLAGS);
 
 // A colour row of the shield's state: resting and hit values per channel,
 // alpha = base + gain x fraction x flash.
@@ -271,8 +270,8 @@ void CShield::Update() {
     const float dt = g_Game.m_fFrameSeconds;
     m_fHitFlash = std::max(m_fHitFlash - dt, 0.0f);
     UpdateColor();
-    const bool bHeld = m_pOwner && (m_pOwner->ExtraHasFlag(EXTRA_CONTROLS_SHIELD_CHARGE) ||
-                                    m_pOwner->SpecialHasFlag(EXTRA_CONTROLS_SHIELD_CHARGE));
+    const bool bHeld = m_pOwner && (m_pOwner->ExtraHasFlag(EXTRA_FLAG_CONTROLS_SHIELD_CHARGE) ||
+                                    m_pOwner->SpecialHasFlag(EXTRA_FLAG_CONTROLS_SHIELD_CHARGE));
     if (m_fHitFlash == 0.0f && !bHeld) m_fEnergy = std::min(m_fEnergy + dt * m_fRecharge, m_fMaxEnergy);
     FollowShip();
     TickContacts(dt);
@@ -296,7 +295,8 @@ void CShield::UpdateColor() {
     m_fGreen = pTint->green[0] * (1.0f - F) + pTint->green[1] * F;
     m_fBlue = pTint->blue[0] * (1.0f - F) + pTint->blue[1] * F;
     m_fAlpha = pTint->alphaBase + pTint->alphaGain * fFraction * F;
-    if (m_pOwner && (m_pOwner->ExtraHasFlag(EXTRA_HIDES_SHIELDS) || m_pOwner->SpecialHasFlag(EXTRA_HIDES_SHIELDS))) {
+    if (m_pOwner &&
+        (m_pOwner->ExtraHasFlag(EXTRA_FLAG_HIDES_SHIELDS) || m_pOwner->SpecialHasFlag(EXTRA_FLAG_HIDES_SHIELDS))) {
         m_fAlpha *= 0.5f;
     }
 }

@@ -23,7 +23,10 @@
 #include "HUD/HUDConstants.h"
 #include "Input/Input.h"
 #include "Pilots/Pilot.h"
+#include "Ships/AbilityFactory.h"
 #include "Ships/DamageInfo.h"
+#include "Ships/Extra.h"
+#include "Ships/FlagWords.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/MatchSeams.h"
 #include "Sound/Sound.h"
@@ -31,12 +34,6 @@
 
 namespace {
 
-constexpr uint16_t EXTRA_CONTROLS_SPEED = LookupNameValue("CONTROLS_SPEED", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_PREVENTS_FIRE = LookupNameValue("PREVENTS_FIRE", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_LOCKS_ENGINE_RATIO = LookupNameValue("LOCKS_ENGINE_RATIO", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_CONTROLS_TURNING = LookupNameValue("CONTROLS_TURNING", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_CONTROLS_WEAP_CHARGE = LookupNameValue("CONTROLS_WEAP_CHARGE", EXTRA_FLAGS);
-constexpr uint16_t EXTRA_OPTIMIZES_TURNING = LookupNameValue("OPTIMIZES_TURNING", EXTRA_FLAGS);
 constexpr int32_t DAMAGE_TYPE_EXPLOSION_SELF = LookupNameValue("EXPLOSION_SELF", DAMAGE_TYPES);
 constexpr int32_t SPECIAL_DAMAGE_BOOTY_GET = LookupNameValue("BOOTY_GET", SPECIAL_DAMAGE_TYPES);
 constexpr int32_t SPECIAL_DAMAGE_EMP = LookupNameValue("EMP", SPECIAL_DAMAGE_TYPES);
@@ -81,6 +78,16 @@ constexpr float DEATH_VECTOR_RANGE = 100.0f;
 bool Held(uint8_t u8Action) { return (u8Action & 0x10) != 0; }
 bool Pressed(uint8_t u8Action) { return (u8Action & 0x11) == 0x10; }
 
+// A name that is no ability of the kind is left to be read as the next
+// keyword, which ends the block.
+void ReadAbility(CDataBuffer& buffer, std::unique_ptr<CExtra> (*pfnCopy)(std::string_view),
+                 std::unique_ptr<CExtra>& ability) {
+    if (std::unique_ptr<CExtra> pCopy = pfnCopy(buffer.GetToken())) {
+        buffer.Advance();
+        ability = std::move(pCopy);
+    }
+}
+
 bool IsWheelBound(uint32_t u32Action) {
     const KeyBinding binding = g_Input.m_KeyBindings[u32Action];
     return binding == WHEEL_UP || binding == WHEEL_DOWN;
@@ -117,6 +124,8 @@ bool CShip::Reset() {
     m_pPilot = nullptr;
     m_pIcon = nullptr;
     m_Shield.Reset();
+    m_pExtra.reset();
+    m_pSpecial.reset();
     ResetState();
     m_bCreated = m_bReady = 0;
     return true;
@@ -154,6 +163,8 @@ void CShip::ResetState() {
 bool CShip::Release() {
     StopEngineSound();
     m_pEngineVoice = nullptr;
+    m_pExtra.reset();
+    m_pSpecial.reset();
     return CDisplayObject3D::Release();
 }
 
@@ -179,6 +190,8 @@ CShip& CShip::operator=(const CShip& other) {
     }
     m_u32WeaponGroups = other.m_u32WeaponGroups;
     m_u32Abilities = other.m_u32Abilities;
+    m_pExtra = other.m_pExtra ? CloneAbility(*other.m_pExtra) : nullptr;
+    m_pSpecial = other.m_pSpecial ? CloneAbility(*other.m_pSpecial) : nullptr;
     m_EffectEngine = other.m_EffectEngine;
     m_EffectVolumeFull = other.m_EffectVolumeFull;
     m_EffectEngine.SetOwnerMatrix(&m_FinalMatrix);
@@ -239,19 +252,11 @@ bool CShip::ParseKeywords(CDataBuffer& buffer) {
         }
         return false;
     } else if (buffer.IsKeyword("Abilities")) {
-        while (!buffer.IsEnd()) {
-            if (buffer.IsKeyword("NONE")) {
-                m_u32Abilities = 0;
-                continue;
-            }
-            const int32_t s32Bit = LookupNameValue(std::string_view(buffer.GetToken()), ABILITY_FLAGS);
-            if (s32Bit == 0) break;
-            m_u32Abilities |= static_cast<uint32_t>(s32Bit);
-            buffer.Advance();
-        }
-    } else if (buffer.IsKeyword("Extra") || buffer.IsKeyword("Special")) {
-        // No extra or special can be made yet: the name is left to be read
-        // as the next keyword, which ends the block.
+        ReadFlagWords(buffer, ABILITY_FLAGS, m_u32Abilities);
+    } else if (buffer.IsKeyword("Extra")) {
+        ReadAbility(buffer, CopyExtraAsset, m_pExtra);
+    } else if (buffer.IsKeyword("Special")) {
+        ReadAbility(buffer, CopySpecialAsset, m_pSpecial);
     } else if (buffer.IsKeyword("Acceleration")) {
         m_fAcceleration = buffer.GetFloat() * SCRIPT_UNIT_SCALE;
     } else if (buffer.IsKeyword("Deceleration")) {
@@ -270,21 +275,9 @@ bool CShip::ParseKeywords(CDataBuffer& buffer) {
         m_fWeaponCharge = buffer.GetFloat();
     } else if (buffer.IsKeyword("Weapon")) {
         if (!ReadBank(buffer, u32Bank)) return false;
-        CWeapon* pWeapon = nullptr;
-        g_Assets.GetAsset(buffer.GetString(), pWeapon);
-        m_Weapons[u32Bank] = *pWeapon;
-        if (std::string_view(buffer.GetToken()) == "x2") {
-            buffer.Advance();
-            m_Weapons[u32Bank].Pair();
-        }
+        ReadWeaponCopy(buffer, m_Weapons[u32Bank]);
     } else if (buffer.IsKeyword("WeaponPos")) {
-        if (!ReadBank(buffer, u32Bank)) return false;
-        const uint32_t u32Muzzle = buffer.GetInt();
-        if (u32Muzzle >= WEAPON_MUZZLES) return false;
-        plat::Vec3& offset = m_Weapons[u32Bank].m_VecMuzzleOffset[u32Muzzle];
-        offset.x = buffer.GetFloat();
-        offset.y = buffer.GetFloat();
-        offset.z = buffer.GetFloat();
+        if (!ReadBank(buffer, u32Bank) || !ReadMuzzleOffset(buffer, m_Weapons[u32Bank])) return false;
     } else if (buffer.IsKeyword("WeaponAmmoMax")) {
         if (!ReadBank(buffer, u32Bank)) return false;
         m_Weapons[u32Bank].m_fAmmoMax = m_Weapons[u32Bank].m_fAmmo = buffer.GetFloat();
@@ -360,10 +353,6 @@ void CShip::SetThrottle(float fThrottle) { m_fThrottle = std::clamp(fThrottle, 0
 
 void CShip::AdjustThrottle(float fDelta) { SetThrottle(m_fThrottle + fDelta); }
 
-// Extras and specials are not built yet, so a ship never has one to use.
-void CShip::UseExtra() {}
-void CShip::UseSpecial() {}
-
 void CShip::ProcessControls() {
     if (!IsActive() || !m_pPilot) return;
     const uint8_t* a = m_pPilot->GetControls();
@@ -436,10 +425,10 @@ void CShip::ApplyVelocityModel(float dt, const plat::Vec3& forward) {
 }
 
 void CShip::ApplySteering(float dt) {
-    if (ExtraHasFlag(EXTRA_CONTROLS_TURNING)) return;
+    if (ExtraHasFlag(EXTRA_FLAG_CONTROLS_TURNING)) return;
     const float r = GetSpeedRatio();
     float fTurn = m_fTurnSpeed;
-    if (!ExtraHasFlag(EXTRA_OPTIMIZES_TURNING)) {
+    if (!ExtraHasFlag(EXTRA_FLAG_OPTIMIZES_TURNING)) {
         fTurn = r <= 0.5f ? (1.0f - r) * m_fTurnLow + r * m_fTurnSpeed : (1.0f - r) * m_fTurnSpeed + r * m_fTurnHigh;
     }
     m_fTurn = fTurn * dt;
@@ -460,6 +449,7 @@ void CShip::Update() {
     m_bHitThisFrame = 0;
     if (!IsActive()) {
         CLevelObject::Update();
+        UpdateAbilities();
         return;
     }
     CShip* pTarget = LevelGetShip(m_u8TargetSlot);
@@ -468,7 +458,7 @@ void CShip::Update() {
     AdjustEmpLevel(-dt * EMP_FALL_PER_SECOND);
     const plat::Vec3 forward = GetDirection();
     if (m_pPilot) m_pPilot->Update();
-    if (!ExtraHasFlag(EXTRA_CONTROLS_SPEED) && !SpecialHasFlag(EXTRA_CONTROLS_SPEED)) {
+    if (!ExtraHasFlag(EXTRA_FLAG_CONTROLS_SPEED) && !SpecialHasFlag(EXTRA_FLAG_CONTROLS_SPEED)) {
         if (m_fThrottle > m_fCurSpeed) {
             m_fCurSpeed = std::min(m_fCurSpeed + dt * m_fAcceleration, m_fThrottle);
         } else if (m_fThrottle < m_fCurSpeed) {
@@ -477,9 +467,10 @@ void CShip::Update() {
     }
     ApplyVelocityModel(dt, forward);
     ApplySteering(dt);
-    if (!ExtraHasFlag(EXTRA_CONTROLS_WEAP_CHARGE)) {
+    if (!ExtraHasFlag(EXTRA_FLAG_CONTROLS_WEAP_CHARGE)) {
         AdjustWeaponEnergy(dt * m_fWeaponCharge * (HasStatus(SHIP_STATUS_HAZE) ? HAZE_RECHARGE_FACTOR : 1.0f));
     }
+    if (m_pExtra && !IsExtraRunning()) AdjustExtraEnergy(dt * EXTRA_RECHARGE_PER_SECOND);
     for (CWeapon& weapon : m_Weapons) {
         if (weapon.m_bCreated) weapon.Update(m_FinalMatrix);
     }
@@ -494,6 +485,7 @@ void CShip::Update() {
         m_fHitStreakSeconds = 0.0f;
         m_u32HitCounter = 0;
     }
+    UpdateAbilities();
 }
 
 void CShip::PlayEngineSound() {
@@ -508,7 +500,7 @@ void CShip::StopEngineSound() {
 }
 
 void CShip::UpdateEngineSound() {
-    if (ExtraHasFlag(EXTRA_LOCKS_ENGINE_RATIO) || SpecialHasFlag(EXTRA_LOCKS_ENGINE_RATIO)) return;
+    if (ExtraHasFlag(EXTRA_FLAG_LOCKS_ENGINE_RATIO) || SpecialHasFlag(EXTRA_FLAG_LOCKS_ENGINE_RATIO)) return;
     const float r = m_fTopSpeed > 0.0f ? m_fCurSpeed / m_fTopSpeed : 0.0f;
     if (r == m_fLastEngineRatio) return;
     m_fLastEngineRatio = r;
@@ -530,6 +522,8 @@ void CShip::RenderPass(EffectPass effectPass, WeaponPass weaponPass) {
     for (CWeapon& weapon : m_Weapons) {
         if (weapon.m_bCreated) (weapon.*weaponPass)();
     }
+    if (m_pExtra) m_pExtra->ForEachPlayingEffect(effectPass);
+    if (m_pSpecial) m_pSpecial->ForEachPlayingEffect(effectPass);
 }
 
 void CShip::RenderEffectMeshesZWrite() {
@@ -731,6 +725,7 @@ void CShip::Explode() {
         g_Game.m_pHUD->m_SecondFade.Stop(true);
         g_Game.m_pHUD->m_FlashFade.Start(EXPLOSION_FADE_COLOR, 0.02f, 0.04f, 2.0f);
     }
+    StopAbilitiesSilently();
     Destroy();
 }
 
@@ -742,6 +737,8 @@ void CShip::SetSlotIndex(uint8_t u8Slot) {
         weapon.m_pOwner = this;
         if (weapon.m_bCreated) weapon.m_bReady = 1;
     }
+    if (m_pExtra) m_pExtra->SetShip(*this);
+    if (m_pSpecial) m_pSpecial->SetShip(*this);
 }
 
 void CShip::AdjustWeaponEnergy(float fAmount) {
@@ -793,7 +790,7 @@ void CShip::FireBank(uint32_t u32Bank) {
         if (m_u8SlotIndex == 0 && g_Game.m_pHUD) g_Game.m_pHUD->FlashMessage(HUD_MESSAGE_NO_LOCK);
         return;
     }
-    if (ExtraHasFlag(EXTRA_PREVENTS_FIRE) || SpecialHasFlag(EXTRA_PREVENTS_FIRE)) return;
+    if (ExtraHasFlag(EXTRA_FLAG_PREVENTS_FIRE) || SpecialHasFlag(EXTRA_FLAG_PREVENTS_FIRE)) return;
     if (!weapon.TryFire(m_FinalMatrix)) return;
     m_fWeaponEnergy -= weapon.m_fEnergyUse;
     m_u32LastFireMs = g_Timer.GetElapsedMs();

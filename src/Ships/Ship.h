@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Definitions/Abilities.h"
@@ -9,6 +10,7 @@
 #include "World/LevelObject.h"
 
 class CDisplayObject2D;
+class CExtra;
 class CPilot;
 class CSound3D;
 class CSoundBuffer3D;
@@ -126,11 +128,15 @@ public:
 
     bool HasAbility(int32_t s32Ability) const { return (m_u32Abilities & static_cast<uint32_t>(s32Ability)) != 0; }
     bool HasStatus(uint16_t u16Status) const { return (m_u16Status & u16Status) != 0; }
-    // Whether the running extra or special has the flag. No extra or special
-    // exists yet, so none runs.
-    bool ExtraHasFlag(uint16_t /*u16Flag*/) const { return false; }
-    bool SpecialHasFlag(uint16_t /*u16Flag*/) const { return false; }
-    bool IsSpecialRunning() const { return false; }
+    // Whether the extra or special runs with the flag.
+    bool ExtraHasFlag(uint16_t u16Flag) const;
+    bool SpecialHasFlag(uint16_t u16Flag) const;
+    bool IsExtraRunning() const;
+    bool IsSpecialRunning() const;
+    // Both abilities' frame, whether the ship flies or not.
+    void UpdateAbilities();
+    // At the explosion: both stop without a sound or end effect.
+    void StopAbilitiesSilently();
     // The world matrix's third row, against which the ship flies.
     plat::Vec3 GetDirection() const;
     // Speed over top speed, 0 for a ship that cannot move.
@@ -192,6 +198,8 @@ public:
     CDisplayObject2D* m_pIcon;
     uint8_t m_bHitThisFrame;
     CShield m_Shield;
+    std::unique_ptr<CExtra> m_pExtra;
+    std::unique_ptr<CExtra> m_pSpecial;
 
 private:
     template <class EffectPass, class WeaponPass>

@@ -250,3 +250,23 @@ void CWeapon::RenderFollowParticles() {
 void CWeapon::RenderEmitterParticles() {
     ForEachPlayingEffect([](CEffect& effect) { RenderJustEmitters(effect); });
 }
+
+void ReadWeaponCopy(CDataBuffer& buffer, CWeapon& weapon) {
+    CWeapon* pWeapon = nullptr;
+    g_Assets.GetAsset(buffer.GetString(), pWeapon);
+    weapon = *pWeapon;
+    if (std::string_view(buffer.GetToken()) == "x2") {
+        buffer.Advance();
+        weapon.Pair();
+    }
+}
+
+bool ReadMuzzleOffset(CDataBuffer& buffer, CWeapon& weapon) {
+    const uint32_t u32Muzzle = buffer.GetInt();
+    if (u32Muzzle >= WEAPON_MUZZLES) return false;
+    plat::Vec3& offset = weapon.m_VecMuzzleOffset[u32Muzzle];
+    offset.x = buffer.GetFloat();
+    offset.y = buffer.GetFloat();
+    offset.z = buffer.GetFloat();
+    return true;
+}

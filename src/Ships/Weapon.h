@@ -22,6 +22,15 @@ inline constexpr uint32_t WEAPON_MUZZLES = 2;
 // energy, lock), one or two muzzles, the fire type that aims a shot, a fire
 // effect and sound, and the projectile template it launches. Ships copy the
 // loaded weapons into their banks; only the copies fire.
+class CWeapon;
+
+// What a "Weapon" line holds after its index: the weapon asset's name, which
+// is copied in, then "x2" to pair it.
+void ReadWeaponCopy(CDataBuffer& buffer, CWeapon& weapon);
+// What a "WeaponPos" line holds after its index: muzzle, x, y, z; false for
+// a muzzle that no weapon has.
+bool ReadMuzzleOffset(CDataBuffer& buffer, CWeapon& weapon);
+
 class CWeapon : public CStdInterface, public CAsset {
 public:
     ASSET_TYPE_NAME(CWeapon)

@@ -54,6 +54,12 @@ bool CLevel::Reset() {
     m_s32State = m_s32SavedState = LEVEL_STATE_RUNNING;
     m_VecIntroEye = m_VecIntroLookAt = m_VecIntroUp = {0.0f, 0.0f, 0.0f};
     m_VecSpawnPoints.fill({0.0f, 0.0f, 0.0f});
+    // Ships first: a ship's special may still hold a shot in the store.
+    for (ShipSlot& slot : m_ShipSlots) {
+        slot.m_Ship.Release();
+        slot.m_Ship.Reset();
+        slot.m_bFree = 1;
+    }
     m_LiveProjectiles.clear();
     m_ProjectilePool.clear();
     m_ProjectileStore.clear();
@@ -61,11 +67,6 @@ bool CLevel::Reset() {
     for (CProjectile& projectile : m_ProjectileStore) m_ProjectilePool.push_back(&projectile);
     for (PoolSlot<CAIPilot>& slot : m_AIPilots) {
         slot.m_Pilot.Release();
-        slot.m_bFree = 1;
-    }
-    for (ShipSlot& slot : m_ShipSlots) {
-        slot.m_Ship.Release();
-        slot.m_Ship.Reset();
         slot.m_bFree = 1;
     }
     m_SlotInfo.fill(ShipSlotInfo{});
@@ -81,6 +82,8 @@ bool CLevel::Release() {
         delete m_PhysicObjects.back();
         m_PhysicObjects.pop_back();
     }
+    // Ships first: a ship's special may still hold a shot in the store.
+    for (ShipSlot& slot : m_ShipSlots) slot.m_Ship.Release();
     m_LiveProjectiles.clear();
     m_ProjectilePool.clear();
     m_ProjectileStore.clear();

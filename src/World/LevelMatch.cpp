@@ -37,6 +37,7 @@ void InstallLookups(CLevel& level) {
     g_LevelLookups.pfnForEachLiveProjectile = [](const std::function<void(CProjectile&)>& visit) {
         for (CProjectile* pShot : s_pMatchLevel->m_LiveProjectiles) visit(*pShot);
     };
+    g_LevelLookups.pfnNextSpawnPoint = [] { return s_pMatchLevel->NextSpawnPoint(); };
     g_LevelMatchFacts.pfnGetScore = [](uint32_t u32Slot) { return s_pMatchLevel->GetScore(u32Slot); };
     g_LevelMatchFacts.pfnGetTeamScore = [](uint32_t u32Team) {
         return u32Team < 2 ? s_pMatchLevel->m_s32TeamScore[u32Team] : 0;

@@ -36,6 +36,7 @@ inline const std::vector<std::string>& StartupScripts() {
         "Scripts/HUDNumberStringComponents.txt", "Scripts/HUDStatusBarComponents.txt",
         "Scripts/HUDShipStatusComponents.txt", "Scripts/HUDRadarComponents.txt",
         "Scripts/Shield.txt",           "Scripts/Projectiles.txt", "Scripts/Weapons.txt",
+        "Scripts/Extras.txt",           "Scripts/Specials.txt",
         "Scripts/Ships.txt",            "Scripts/TutorialShips.txt",    "Scripts/AITemplates.txt",
         "Scripts/Emcee.txt",            "Scripts/Dialog.txt",    "Scripts/Campaigns.txt",
         "Scripts/Menus/Main.txt",

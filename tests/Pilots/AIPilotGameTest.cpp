@@ -11,6 +11,7 @@
 #include "Core/Random.h"
 #include "Display/RenderStates.h"
 #include "Pilots/AIPilot.h"
+#include "Ships/Extra.h"
 #include "Ships/PackGameFixture.h"
 #include "Ships/ScriptedPilot.h"
 #include "World/Level.h"
@@ -56,6 +57,10 @@ protected:
         m_Arena = std::make_unique<StandInArena>();
         CShip& beth = AddPackShip("Beth", 1, {0, 0, 0});
         CShip& razor = AddPackShip("Razor", 2, m_VecTargetStart);
+        if (m_bGunsOnly) {
+            beth.m_pExtra.reset();
+            beth.m_pSpecial.reset();
+        }
         razor.SetDirection(&m_VecTargetBack, &kUp);
         razor.UpdateMatrix();
         razor.m_fHullMax = razor.m_fHull = razor.m_fHullMax * fTargetToughness;
@@ -92,6 +97,9 @@ protected:
     static constexpr plat::Vec3 kUp{0, 1, 0};
     plat::Vec3 m_VecTargetStart{300, 100, -700};
     plat::Vec3 m_VecTargetBack{0, 0, 1};  // flying away
+    // Beth flies without her extra and special, whose damage would swamp
+    // what aim alone makes.
+    bool m_bGunsOnly = false;
     ScriptedPilot m_Straight;
     std::unique_ptr<CAIPilot> m_Pilot;
 };
@@ -111,6 +119,7 @@ TEST_F(AIPackDuel, ASkilledPilotAimsCloserAndHitsHarder) {
     // Razor crosses Beth's path.
     m_VecTargetStart = {-400, 50, -600};
     m_VecTargetBack = {-1, 0, 0};
+    m_bGunsOnly = true;
     float fDamage[2] = {}, fOffCentre[2] = {};
     const int32_t skills[2] = {100, 0};
     for (uint32_t seed = 1; seed <= 5; ++seed) {

@@ -30,8 +30,9 @@ protected:
         ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
     }
     void TearDown() override {
-        m_Arena.reset();
+        // Ships first: a ship's hammer lets go of its beam in the pool.
         m_Ships.clear();
+        m_Arena.reset();
         g_Game.Shutdown();
         DestroyMainWindow();
         g_Log.Release();

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 #include <memory>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "Core/AssetStore.h"
 #include "Display/DisplayMesh.h"
 #include "Display/RenderStates.h"
+#include "Ships/Extra.h"
 #include "Ships/ScriptedPilot.h"
 #include "Ships/PackGameFixture.h"
 #include "Ships/StandInArena.h"
@@ -160,6 +163,69 @@ TEST_F(ShippedPackGame, BethTurnsOntoRazorAndFiresUntilRazorDies) {
     EXPECT_TRUE(beth->IsActive());
     m_Ships.push_back(std::move(beth));
     m_Ships.push_back(std::move(razor));
+}
+
+// Every shipped ship in a melee of eight, its pilot firing and using its
+// extra and special over and over; the destroyed come back. No fatal
+// message, and every ability class of the pack runs at least once.
+TEST_F(ShippedPackGame, EveryShippedShipUsesItsAbilitiesInAMelee) {
+    const char* names[] = {"Beth",    "Chief",  "Jessica", "Jazz",    "Laura",      "Maelcum",
+                           "Miranda", "Razor",  "Jake",    "Trainee", "TargetDrone"};
+    std::set<std::string> used;
+    ScriptedPilot pilots[8];
+    for (size_t first = 0; first < std::size(names); first += 8) {
+        for (uint8_t u8Slot = 0; u8Slot < 8; ++u8Slot) {
+            CShip* pTemplate = nullptr;
+            g_Assets.GetAsset(names[(first + u8Slot) % std::size(names)], pTemplate);
+            auto ship = std::make_unique<CShip>();
+            *ship = *pTemplate;
+            ship->SetSlotIndex(u8Slot);
+            ship->Spawn();
+            const plat::Vec3 at{40.0f * (u8Slot % 4), 30.0f * (u8Slot / 4), -20.0f * u8Slot};
+            ship->SetPosition(&at);
+            ship->UpdateMatrix();
+            ship->m_pPilot = &pilots[u8Slot];
+            m_Arena->m_pSlots[u8Slot] = ship.get();
+            m_Ships.push_back(std::move(ship));
+        }
+        const std::string fatal = CatchFatalError([&] {
+            for (int frame = 0; frame < 2000; ++frame) {
+                for (uint8_t u8Slot = 0; u8Slot < 8; ++u8Slot) {
+                    CShip& ship = *m_Arena->m_pSlots[u8Slot];
+                    ScriptedPilot& pilot = pilots[u8Slot];
+                    pilot.Clear();
+                    if (!ship.IsActive()) {
+                        if (frame % 50 == 0) ship.Spawn();
+                        continue;
+                    }
+                    SteerOnto(pilot, ship, *m_Arena->m_pSlots[(u8Slot + 1) % 8]);
+                    pilot.Hold(GAME_ACTION_FIRE);
+                    if ((frame + u8Slot * 7) % 60 == 0) pilot.Press(GAME_ACTION_EXTRA);
+                    if ((frame + u8Slot * 11) % 90 == 0) {
+                        ship.SetTarget(static_cast<uint8_t>((u8Slot + 1) % 8));
+                        ship.m_fLockProgress = 1.0f;
+                        ship.m_fSpecialMeter = ship.m_fSpecialMax;
+                        pilot.Press(GAME_ACTION_SPECIAL);
+                    }
+                }
+                m_Clock.Advance(16);
+                g_Game.UpdateFrameTime();
+                m_Arena->Frame();
+                for (CShip* pShip : m_Arena->m_pSlots) {
+                    for (const CExtra* pAbility : {pShip->m_pExtra.get(), pShip->m_pSpecial.get()}) {
+                        if (pAbility && pAbility->IsRunning()) used.insert(pAbility->GetTypeName());
+                    }
+                }
+            }
+        });
+        EXPECT_EQ(fatal, kNoFatalError);
+        for (CShip*& pSlot : m_Arena->m_pSlots) pSlot = nullptr;
+    }
+    EXPECT_EQ(used.size(), 21u) << [&] {
+        std::string all;
+        for (const std::string& name : used) all += name + "; ";
+        return all;
+    }();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "SoundGenerator.h"
 
+#include "AbilitySoundGenerator.h"
 #include "MenuGenerator.h"
 #include "ShipSoundGenerator.h"
 
@@ -128,4 +129,5 @@ void GenerateSounds(const fs::path& soundsDir) {
     WriteWave(soundsDir / "LockOn.wav", LockOn());
     GenerateShipSounds(soundsDir);
     GenerateMenuSounds(soundsDir);
+    GenerateAbilitySounds(soundsDir);
 }
