@@ -10,6 +10,7 @@
 #include "Application/MessageLoop.h"
 #include "Application/TestHooks.h"
 #include "Core/Log.h"
+#include "Platform/NullGraphics.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/Window.h"
 
@@ -30,6 +31,8 @@ int main() {
     plat::SetLogSink([](const std::string& line) { g_Log.Write(line); });
     SetFatalErrorShutdown([] { g_Game.Shutdown(); });
     SetFatalErrorPresenter(PresentFatalError);
+    // Nothing reads back what a headless run drew.
+    plat::NullGraphicsDefaults().record = false;
 
     g_Game.Init();
     StartMatchFromHook();

@@ -65,7 +65,7 @@ private:
 }  // namespace
 
 NullGraphicsDevice::NullGraphicsDevice(const PresentParams& params, NullGraphicsSettings& settings)
-    : m_settings(settings) {
+    : m_settings(settings), m_recording(settings.record) {
     SetParams(params);
     m_back.assign(size_t(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
 }

@@ -23,6 +23,9 @@ struct NullGraphicsSettings {
     bool failPresent = false;
     bool failScreenshot = false;
     bool failBeginScene = false;
+    // Whether devices remember their calls for tests to read; a long
+    // headless run of the game itself would only grow by them.
+    bool record = true;
 
     // A 1024x768 32-bit desktop and its standard modes (640x480, 800x600
     // and 1024x768 at 16 and 32 bits), no texture restrictions, 2048 texels
