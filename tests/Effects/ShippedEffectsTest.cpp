@@ -16,35 +16,13 @@
 #include "Platform/Clock.h"
 #include "Platform/Files.h"
 #include "Platform/NullGraphics.h"
-#include "Support/FatalErrorHook.h"
-#include "Support/TempDir.h"
+#include "Support/ShippedGameFixture.h"
 
 namespace {
 
-class ShippedEffectsTest : public ::testing::Test {
+class ShippedEffectsTest : public ShippedGameTest {
 protected:
-    void SetUp() override {
-        setenv("QUORVEX_VIDEO", "null", 1);
-        setenv("QUORVEX_AUDIO", "null", 1);
-        std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(), std::filesystem::copy_options::recursive);
-        m_Cwd = std::make_unique<ScopedWorkingDir>(m_Dir.Path());
-        plat::InstallClock(&m_Clock);
-        g_Log.Open("log.txt");
-        ASSERT_TRUE(CreateMainWindow());
-        ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
-    }
-    void TearDown() override {
-        g_Game.Shutdown();
-        DestroyMainWindow();
-        g_Log.Release();
-        plat::InstallClock(nullptr);
-        m_Cwd.reset();
-    }
     plat::NullGraphicsDevice& Device() { return static_cast<plat::NullGraphicsDevice&>(*g_Display.GetD3DDevice()); }
-
-    TempDir m_Dir;
-    std::unique_ptr<ScopedWorkingDir> m_Cwd;
-    plat::FakeClock m_Clock{100000};
 };
 
 TEST_F(ShippedEffectsTest, ADestroyedAsteroidDrawsItsExplosionAndIsRemovedAfterItsEffectStop) {

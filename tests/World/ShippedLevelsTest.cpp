@@ -16,31 +16,18 @@
 #include "Platform/Clock.h"
 #include "Ships/Ship.h"
 #include "Support/FatalErrorHook.h"
-#include "Support/TempDir.h"
+#include "Support/ShippedGameFixture.h"
 #include "World/Level.h"
 #include "World/LevelObject.h"
 #include "World/PhysicEffectObject.h"
 
 namespace {
 
-class ShippedLevelsTest : public ::testing::Test {
+class ShippedLevelsTest : public ShippedGameTest {
 protected:
-    ShippedLevelsTest() : m_Cwd((std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(),
-                                                       std::filesystem::copy_options::recursive),
-                                 m_Dir.Path())) {
-        setenv("QUORVEX_VIDEO", "null", 1);
-        setenv("QUORVEX_AUDIO", "null", 1);
+    void SetUp() override {
         setenv("QUORVEX_SEED", "4242", 1);
-        plat::InstallClock(&m_Clock);
-        g_Log.Open("log.txt");
-        EXPECT_TRUE(CreateMainWindow());
-        EXPECT_EQ(CatchFatalError([] { EXPECT_TRUE(g_Game.Init()); }), kNoFatalError);
-    }
-    ~ShippedLevelsTest() override {
-        g_Game.Shutdown();
-        DestroyMainWindow();
-        g_Log.Release();
-        plat::InstallClock(nullptr);
+        ShippedGameTest::SetUp();
     }
 
     // Builds the level and runs it for the frames at 60 a second.
@@ -59,10 +46,6 @@ protected:
             << name;
         return pLevel;
     }
-
-    TempDir m_Dir;
-    ScopedWorkingDir m_Cwd;
-    plat::FakeClock m_Clock{100000};
 };
 
 TEST_F(ShippedLevelsTest, EndOfSpaceHasItsWellRingFieldsAndPlanet) {
