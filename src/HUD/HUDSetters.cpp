@@ -16,7 +16,7 @@
 #include "HUD/HUDTextTableComponent.h"
 #include "HUD/LevelMatchFacts.h"
 #include "Ships/LevelLookups.h"
-#include "Ships/MatchSeams.h"
+#include "Ships/NetworkDeaths.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
 

@@ -7,7 +7,7 @@
 #include "Networking/NetIds.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/LevelLookups.h"
-#include "Ships/MatchSeams.h"
+#include "Ships/NetworkDeaths.h"
 #include "Ships/Ship.h"
 
 int32_t g_s32NetPlayerCount = 0;

@@ -28,7 +28,7 @@
 #include "Ships/Extra.h"
 #include "Ships/FlagWords.h"
 #include "Ships/LevelLookups.h"
-#include "Ships/MatchSeams.h"
+#include "Ships/NetworkDeaths.h"
 #include "Sound/Sound.h"
 #include "Sound/SoundBuffer.h"
 
