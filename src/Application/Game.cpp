@@ -68,6 +68,10 @@ bool CGame::Reset() {
     m_u8PauseReasons = 0;
     m_bForceSoundUpdate = 0;
     m_bMatchOver = 0;
+    m_pCurrentDialog = nullptr;
+    m_s32DialogPhase = 0;
+    m_bLoseMenuShown = 0;
+    m_bHudPrompt = 0;
     m_bCreated = 0;
     m_bReady = 0;
     return true;
@@ -241,6 +245,8 @@ CShip* CGame::GetPlayerShip() { return m_pLevel ? m_pLevel->GetShip(0) : nullptr
 void CGame::StartLevel() {
     // The held tint of a special does not outlive its match.
     if (m_pHUD) m_pHUD->m_SecondFade.Stop(false);
+    // A campaign's next stage may be on another level: the last one goes first.
+    UnloadLevel();
     g_Assets.GetAsset(g_GameSettings.m_strLevel, m_pLevel);
     g_Timer.Resume();
     UpdateFrameTime();
@@ -261,6 +267,8 @@ void CGame::StartLevel() {
         m_pHUD->m_bSuppressMeterFlash = 1;
         m_pHUD->UpdatePilotSlots();
     }
+    m_s32DialogPhase = 0;
+    if (m_pStateFunction == &CGame::CampaignState) HoldCampaignLevel();
 }
 
 void CGame::StartGame() {
@@ -270,6 +278,9 @@ void CGame::StartGame() {
         m_pHUD->SetFocusInfoVisible(true);
     }
     switch (g_GameSettings.m_s32GameMode) {
+        case 0:
+            StartCampaign();
+            break;
         case 1:
         case 2:
             StartFastAction();
@@ -356,6 +367,8 @@ void CGame::EndGame() {
         CleanUpFastActionGame();
     } else if (m_pStateFunction == &CGame::Mode7State) {
         EndMode7Game();
+    } else if (m_pStateFunction == &CGame::CampaignState) {
+        EndCampaignGame();
     }
 }
 
@@ -411,7 +424,8 @@ void CGame::Resume(uint8_t u8Reasons) {
 }
 
 bool CGame::IsMatchState() const {
-    return m_pStateFunction == &CGame::FastActionState || m_pStateFunction == &CGame::Mode7State;
+    return m_pStateFunction == &CGame::FastActionState || m_pStateFunction == &CGame::Mode7State ||
+           m_pStateFunction == &CGame::CampaignState;
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

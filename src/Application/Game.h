@@ -8,6 +8,7 @@
 #include "Networking/NetMatch.h"
 #include "Networking/NetSocket.h"
 
+class CDialog;
 class CHUD;
 class CLevel;
 class CShip;
@@ -83,10 +84,18 @@ public:
     void MenuState();
     void FastActionState();
     void Mode7State();
+    void CampaignState();
 
     // End functions.
     void CleanUpFastActionGame();
     void EndMode7Game();
+    void EndCampaignGame();
+
+    // The campaign's flow between and around its stages.
+    void StartStageDialog();
+    void StepCampaignDialog();
+    void EndStageDialog();
+    void NextCampaignStage();
 
     // The network game's protocol (src/Networking). The id bytes and the
     // map follow the socket's local id: 0 hosts, 1 to 7 are clients.
@@ -138,6 +147,13 @@ public:
     std::vector<std::string> m_Tips;
     StateFunction m_pStateFunction;
     CLevel* m_pLevel = nullptr;
+    // The campaign dialog on screen, or null; its phase (0 the stage's intro,
+    // 1 its outro, 2 both done); the lose menu is up; the HUD's focus
+    // information shows.
+    CDialog* m_pCurrentDialog = nullptr;
+    int32_t m_s32DialogPhase = 0;
+    uint8_t m_bLoseMenuShown = 0;
+    uint8_t m_bHudPrompt = 0;
 
 private:
     bool BeginPlayingFrame();
@@ -149,9 +165,16 @@ private:
     void EndSceneAndPresent();
     void StartFastAction();
     void StartMode7();
+    void StartCampaign();
+    // The level of a campaign stage, held on its intro camera.
+    void HoldCampaignLevel();
+    // What follows the last line of a dialog, or a phase without one.
+    void FinishStageDialog();
+    // The current stage's settings, keeping what the player chose.
+    void ApplyStageSettings();
     void UnloadLevel();
     bool RunLevelFrame();
-    // Fast action or mode 7: a match whose ship 0 has an engine voice.
+    // Fast action, mode 7 or the campaign: a match whose ship 0 has an engine voice.
     bool IsMatchState() const;
 
     // Frame-rate text: frames counted since the last print.

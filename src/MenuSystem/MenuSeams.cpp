@@ -36,7 +36,6 @@ MenuSeams DefaultMenuSeams() {
         CLevel* pLevel = ReadyLevel();
         return pLevel ? pLevel->m_strName : std::string();
     };
-    seams.CampaignText = [](int32_t) { return std::string(); };
     seams.LayoutHUDForScreen = [] {};
     return seams;
 }

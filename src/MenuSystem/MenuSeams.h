@@ -3,9 +3,8 @@
 #include <string>
 
 // Where the menus reach the running game. The level's entries call it; the
-// HUD's and the campaign's stand in for the call named beside them and do
-// nothing until those land. Tests replace entries to watch what the menus
-// ask for.
+// HUD's stand in for the call named beside them and do nothing until it
+// lands. Tests replace entries to watch what the menus ask for.
 struct MenuSeams {
     // CGame::StartLevel: load and start the level of the setup record.
     void (*StartLevel)();
@@ -19,9 +18,6 @@ struct MenuSeams {
     // without a ready level; and the level's name, empty without one.
     int32_t (*PlayerCharacter)();
     std::string (*RunningLevelName)();
-    // The current campaign's title, stage, quote and quote origin for the
-    // special texts 3 to 6.
-    std::string (*CampaignText)(int32_t s32SpecialText);
     // CHUD::LayoutForScreen on the game's HUD, which places the HUD pieces
     // the text boxes are made of.
     void (*LayoutHUDForScreen)();

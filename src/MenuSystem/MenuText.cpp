@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Application/Campaign.h"
 #include "Application/GameSetup.h"
 #include "Definitions/Characters.h"
 #include "Definitions/MenuTables.h"
@@ -248,8 +249,17 @@ std::string CSpecialMenuText::CurrentText() const {
             const std::string strLevel = g_MenuSeams.RunningLevelName();
             return strLevel.empty() ? strLevel : "\"" + strLevel + "\"";
         }
+        case SPECIAL_TEXT_CAMPAIGN_NAME:
+            return g_Campaign.m_strTitle;
+        case SPECIAL_TEXT_STAGE:
+            // Counted from 1, as the player reads it.
+            return std::to_string(g_Campaign.m_u8CurrentStage + 1);
+        case SPECIAL_TEXT_QUOTE:
+            return g_Campaign.m_strQuote;
+        case SPECIAL_TEXT_AUTHOR:
+            return g_Campaign.m_strQuoteOrigin;
         default:
-            return g_MenuSeams.CampaignText(m_s32SpecialText);
+            return {};
     }
 }
 

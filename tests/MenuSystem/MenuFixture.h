@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,17 @@ protected:
     }
 
     void WriteMain(const std::string& strText) { m_Dir.Write("Scripts/Menus/Main.txt", strText); }
+
+    // The whole game started on a copy of the shipped game folder, as a
+    // first run: progress a local play left in the folder is not copied.
+    void StartShippedGame() {
+        m_Cwd.reset();
+        std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(m_Dir.Path() / "Quorvex.dat");
+        m_Cwd.emplace(m_Dir.Path());
+        ASSERT_EQ(CatchFatalError([] { g_Game.Init(); }), kNoFatalError);
+    }
 
     // Starts the game on this main menu file; the fatal message, if any.
     std::string StartWith(const std::string& strMain) {

@@ -27,11 +27,7 @@ class ShippedMenusTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        m_Cwd.reset();
-        std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(),
-                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        m_Cwd.emplace(m_Dir.Path());
-        ASSERT_EQ(CatchFatalError([] { g_Game.Init(); }), kNoFatalError);
+        StartShippedGame();
     }
 
     static std::vector<CMenuObject*> AllObjects() {
