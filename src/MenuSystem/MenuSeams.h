@@ -2,10 +2,9 @@
 #include <cstdint>
 #include <string>
 
-// Where the menus reach the running game. The level's entries call it; the
-// HUD's and the campaign's stand in for the call named beside them and do
-// nothing until those land. Tests replace entries to watch what the menus
-// ask for.
+// Where the menus reach the running game. The campaign's entry stands in
+// for the call named beside it and does nothing until the campaign lands.
+// Tests replace entries to watch what the menus ask for.
 struct MenuSeams {
     // CGame::StartLevel: load and start the level of the setup record.
     void (*StartLevel)();

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "Definitions/InputTables.h"
 #include "Definitions/MenuTables.h"
 #include "Display/ChaseCamera.h"
+#include "Display/Cursor.h"
 #include "Input/Input.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuObject.h"
@@ -26,6 +28,15 @@ protected:
     }
 
     void WriteMain(const std::string& strText) { m_Dir.Write("Scripts/Menus/Main.txt", strText); }
+
+    // Starts the game on a copy of the shipped game folder.
+    void StartShippedGame() {
+        m_Cwd.reset();
+        std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(),
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        m_Cwd.emplace(m_Dir.Path());
+        ASSERT_EQ(CatchFatalError([] { g_Game.Init(); }), kNoFatalError);
+    }
 
     // Starts the game on this main menu file; the fatal message, if any.
     std::string StartWith(const std::string& strMain) {
@@ -62,6 +73,25 @@ protected:
 
     void Frames(int n, uint32_t u32Ms = 16) {
         for (int i = 0; i < n; ++i) Frame(u32Ms);
+    }
+};
+
+// A menu of the test's own, driven by the pointer on the 640 x 480 screen.
+class MenuPointerTest : public MenuTest {
+protected:
+    // Starts on the main file and lets its first menu settle.
+    void StartMenus(const std::string& strMain) {
+        ASSERT_EQ(StartWith(strMain), kNoFatalError);
+        Frames(2);
+    }
+    // Points the cursor at virtual (x, y), then clicks for one frame.
+    void ClickAt(float fX, float fY) {
+        g_Cursor.SetPos(fX / 640.0f, fY / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frame(16);
     }
 };
 
