@@ -109,10 +109,10 @@ bool CAutoTextList::ParseKeywords(CDataBuffer& buffer) {
     return true;
 }
 
-void CAutoTextList::Build() {
-    if (!m_pTemplate) return;
+bool CAutoTextList::Build() {
+    if (!m_pTemplate) return true;
     const CAssetGroup* pGroup = g_Assets.FindTypeGroup(m_strTypeName);
-    if (!pGroup) return;
+    if (!pGroup) return true;
     // Copied first: a list of texts adds to the group it walks.
     const std::deque<CAsset*> assets = pGroup->m_Assets;
     for (CAsset* pAsset : assets) {
@@ -121,4 +121,5 @@ void CAutoTextList::Build() {
         g_Assets.Add(pText);
         m_SubObjects.push_back(pText);
     }
+    return true;
 }

@@ -49,5 +49,5 @@ public:
     CMenuText* m_pTemplate;
 
 protected:
-    void Build() override;
+    bool Build() override;
 };

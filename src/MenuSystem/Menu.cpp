@@ -5,8 +5,6 @@
 #include "Core/AssetStore.h"
 #include "Core/DataBuffer.h"
 #include "Core/WordWrap.h"
-#include "Display/Font2D.h"
-#include "Display/TextMaster.h"
 #include "MenuSystem/ComplexText.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
@@ -14,12 +12,14 @@
 #include "MenuSystem/MenuImage.h"
 #include "MenuSystem/MenuInputConfigText.h"
 #include "MenuSystem/MenuLinks.h"
+#include "MenuSystem/MenuMesh.h"
 #include "MenuSystem/MenuObject.h"
 #include "MenuSystem/MenuScript.h"
 #include "MenuSystem/MenuSlider.h"
 #include "MenuSystem/MenuText.h"
 #include "MenuSystem/MenuTextInput.h"
 #include "MenuSystem/MenuTransTriangles.h"
+#include "MenuSystem/ToolTipLinks.h"
 
 namespace {
 
@@ -40,6 +40,7 @@ constexpr ObjectType OBJECT_TYPES[] = {
     {"Image", Make<CMenuImage>},
     {"Text", Make<CMenuText>},
     {"timer", Make<CMenuTimer>},
+    {"mesh", Make<CMenuMesh>},
     {"Text_Box", Make<CMenuTextInput>},
     {"Simple_Link", Make<CMenuObjectLink>},
     {"Single_Active_Link", Make<CSingleActiveLink>},
@@ -51,6 +52,8 @@ constexpr ObjectType OBJECT_TYPES[] = {
     {"All_Active_Link", Make<CAllActiveLink>},
     {"Input_Config_Link", Make<CConfigurationLink>},
     {"Text_Line_Link", Make<CTextLine>},
+    {"Tool_Tip_Link", Make<CToolTipLink>},
+    {"Equipment_Link", Make<CEquipmentLink>},
     {"Special_Text", Make<CSpecialMenuText>},
     {"Triangles_Trans", Make<CMenuTransTriangles>},
     {"Setting", Make<CSetSetting>},
@@ -60,12 +63,9 @@ constexpr ObjectType OBJECT_TYPES[] = {
 
 // A wrapped text stays registered but shows as one copy per line.
 void AppendWrappedLines(CMenuText& text, std::vector<CMenuObject*>& objects) {
-    FontSpec nominal = text.m_Font;
-    nominal.m_u32PointSize = text.m_u32NominalSize;
     std::vector<std::string> lines;
-    WordWrap(text.m_strText, nominal, static_cast<float>(text.m_u32WrapWidth), lines);
-    CFont2D* pFont = g_TextMaster.GetFont(nominal);
-    const float fLineHeight = pFont ? static_cast<float>(pFont->m_u32LineHeight) : 0.0f;
+    WordWrap(text.m_strText, text.NominalFont(), static_cast<float>(text.m_u32WrapWidth), lines);
+    const float fLineHeight = static_cast<float>(text.NominalLineHeight());
     for (size_t i = 0; i < lines.size(); ++i) {
         auto* pLine = new CMenuText(text);
         pLine->m_strText = lines[i];

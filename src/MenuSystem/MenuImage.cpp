@@ -2,12 +2,10 @@
 
 #include "Application/FatalError.h"
 #include "Definitions/MenuTables.h"
-#include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "Input/Input.h"
-#include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 
 namespace {
@@ -111,21 +109,11 @@ void CMenuImage::Update() {
         return;
     const bool bWasActivated = m_bActivated != 0;
     m_bActivated = 0;
-    const float fPointerX = g_Cursor.m_fX * MENU_SCREEN_WIDTH;
-    const float fPointerY = g_Cursor.m_fY * MENU_SCREEN_HEIGHT;
     const float fW = m_fScaleX * static_cast<float>(m_pImage->m_u32Width);
     const float fH = m_fScaleY * static_cast<float>(m_pImage->m_u32Height);
-    const bool bInsideX = fW >= 0.0f ? fPointerX >= m_fX && fPointerX <= m_fX + fW : fPointerX >= m_fX + fW && fPointerX <= m_fX;
-    const bool bInsideY = fH >= 0.0f ? fPointerY >= m_fY && fPointerY <= m_fY + fH : fPointerY >= m_fY + fH && fPointerY <= m_fY;
-    if (!bInsideX || !bInsideY) return;
-    if (m_s32Action != BUTTON_ACTION_ACTIVATE) {
-        m_bActivated = 1;
-        if (!bWasActivated && m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_ACTIVATE);
-    }
-    if (MenuClickFires(m_u32PressTime)) {
-        DoAction(false);
-        if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
-    }
+    if (!PointerOver(fW, fH)) return;
+    if (m_s32Action != BUTTON_ACTION_ACTIVATE) LightUnderPointer(bWasActivated);
+    FireOnClick();
 }
 
 void CMenuImage::FadeStep() {

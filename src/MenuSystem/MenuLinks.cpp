@@ -87,10 +87,14 @@ bool CMenuObjectLink::Init(CDataBuffer& buffer) {
     }
     while (ParseKeywords(buffer)) {
     }
-    Build();
-    for (CMenuObject* pObject : m_SubObjects) pObject->MoveBy(m_fX, m_fY);
-    MarkLoaded();
+    BuildAndPlace();
     return true;
+}
+
+void CMenuObjectLink::BuildAndPlace() {
+    const bool bBuilt = Build();
+    for (CMenuObject* pObject : m_SubObjects) pObject->MoveBy(m_fX, m_fY);
+    if (bBuilt) MarkLoaded();
 }
 
 bool CMenuObjectLink::ParseKeywords(CDataBuffer& buffer) {

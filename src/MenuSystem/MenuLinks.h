@@ -24,6 +24,10 @@ public:
     void MoveBy(float fDx, float fDy) override;
     bool Init(CDataBuffer& buffer) override;
     bool ParseKeywords(CDataBuffer& buffer) override;
+    // The end of a block: the kind's building, then the sub-objects placed
+    // relative to the link; a kind that could not build stays
+    // uninitialised.
+    void BuildAndPlace();
 
     std::vector<CMenuObject*> m_SubObjects;
 
@@ -32,8 +36,9 @@ protected:
     // "reference" to share a plain link's sub-objects.
     virtual bool ReadsName() const { return false; }
     virtual bool TakesReference() const { return true; }
-    // What a kind builds once its keywords are read.
-    virtual void Build() {}
+    // What a kind builds once its keywords are read; false when it lacks
+    // what it needs.
+    virtual bool Build() { return true; }
     // The plain update without its sound: movement, then every sub-object,
     // carried along; true when there are sub-objects and all are activated.
     bool UpdateParts();

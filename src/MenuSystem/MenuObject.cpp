@@ -10,9 +10,12 @@
 #include "Core/Config.h"
 #include "Core/Timer.h"
 #include "Definitions/MenuTables.h"
+#include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "MenuSystem/ConfigurationLink.h"
+#include "MenuSystem/MenuColor.h"
 #include "MenuSystem/MenuSeams.h"
+#include "MenuSystem/MenuSystem.h"
 
 namespace {
 
@@ -290,4 +293,25 @@ bool CMenuObject::ReadDataKeyword(CDataBuffer& buffer) {
         return false;
     }
     return true;
+}
+
+bool CMenuObject::PointerOver(float fW, float fH) const {
+    const float fPointerX = g_Cursor.m_fX * MENU_SCREEN_WIDTH;
+    const float fPointerY = g_Cursor.m_fY * MENU_SCREEN_HEIGHT;
+    const bool bInsideX = fW >= 0.0f ? fPointerX >= m_fX && fPointerX <= m_fX + fW : fPointerX >= m_fX + fW && fPointerX <= m_fX;
+    const bool bInsideY = fH >= 0.0f ? fPointerY >= m_fY && fPointerY <= m_fY + fH : fPointerY >= m_fY + fH && fPointerY <= m_fY;
+    return bInsideX && bInsideY;
+}
+
+bool CMenuObject::LightUnderPointer(bool bWasActivated) {
+    m_bActivated = 1;
+    if (bWasActivated) return false;
+    if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_ACTIVATE);
+    return true;
+}
+
+void CMenuObject::FireOnClick() {
+    if (!MenuClickFires(m_u32PressTime)) return;
+    DoAction(false);
+    if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
 }

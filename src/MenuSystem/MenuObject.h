@@ -105,6 +105,15 @@ protected:
         }
     }
     void MarkLoaded();
+    // Whether the pointer lies over the box from the current place, w by h
+    // virtual units; a negative size reaches left of (or above) the place.
+    bool PointerOver(float fW, float fH) const;
+    // The pointer is over a clickable object: it lights up, with the hover
+    // sound when it was not lit before (true then).
+    bool LightUnderPointer(bool bWasActivated);
+    // Carries out the action at a click or a held button's repeat, with the
+    // click sound.
+    void FireOnClick();
     // What a class changes on a copy of its base; called by ReadBlock
     // through the class's own type, so a class hides this one.
     void OnBaseCopied() {}

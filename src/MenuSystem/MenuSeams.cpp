@@ -1,6 +1,7 @@
 #include "MenuSystem/MenuSeams.h"
 
 #include "Application/Game.h"
+#include "HUD/HUD.h"
 #include "Ships/Ship.h"
 #include "World/Level.h"
 
@@ -27,7 +28,9 @@ MenuSeams DefaultMenuSeams() {
         pLevel->m_s32State = static_cast<int32_t>(u32State);
         pLevel->m_s32SavedState = static_cast<int32_t>(u32SavedState);
     };
-    seams.SetFocusInfoVisible = [](bool) {};
+    seams.SetFocusInfoVisible = [](bool bVisible) {
+        if (g_Game.m_pHUD) g_Game.m_pHUD->SetFocusInfoVisible(bVisible);
+    };
     seams.PlayerCharacter = [] {
         CLevel* pLevel = ReadyLevel();
         return pLevel ? pLevel->GetShip(0)->m_s32CharacterId : -1;
@@ -36,7 +39,9 @@ MenuSeams DefaultMenuSeams() {
         CLevel* pLevel = ReadyLevel();
         return pLevel ? pLevel->m_strName : std::string();
     };
-    seams.LayoutHUDForScreen = [] {};
+    seams.LayoutHUDForScreen = [] {
+        if (g_Game.m_pHUD) g_Game.m_pHUD->LayoutForScreen();
+    };
     return seams;
 }
 

@@ -2,9 +2,7 @@
 #include <cstdint>
 #include <string>
 
-// Where the menus reach the running game. The level's entries call it; the
-// HUD's stand in for the call named beside them and do nothing until it
-// lands. Tests replace entries to watch what the menus ask for.
+// Where the menus reach the running game: its level and its HUD. Tests replace entries to watch what the menus ask for.
 struct MenuSeams {
     // CGame::StartLevel: load and start the level of the setup record.
     void (*StartLevel)();
@@ -23,7 +21,7 @@ struct MenuSeams {
     void (*LayoutHUDForScreen)();
 };
 
-// The do-nothing entries.
+// The entries that call the game.
 MenuSeams DefaultMenuSeams();
 
 extern MenuSeams g_MenuSeams;

@@ -6,14 +6,12 @@
 #include "Application/GameSetup.h"
 #include "Definitions/Characters.h"
 #include "Definitions/MenuTables.h"
-#include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "Display/Font2D.h"
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "MenuSystem/MenuSeams.h"
-#include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
 #include "Ships/Ship.h"
 
@@ -136,6 +134,19 @@ int32_t CMenuText::ScaledLineHeight() const {
     return Round(static_cast<float>(pFont->m_u32LineHeight) * MENU_SCREEN_HEIGHT / fHeight);
 }
 
+FontSpec CMenuText::NominalFont() const {
+    FontSpec font = m_Font;
+    font.m_u32PointSize = m_u32NominalSize;
+    return font;
+}
+
+uint32_t CMenuText::NominalLineHeight() const {
+    CFont2D* pFont = g_TextMaster.GetFont(NominalFont());
+    return pFont ? pFont->m_u32LineHeight : 0;
+}
+
+uint32_t CMenuText::NominalWidth() const { return TextWidth(NominalFont(), m_strText); }
+
 bool CMenuText::OnEnter() {
     m_CurrentColor = m_RestColor;
     return CMenuObject::OnEnter();
@@ -147,23 +158,12 @@ void CMenuText::Update() {
     if (m_strText.empty() || m_s32Action == BUTTON_ACTION_NONE || !m_bInteractive || m_CurrentColor.a == 0.0f) return;
     m_s32Width = ScaledWidth();
     m_s32Height = ScaledLineHeight();
-    const float fPointerX = g_Cursor.m_fX * MENU_SCREEN_WIDTH;
-    const float fPointerY = g_Cursor.m_fY * MENU_SCREEN_HEIGHT;
-    const bool bInside = fPointerX >= m_fX && fPointerX <= m_fX + static_cast<float>(m_s32Width) && fPointerY >= m_fY &&
-                         fPointerY <= m_fY + static_cast<float>(m_s32Height);
-    if (!bInside) {
+    if (!PointerOver(static_cast<float>(m_s32Width), static_cast<float>(m_s32Height))) {
         m_bActivated = 0;
         return;
     }
-    if (!m_bActivated) {
-        m_bActivated = 1;
-        if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_ACTIVATE);
-        m_u32PressTime = plat::TimeMs();
-    }
-    if (MenuClickFires(m_u32PressTime)) {
-        DoAction(false);
-        if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
-    }
+    if (LightUnderPointer(m_bActivated != 0)) m_u32PressTime = plat::TimeMs();
+    FireOnClick();
 }
 
 void CMenuText::FadeStep() {

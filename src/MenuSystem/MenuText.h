@@ -31,6 +31,12 @@ public:
     int32_t ScaledWidth() const;
     // One line of the scaled font, in virtual units, rounded.
     int32_t ScaledLineHeight() const;
+    // The font at its nominal size, which is also its size in virtual
+    // units, and one line of it.
+    FontSpec NominalFont() const;
+    uint32_t NominalLineHeight() const;
+    // The text's width in that font.
+    uint32_t NominalWidth() const;
     // A copy of a base starts where its base started.
     void OnBaseCopied() {
         m_fX = m_fStartX;

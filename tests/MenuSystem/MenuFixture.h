@@ -10,6 +10,7 @@
 #include "Definitions/InputTables.h"
 #include "Definitions/MenuTables.h"
 #include "Display/ChaseCamera.h"
+#include "Display/Cursor.h"
 #include "Input/Input.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuObject.h"
@@ -74,6 +75,25 @@ protected:
 
     void Frames(int n, uint32_t u32Ms = 16) {
         for (int i = 0; i < n; ++i) Frame(u32Ms);
+    }
+};
+
+// A menu of the test's own, driven by the pointer on the 640 x 480 screen.
+class MenuPointerTest : public MenuTest {
+protected:
+    // Starts on the main file and lets its first menu settle.
+    void StartMenus(const std::string& strMain) {
+        ASSERT_EQ(StartWith(strMain), kNoFatalError);
+        Frames(2);
+    }
+    // Points the cursor at virtual (x, y), then clicks for one frame.
+    void ClickAt(float fX, float fY) {
+        g_Cursor.SetPos(fX / 640.0f, fY / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frame(16);
     }
 };
 

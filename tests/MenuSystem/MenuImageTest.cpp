@@ -1,32 +1,20 @@
-#include "Display/Cursor.h"
 #include "MenuFixture.h"
 #include "MenuSystem/MenuImage.h"
 
 namespace {
 
 // Images on the harness's 4 x 4 "Cursor" picture, stretched to 40 x 20.
-class MenuImageTest : public MenuTest {
+class MenuImageTest : public MenuPointerTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        ASSERT_EQ(StartWith("menu a\n"
+        MenuPointerTest::SetUp();
+        StartMenus("menu a\n"
                             " Image plain\n Display_Object2D Cursor dim 40 20\n Pos 100 100\n"
                             "   action SET_NOTIFICATION data 3\n"
                             " Image mirrored\n base plain\n Flip_X\n Pos 300 100\n data 4\n"
                             " Image locked\n base plain\n Pos 100 300\n unlock_type 1 unlock_value 1\n"
                             "   Display_Object2D_Alt Cursor\n"
-                            "special_menu intro a\n"),
-                  kNoFatalError);
-        Frames(2);
-    }
-    // Points the cursor at virtual (x, y), then clicks for one frame.
-    void ClickAt(float fX, float fY) {
-        g_Cursor.SetPos(fX / 640.0f, fY / 480.0f);
-        Frame(16);
-        Keys().SetButton(0, true);
-        Frame(16);
-        Keys().SetButton(0, false);
-        Frame(16);
+                            "special_menu intro a\n");
     }
 };
 

@@ -2,7 +2,6 @@
 #include <sstream>
 
 #include "Application/GameSetup.h"
-#include "Display/Cursor.h"
 #include "MenuFixture.h"
 #include "MenuSystem/MenuText.h"
 #include "MenuSystem/MenuTextInput.h"
@@ -11,26 +10,16 @@ namespace {
 
 // A label that opens the name box beside it, and a box on another menu
 // that shows the same setting.
-class MenuTextInputTest : public MenuTest {
+class MenuTextInputTest : public MenuPointerTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        ASSERT_EQ(StartWith("menu a\n Text_Input_Link {\n"
+        MenuPointerTest::SetUp();
+        StartMenus("menu a\n Text_Input_Link {\n"
                             "  Text label string Name Height 20 Pos 100 100 action ROLLOVER\n"
                             "  Text_Box box define HUD_TextInput NameBox Asset_Type Menu Pos 300 200 Font Verdana 12 Max_Chars 20\n"
                             "   action SET_PLAYER_NAME }\n"
                             "menu b\n Text_Box other Src NameBox action SET_PLAYER_NAME\n"
-                            "special_menu intro a\n"),
-                  kNoFatalError);
-        Frames(2);
-    }
-    void ClickAt(float fX, float fY) {
-        g_Cursor.SetPos(fX / 640.0f, fY / 480.0f);
-        Frame(16);
-        Keys().SetButton(0, true);
-        Frame(16);
-        Keys().SetButton(0, false);
-        Frame(16);
+                            "special_menu intro a\n");
     }
 };
 

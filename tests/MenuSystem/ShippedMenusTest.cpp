@@ -10,6 +10,9 @@
 #include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "MenuFixture.h"
+#include "Definitions/Abilities.h"
+#include "Definitions/Combat.h"
+#include "MenuSystem/ComplexText.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
 #include "MenuSystem/MenuImage.h"
@@ -17,6 +20,7 @@
 #include "MenuSystem/MenuSlider.h"
 #include "MenuSystem/MenuText.h"
 #include "MenuSystem/MenuTextInput.h"
+#include "Ships/Ship.h"
 #include "Sound/SoundSystem.h"
 #include "Platform/ScanCodes.h"
 
@@ -95,6 +99,29 @@ TEST_F(ShippedMenusTest, EveryMenuTheCodeOrTheScriptsNameExists) {
             EXPECT_NE(pClick->m_u32Key, static_cast<uint32_t>(GAME_ACTION_FIRE)) << pObject->m_strName;
         }
     }
+}
+
+// A menu file read past a broken line stops quietly, so a tooltip lost
+// this way only shows as a missing item in an equipment list.
+TEST_F(ShippedMenusTest, EveryAbilityAndWeaponOfThePacksShipsHasATooltip) {
+    const auto hasTip = [](const char* pszName) {
+        CToolTip* pTip = nullptr;
+        g_Assets.GetAsset(pszName, pTip, false);
+        return pTip != nullptr;
+    };
+    const CAssetGroup* pShips = g_Assets.FindTypeGroup(CShip::TYPE_NAME);
+    ASSERT_NE(pShips, nullptr);
+    for (CAsset* pAsset : *pShips) {
+        const auto* pShip = static_cast<CShip*>(pAsset);
+        for (const auto& row : ABILITY_FLAGS)
+            if (row.value != 0 && pShip->HasAbility(row.value)) EXPECT_TRUE(hasTip(row.name)) << pShip->m_strName << " " << row.name;
+        for (const CWeapon& weapon : pShip->m_Weapons) {
+            if (!weapon.m_bCreated) continue;
+            const char* pszName = LookupNameByValue(weapon.m_s32WeaponId, WEAPON_NAMES);
+            EXPECT_TRUE(pszName && hasTip(pszName)) << pShip->m_strName << " " << weapon.m_strName;
+        }
+    }
+    for (const auto& row : EXTRA_SPECIAL_NAMES) EXPECT_TRUE(hasTip(row.name)) << row.name;
 }
 
 TEST_F(ShippedMenusTest, AFastActionMatchByKeysFromTheIntroToQuitting) {
@@ -196,10 +223,10 @@ TEST_F(ShippedMenusTest, TheFastActionSetUpByMouse) {
     EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Chief");
     clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
     clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
-    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Razor") << "the list wraps";
-    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "RANDOM");
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Miranda") << "the list wraps past the locked Razor";
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
     clickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
-    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "Beth");
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "Beth");
     clickOn(*Object<CMenuText>("FastActionStartText"), 3.0f);
     EXPECT_EQ(Current(), "playing");
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);

@@ -24,6 +24,9 @@ void Save(const std::filesystem::path& path, uint32_t w, uint32_t h, const Shade
     }
 }
 
+// What the display animations with ColorKey drop.
+constexpr uint32_t KEY = 0xFFFF00FFu;
+
 uint32_t Grey(float f, uint32_t tint) {
     const auto channel = [f](uint32_t c) { return static_cast<uint32_t>(std::lround(static_cast<float>(c) * f)); };
     return 0xFF000000u | (channel((tint >> 16) & 0xFF) << 16) | (channel((tint >> 8) & 0xFF) << 8) | channel(tint & 0xFF);
@@ -35,7 +38,7 @@ void GenerateMenuImages(const std::filesystem::path& graphicsDir) {
     const std::filesystem::path dir = graphicsDir / "Menus";
     // Deep blue at the top to black at the bottom.
     Save(dir / "Background.bmp", 64, 64, [](float, float v) { return Grey(0.45f * (1.0f - v) + 0.05f, 0xFF2040A0); });
-    // A ringed planet-like disc on black, the title's logo.
+    // A ringed planet-like disc on the colour key, the title's logo.
     Save(dir / "Logo.bmp", 128, 64, [](float u, float v) {
         const float x = (u - 0.5f) * 2.0f;
         const float y = (v - 0.5f) * 2.0f;
@@ -43,12 +46,25 @@ void GenerateMenuImages(const std::filesystem::path& graphicsDir) {
         const float ring = std::fabs(x * x + y * y * 16.0f - 0.8f);
         if (disc < 0.9f) return Grey(1.0f - disc * 0.6f, 0xFFE0C080);
         if (ring < 0.12f) return Grey(0.9f, 0xFF80C0FF);
-        return 0xFF000000u;
+        return KEY;
     });
     // A right-pointing triangle; the left arrow is the same picture flipped.
     Save(dir / "Arrow.bmp", 16, 16, [](float u, float v) {
-        return std::fabs(v - 0.5f) < 0.45f * (1.0f - u) ? 0xFFFFFFFFu : 0xFF000000u;
+        return std::fabs(v - 0.5f) < 0.45f * (1.0f - u) ? 0xFFFFFFFFu : KEY;
     });
     Save(dir / "SliderTrack.bmp", 64, 4, [](float, float) { return 0xFF8090B0u; });
+    // The tooltip box: dark blue with a lighter rim.
+    Save(dir / "TipBox.bmp", 32, 32, [](float u, float v) {
+        const bool bRim = u < 0.05f || u > 0.95f || v < 0.05f || v > 0.95f;
+        return bRim ? 0xFF6080C0u : 0xFF101830u;
+    });
+    // A padlock on the colour key: the shackle over a body with a keyhole.
+    Save(dir / "Padlock.bmp", 16, 16, [](float u, float v) {
+        const float x = (u - 0.5f) * 2.0f;
+        const float r = std::sqrt(x * x + (v - 0.45f) * (v - 0.45f) * 4.0f);
+        if (v < 0.45f && r > 0.45f && r < 0.7f) return 0xFFC0C0C0u;
+        if (v >= 0.45f && std::fabs(x) < 0.8f) return std::fabs(x) < 0.15f && v < 0.8f ? 0xFF202020u : 0xFFE0B040u;
+        return KEY;
+    });
     Save(dir / "SliderKnob.bmp", 8, 16, [](float u, float) { return Grey(1.0f - std::fabs(u - 0.5f), 0xFFFFFFFF); });
 }

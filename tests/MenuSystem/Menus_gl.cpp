@@ -1,0 +1,80 @@
+// The shipped menus through the OpenGL device: the title and the
+// fast-action set-up, reached through the key objects' own actions (the
+// window's input is the real keyboard here), show their texts where the
+// scripts put them. The pictures are kept as Title_gl.bmp and FastAction_gl.bmp
+// beside the test for a look.
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "Application/MainWindow.h"
+#include "Display/Display.h"
+#include "MenuFixture.h"
+#include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/MenuText.h"
+#include "Platform/Bmp.h"
+
+namespace {
+
+class MenusPicture : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        DestroyMainWindow();
+        setenv("QUORVEX_VIDEO", "gl", 1);
+        if (!CreateMainWindow()) GTEST_SKIP() << "no display";
+        StartShippedGame();
+    }
+    // What pressing the key of the click-through does, then past the fade.
+    void Press(const char* pszClickThrough) {
+        CClickThrough* pKey = Object<CClickThrough>(pszClickThrough);
+        ASSERT_NE(pKey, nullptr) << pszClickThrough;
+        pKey->DoAction(false);
+        Frames(45);
+    }
+    // The last presented frame, kept under the name.
+    void Shoot(const char* pszName) {
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(g_Display.GetD3DDevice()->ReadFrontBuffer(m_Pixels, w, h));
+        m_u32W = w;
+        m_u32H = h;
+        plat::WriteBmp((m_StartDir / pszName).string(), w, h, m_Pixels.data(), w * 4);
+    }
+    // Some pixel near the start of the text is much brighter than the
+    // backdrop's blue.
+    bool Shows(const char* pszText) const {
+        CMenuText* pText = Object<CMenuText>(pszText);
+        if (!pText) return false;
+        const auto x0 = static_cast<int32_t>(pText->m_fX / 640.0f * static_cast<float>(m_u32W));
+        const auto y0 = static_cast<int32_t>(pText->m_fY / 480.0f * static_cast<float>(m_u32H));
+        const auto side = static_cast<int32_t>(m_u32H / 24);
+        for (int32_t y = std::max(y0, 0); y < std::min(y0 + side, static_cast<int32_t>(m_u32H)); ++y)
+            for (int32_t x = std::max(x0, 0); x < std::min(x0 + 4 * side, static_cast<int32_t>(m_u32W)); ++x) {
+                const uint32_t c = m_Pixels[static_cast<size_t>(y) * m_u32W + static_cast<size_t>(x)];
+                if (((c >> 16) & 0xFF) > 0x70 && ((c >> 8) & 0xFF) > 0x70) return true;
+            }
+        return false;
+    }
+
+    std::filesystem::path m_StartDir = std::filesystem::current_path();
+    std::vector<uint32_t> m_Pixels;
+    uint32_t m_u32W = 0, m_u32H = 0;
+};
+
+TEST_F(MenusPicture, TheTitleAndTheSetUpShowTheirTexts) {
+    Frames(2);
+    Press("IntroSkip");
+    ASSERT_EQ(Current(), "main");
+    Frames(40);  // the transition has uncovered the screen
+    Shoot("Title_gl.bmp");
+    for (const char* pszText : {"TitleTextFastAction", "TitleTextOptions", "TitleTextQuit"})
+        EXPECT_TRUE(Shows(pszText)) << pszText;
+    Press("TitleFastAction");
+    ASSERT_EQ(Current(), "fast_action");
+    Frames(10);
+    Shoot("FastAction_gl.bmp");
+    for (const char* pszText : {"FastActionHeading", "FastActionShipsLabel", "FastActionLengthsLabel", "FastActionStartText"})
+        EXPECT_TRUE(Shows(pszText)) << pszText;
+}
+
+}  // namespace
