@@ -33,7 +33,7 @@ using AIWeaponGroup = std::array<AIWeaponEntry, AI_GROUP_ENTRIES>;
 // computer ship.
 class CAIPilot : public CPilot {
 public:
-    CAIPilot() : CPilot(PILOT_KIND_AI) { CAIPilot::Reset(); }
+    CAIPilot() : CAIPilot(PILOT_KIND_AI) {}
 
     bool Reset() override;
     // Back to its own level's pool (not the running level's: a pilot may
@@ -126,6 +126,10 @@ public:
     int32_t m_s32Behaviour;
     // The level whose pool holds this pilot; set once by that level.
     CLevel* m_pHomeLevel = nullptr;
+
+protected:
+    // For the kinds that fly as a computer pilot and do more besides.
+    explicit CAIPilot(uint8_t u8Kind) : CPilot(u8Kind) { CAIPilot::Reset(); }
 
 private:
     void PressKey(uint32_t u32Action) { m_u8Controls[u32Action] = 0x10; }

@@ -34,6 +34,7 @@ size_t s_uSpawnCursor = 0;
 
 CLevel::CLevel() {
     for (PoolSlot<CAIPilot>& slot : m_AIPilots) slot.m_Pilot.m_pHomeLevel = this;
+    for (PoolSlot<CNetworkAIPilot>& slot : m_NetworkAIPilots) slot.m_Pilot.m_pHomeLevel = this;
     Reset();
 }
 
@@ -66,6 +67,10 @@ bool CLevel::Reset() {
     m_ProjectileStore.resize(LEVEL_PROJECTILE_STORE);
     for (CProjectile& projectile : m_ProjectileStore) m_ProjectilePool.push_back(&projectile);
     for (PoolSlot<CAIPilot>& slot : m_AIPilots) {
+        slot.m_Pilot.Release();
+        slot.m_bFree = 1;
+    }
+    for (PoolSlot<CNetworkAIPilot>& slot : m_NetworkAIPilots) {
         slot.m_Pilot.Release();
         slot.m_bFree = 1;
     }

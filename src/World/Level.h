@@ -13,6 +13,7 @@
 #include "Core/DataBuffer.h"
 #include "Core/StdInterface.h"
 #include "Pilots/AIPilot.h"
+#include "Pilots/NetworkAIPilot.h"
 #include "Platform/Math.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
@@ -31,6 +32,7 @@ inline constexpr int32_t LEVEL_STATE_HELD = 2;
 inline constexpr size_t LEVEL_SPAWN_POINTS = 8;
 inline constexpr size_t LEVEL_SHIP_SLOTS = 8;
 inline constexpr size_t LEVEL_AI_PILOTS = 7;
+inline constexpr size_t LEVEL_NETWORK_AI_PILOTS = 7;
 // Projectiles a level holds after a reset; the store grows past it when a
 // match needs more.
 inline constexpr size_t LEVEL_PROJECTILE_STORE = 200;
@@ -81,6 +83,25 @@ struct PoolSlot {
     Pilot m_Pilot;
     uint8_t m_bFree = 1;
 };
+
+// The first free pilot of the pool, now taken; null when all are.
+template <class Pilot, size_t N>
+Pilot* TakePooledPilot(std::array<PoolSlot<Pilot>, N>& pool) {
+    for (PoolSlot<Pilot>& slot : pool) {
+        if (!slot.m_bFree) continue;
+        slot.m_bFree = 0;
+        return &slot.m_Pilot;
+    }
+    return nullptr;
+}
+
+// Frees the pilot's slot; a pilot from elsewhere changes nothing.
+template <class Pilot, size_t N>
+void FreePooledPilot(std::array<PoolSlot<Pilot>, N>& pool, const CPilot* pPilot) {
+    for (PoolSlot<Pilot>& slot : pool) {
+        if (&slot.m_Pilot == pPilot) slot.m_bFree = 1;
+    }
+}
 
 // The arena of one match. At start-up a level asset is only a name and the
 // text of its level script; each match start builds the scenery from that
@@ -135,6 +156,12 @@ public:
     void RemoveShip(CShip& ship);
     CAIPilot* AcquireAIPilot();
     void ReleaseAIPilot(const CPilot* pPilot);
+    // A network host's computer ship, whose pilot sends its controls to the
+    // clients; the slot it took goes to pu8Slot when given.
+    bool AddNetworkAIShip(uint8_t* pu8Slot, const std::string& shipName, uint8_t u8Team, int32_t s32Skill,
+                          int32_t s32Slot);
+    CNetworkAIPilot* AcquireNetworkAIPilot();
+    void ReleaseNetworkAIPilot(const CPilot* pPilot);
 
     // Slots and rules.
     // The ship of a slot 0..7, free or not; null past the slots.
@@ -191,6 +218,7 @@ public:
     std::array<ShipSlotInfo, LEVEL_SHIP_SLOTS> m_SlotInfo;
     std::array<ShipSlot, LEVEL_SHIP_SLOTS> m_ShipSlots;
     std::array<PoolSlot<CAIPilot>, LEVEL_AI_PILOTS> m_AIPilots;
+    std::array<PoolSlot<CNetworkAIPilot>, LEVEL_NETWORK_AI_PILOTS> m_NetworkAIPilots;
     // Rebuilt by every update; valid for that update only.
     std::vector<CCollidableObject*> m_Collidables;
     std::vector<CProjectile*> m_ScanLines;
@@ -224,6 +252,11 @@ private:
     int32_t PickFreeSlot(int32_t s32Slot) const;
     // The template's copy into the slot, with its slot index and team.
     CShip& FillSlot(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team);
+    // What every add does once its slot and pilot are picked: the slot
+    // taken, the copy flown by the pilot, spawned at the slot's point, its
+    // team colour.
+    CShip& PlaceShip(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team,
+                     const std::function<void(CShip&)>& attachPilot);
     void SetTeamColour(CShip& ship, uint8_t u8Team) const;
     void RenderEffectPasses();
     void RenderShields();

@@ -158,25 +158,33 @@ int32_t CLevel::PickFreeSlot(int32_t s32Slot) const {
 bool CLevel::AddAIShip(const std::string& shipName, uint8_t u8Team, int32_t s32Skill, int32_t s32Slot) {
     const int32_t s32Mode = g_GameSettings.m_s32GameMode;
     if (s32Mode == 0) s32Skill = static_cast<int32_t>(std::lround(s32Skill * g_GameSettings.m_fDifficulty));
-    if (s32Mode == 5 || s32Mode == 8) return NetworkAddAIShip(*this, shipName, u8Team, s32Skill, s32Slot);
+    if (s32Mode == 5 || s32Mode == 8) return AddNetworkAIShip(nullptr, shipName, u8Team, s32Skill, s32Slot);
     const int32_t s32Picked = PickFreeSlot(s32Slot);
     if (s32Picked < 0) return false;
     CAIPilot* pPilot = AcquireAIPilot();
     if (!pPilot) return false;
     const uint32_t u32Slot = static_cast<uint32_t>(s32Picked);
+    CShip& ship = PlaceShip(u32Slot, shipName, u8Team, [&](CShip& s) { pPilot->AttachToShip(s, s32Skill); });
+    ScaleAIShip(ship, static_cast<uint8_t>(u32Slot), s32Skill);
+    return true;
+}
+
+CShip& CLevel::PlaceShip(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team,
+                         const std::function<void(CShip&)>& attachPilot) {
     m_ShipSlots[u32Slot].m_bFree = 0;
     m_SlotInfo[u32Slot].m_u8Team = u8Team;
     m_SlotInfo[u32Slot].m_bOccupied = 1;
     CShip& ship = FillSlot(u32Slot, shipName, u8Team);
-    pPilot->AttachToShip(ship, s32Skill);
+    attachPilot(ship);
     ship.m_bReady = 1;
     ship.Spawn();
     ship.SetPosition(&m_VecSpawnPoints[u32Slot]);
     ship.UpdateMatrix();
-    if (s32Mode != 0) ship.m_strName = shipName + " " + std::to_string(u32Slot);
+    // The campaign keeps the asset's name; elsewhere two copies of one ship
+    // are told apart by their slot.
+    if (g_GameSettings.m_s32GameMode != 0) ship.m_strName = shipName + " " + std::to_string(u32Slot);
     SetTeamColour(ship, u8Team);
-    ScaleAIShip(ship, static_cast<uint8_t>(u32Slot), s32Skill);
-    return true;
+    return ship;
 }
 
 void CLevel::ScaleAIShip(CShip& ship, uint8_t u8Slot, int32_t s32Skill) {
@@ -199,17 +207,6 @@ void CLevel::RemoveShip(CShip& ship) {
     }
 }
 
-CAIPilot* CLevel::AcquireAIPilot() {
-    for (PoolSlot<CAIPilot>& slot : m_AIPilots) {
-        if (!slot.m_bFree) continue;
-        slot.m_bFree = 0;
-        return &slot.m_Pilot;
-    }
-    return nullptr;
-}
+CAIPilot* CLevel::AcquireAIPilot() { return TakePooledPilot(m_AIPilots); }
 
-void CLevel::ReleaseAIPilot(const CPilot* pPilot) {
-    for (PoolSlot<CAIPilot>& slot : m_AIPilots) {
-        if (&slot.m_Pilot == pPilot) slot.m_bFree = 1;
-    }
-}
+void CLevel::ReleaseAIPilot(const CPilot* pPilot) { FreePooledPilot(m_AIPilots, pPilot); }

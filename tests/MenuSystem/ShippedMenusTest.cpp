@@ -62,6 +62,16 @@ protected:
         // Past any fade the key started.
         Frames(45);
     }
+
+    // A left click a little inside the object, then past any fade.
+    void ClickOn(const CMenuObject& object, float fDx = 3.0f) {
+        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frames(45);
+    }
 };
 
 TEST_F(ShippedMenusTest, EveryMenuTheCodeOrTheScriptsNameExists) {
@@ -171,14 +181,14 @@ TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
     MenuTest::Tap(SCAN_E);
     Frames(45);
     EXPECT_EQ(Current(), "lan_join");
-    Tap(SCAN_1);
+    ClickOn(*Object<CMenuText>("JoinStartText"));
     EXPECT_EQ(Current(), "network_unavailable");
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
     Tap(SCAN_ESC);
     MenuTest::Tap(SCAN_W);
     Frames(45);
     EXPECT_EQ(Current(), "lan_host");
-    Tap(SCAN_1);
+    ClickOn(*Object<CMenuText>("HostStartText"));
     EXPECT_EQ(Current(), "lan_host");
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
 }
@@ -197,7 +207,7 @@ TEST_F(ShippedMenusTest, HelpShowsItsMenuAndAltEnterRefreshesEveryMenu) {
     altEnter.scanCode = plat::SCAN_RETURN;
     altEnter.alt = true;
     HandleWindowEvent(altEnter);
-    EXPECT_EQ(Object<CSetSetting>("JoinAddress")->m_strData, "10.0.0.7");
+    EXPECT_EQ(Object<CMenuTextInput>("JoinAddress")->m_Component.m_strText, "10.0.0.7");
 }
 
 }  // namespace
@@ -288,6 +298,57 @@ TEST_F(ShippedMenusTest, OptionsByMouseReachConfigIni) {
     EXPECT_EQ(saved.m_strPlayerName, strName);
     EXPECT_EQ(saved.m_KeyBindings[0], 0x12D);
     EXPECT_NEAR(saved.m_fSoundVolume, fVolume, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The LAN screens by mouse: the lists set the mode, level, ship, team and
+// computer pilots; a click on a box's label types into it.
+TEST_F(ShippedMenusTest, TheLanSetUpByMouse) {
+    Frames(2);
+    Tap(SCAN_ESC);
+    ClickOn(*Object<CMenuText>("TitleTextHost"));
+    ASSERT_EQ(Current(), "lan_host");
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 5);
+    EXPECT_EQ(g_GameSettings.m_strLevel, "End of Space");
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[0], "RANDOM");
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "NONE");
+    ClickOn(*Object<CMenuImage>("HostModesNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 8);
+    ClickOn(*Object<CMenuImage>("HostLevelsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_strLevel, "Broken Moon");
+    ClickOn(*Object<CMenuImage>("HostSecondsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
+    ClickOn(*Object<CMenuImage>("HostTeamsNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_u8Team[0], 0) << "red";
+
+    auto* pName = Object<CMenuTextInput>("HostName");
+    EXPECT_FALSE(pName->IsActivated());
+    ClickOn(*Object<CMenuText>("HostNameLabel"));
+    EXPECT_TRUE(pName->IsActivated());
+    const std::string strName = pName->m_Component.m_strText + "q";
+    MenuTest::Tap(0x10);  // q
+    EXPECT_EQ(g_GameSettings.m_strPlayerName, strName);
+    EXPECT_EQ(Current(), "lan_host") << "a letter typed is no key of the screen";
+    Tap(SCAN_ESC);
+
+    ClickOn(*Object<CMenuText>("TitleTextJoin"));
+    ASSERT_EQ(Current(), "lan_join");
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 6);
+    ClickOn(*Object<CMenuImage>("JoinModesNext"), 4.0f);
+    EXPECT_EQ(g_GameSettings.m_s32GameMode, 9);
+    auto* pAddress = Object<CMenuTextInput>("JoinAddress");
+    ClickOn(*Object<CMenuText>("JoinAddressLabel"));
+    EXPECT_TRUE(pAddress->IsActivated());
+    EXPECT_FALSE(Object<CMenuTextInput>("JoinName")->IsActivated());
+    const std::string strAddress = pAddress->m_Component.m_strText + "1";
+    MenuTest::Tap(SCAN_1);
+    EXPECT_EQ(g_GameSettings.m_strServerAddress, strAddress);
+    EXPECT_EQ(Current(), "lan_join");
+    ClickOn(*Object<CMenuText>("JoinStartText"));
+    EXPECT_EQ(Current(), "network_unavailable");
 }
 
 }  // namespace

@@ -45,6 +45,29 @@ inline Bytes Cat(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+// A connected host slot of the socket whose other end is the returned
+// descriptor: what the game sends there arrives at once.
+inline int ConnectTestPeer(CNetSocket& socket, uint8_t u8Slot) {
+    int fds[2];
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    NetHostSlot& slot = socket.m_Slots[u8Slot];
+    slot.m_Socket = fds[0];
+    slot.m_bConnected = slot.m_bNonBlocking = 1;
+    slot.m_u32LastReceiveMs = CNetSocket::NowMs();
+    ++socket.m_u8ClientCount;
+    return fds[1];
+}
+
+// Everything the game sent to the peer's end so far.
+inline Bytes ReceivedBytes(int peer) {
+    Bytes bytes;
+    uint8_t buffer[4096];
+    for (ssize_t got; (got = ::recv(peer, buffer, sizeof(buffer), 0)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
+    return bytes;
+}
+
 // The game's network protocol over socket pairs: each peer is the test's end
 // of a pair whose other end sits in a host slot, so what the game sends
 // arrives at once and nothing is accepted or connected. The test is the
@@ -104,17 +127,8 @@ protected:
 
     // A connected host slot; the test's end of it.
     int Peer(uint8_t u8Slot) {
-        int fds[2];
-        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        NetHostSlot& slot = g_Game.m_NetSocket.m_Slots[u8Slot];
-        slot.m_Socket = fds[0];
-        slot.m_bConnected = slot.m_bNonBlocking = 1;
-        slot.m_u32LastReceiveMs = CNetSocket::NowMs();
-        ++g_Game.m_NetSocket.m_u8ClientCount;
-        m_PeerEnds.push_back(fds[1]);
-        return fds[1];
+        m_PeerEnds.push_back(ConnectTestPeer(g_Game.m_NetSocket, u8Slot));
+        return m_PeerEnds.back();
     }
     // A client in the slot whose player has the ship slot of the same
     // number, as its player info would have made it.
@@ -132,12 +146,7 @@ protected:
         g_Game.m_NetSocket.Poll(false);
     }
     // Everything the game sent to the peer so far.
-    static Bytes Received(int peer) {
-        Bytes bytes;
-        uint8_t buffer[4096];
-        for (ssize_t got; (got = ::recv(peer, buffer, sizeof(buffer), 0)) > 0;) bytes.insert(bytes.end(), buffer, buffer + got);
-        return bytes;
-    }
+    static Bytes Received(int peer) { return ReceivedBytes(peer); }
     bool Connected(uint8_t u8Slot) const { return g_Game.m_NetSocket.m_Slots[u8Slot].m_bConnected != 0; }
     std::string Log() const { return m_LogDir.Read("log.txt"); }
     bool HasLine(const std::string& strLine) const {
