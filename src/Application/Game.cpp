@@ -46,7 +46,7 @@ constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
 
 CGame::CGame()
     : m_NetProtocol(*this),
-      m_pNetMatch(&g_NullNetMatch),
+      m_pNetMatch(&g_GameNetMatch),
       m_pStateFunction(nullptr),
       m_u32FpsFrames(0),
       m_u32FpsLastPrint(0),
@@ -252,6 +252,9 @@ void CGame::StartLevel() {
         if (g_GameSettings.m_s32GameMode != 0) m_pHUD->ShowPortrait(static_cast<uint32_t>(ship.m_s32CharacterId));
     }
     ship.m_fThrottle = ship.m_fCurSpeed = 0.0f;
+    if (m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState) {
+        m_pLevel->SetLocalNetworkPilot();
+    }
     m_pLevel->Update();
     if (m_pHUD) {
         m_pHUD->FillWeaponList(ship);
@@ -275,17 +278,10 @@ void CGame::StartGame() {
             StartFastAction();
             break;
         case 5:
-        case 8:
-            ReleaseCameraHold();
-            if (!HostNetworkGame()) m_pStateFunction = &CGame::MenuState;
-            break;
         case 6:
+        case 8:
         case 9:
-            ReleaseCameraHold();
-            if (!JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
-                g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_NETWORK_UNAVAILABLE, true);
-                m_pStateFunction = &CGame::MenuState;
-            }
+            StartNetworkGame();
             break;
         case 7:
             StartMode7();
@@ -356,6 +352,8 @@ void CGame::EndGame() {
         CleanUpFastActionGame();
     } else if (m_pStateFunction == &CGame::Mode7State) {
         EndMode7Game();
+    } else if (m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState) {
+        EndNetworkGame();
     }
 }
 
@@ -411,7 +409,8 @@ void CGame::Resume(uint8_t u8Reasons) {
 }
 
 bool CGame::IsMatchState() const {
-    return m_pStateFunction == &CGame::FastActionState || m_pStateFunction == &CGame::Mode7State;
+    return m_pStateFunction == &CGame::FastActionState || m_pStateFunction == &CGame::Mode7State ||
+           m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState;
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

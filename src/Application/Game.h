@@ -68,6 +68,8 @@ public:
     // Hosting and joining a network match; false when it cannot start.
     bool HostNetworkGame();
     bool JoinNetworkGame(const std::string& strAddress);
+    // The network match's fresh start: records, timers, HUD, cursor, song.
+    bool ResetNetworkGame();
     // The window was closed: the running match ends now, and the frames
     // that still run until the event loop stops do nothing.
     void OnWindowClosed();
@@ -83,10 +85,13 @@ public:
     void MenuState();
     void FastActionState();
     void Mode7State();
+    void HostState();
+    void ClientState();
 
     // End functions.
     void CleanUpFastActionGame();
     void EndMode7Game();
+    void EndNetworkGame();
 
     // The network game's protocol (src/Networking). The id bytes and the
     // map follow the socket's local id: 0 hosts, 1 to 7 are clients.
@@ -149,9 +154,16 @@ private:
     void EndSceneAndPresent();
     void StartFastAction();
     void StartMode7();
+    // Modes 5 and 8 host, 6 and 9 join.
+    void StartNetworkGame();
+    void BeginNetworkFrame();
+    void InterpolateNetworkShips();
+    void FollowNetworkMatch();
+    void DrawNetworkFrame();
+    void EndNetworkFrame();
     void UnloadLevel();
     bool RunLevelFrame();
-    // Fast action or mode 7: a match whose ship 0 has an engine voice.
+    // A match state: a match whose ship 0 has an engine voice.
     bool IsMatchState() const;
 
     // Frame-rate text: frames counted since the last print.

@@ -63,6 +63,10 @@ bool CLevel::Reset() {
         slot.m_Pilot.Release();
         slot.m_bFree = 1;
     }
+    for (PoolSlot<CNetworkPilot>& slot : m_NetworkPilots) {
+        slot.m_Pilot.Release();
+        slot.m_bFree = 1;
+    }
     for (ShipSlot& slot : m_ShipSlots) {
         slot.m_Ship.Release();
         slot.m_Ship.Reset();

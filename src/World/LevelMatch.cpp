@@ -71,7 +71,10 @@ void CLevel::Start() {
     BuildFromScript();
     HudClearInfoBox();
     SpawnLocalPlayer(g_GameSettings.m_strPlayerShip, g_GameSettings.m_u8Team[0]);
-    for (size_t i = 0; i + 1 < LEVEL_SHIP_SLOTS; ++i) {
+    // A network client's opponents are the host's ships, which arrive as
+    // players; ships of its own would exist on this copy alone.
+    const bool bNetworkClient = g_GameSettings.m_s32GameMode == 6 || g_GameSettings.m_s32GameMode == 9;
+    for (size_t i = 0; i + 1 < LEVEL_SHIP_SLOTS && !bNetworkClient; ++i) {
         std::string name = g_GameSettings.m_strOpponentShips[i];
         // A slot the setup never filled holds no ship, as "NONE" says.
         if (name.empty() || EqualsNoCase(name, "NONE")) continue;
@@ -113,6 +116,20 @@ CShip& CLevel::FillSlot(uint32_t u32Slot, const std::string& shipName, uint8_t u
     ship.SetSlotIndex(static_cast<uint8_t>(u32Slot));
     ship.m_u8Team = u8Team;
     return ship;
+}
+
+CShip& CLevel::OccupySlot(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team) {
+    m_ShipSlots[u32Slot].m_bFree = 0;
+    m_SlotInfo[u32Slot].m_u8Team = u8Team;
+    m_SlotInfo[u32Slot].m_bOccupied = 1;
+    return FillSlot(u32Slot, shipName, u8Team);
+}
+
+void CLevel::SpawnInSlot(CShip& ship, uint32_t u32Slot) {
+    ship.m_bReady = 1;
+    ship.Spawn();
+    ship.SetPosition(&m_VecSpawnPoints[u32Slot]);
+    ship.UpdateMatrix();
 }
 
 void CLevel::SetTeamColour(CShip& ship, uint8_t u8Team) const {
@@ -163,15 +180,9 @@ bool CLevel::AddAIShip(const std::string& shipName, uint8_t u8Team, int32_t s32S
     CAIPilot* pPilot = AcquireAIPilot();
     if (!pPilot) return false;
     const uint32_t u32Slot = static_cast<uint32_t>(s32Picked);
-    m_ShipSlots[u32Slot].m_bFree = 0;
-    m_SlotInfo[u32Slot].m_u8Team = u8Team;
-    m_SlotInfo[u32Slot].m_bOccupied = 1;
-    CShip& ship = FillSlot(u32Slot, shipName, u8Team);
+    CShip& ship = OccupySlot(u32Slot, shipName, u8Team);
     pPilot->AttachToShip(ship, s32Skill);
-    ship.m_bReady = 1;
-    ship.Spawn();
-    ship.SetPosition(&m_VecSpawnPoints[u32Slot]);
-    ship.UpdateMatrix();
+    SpawnInSlot(ship, u32Slot);
     if (s32Mode != 0) ship.m_strName = shipName + " " + std::to_string(u32Slot);
     SetTeamColour(ship, u8Team);
     ScaleAIShip(ship, static_cast<uint8_t>(u32Slot), s32Skill);
