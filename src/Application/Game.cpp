@@ -46,7 +46,7 @@ constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
 
 CGame::CGame()
     : m_NetProtocol(*this),
-      m_pNetMatch(&g_NullNetMatch),
+      m_pNetMatch(&g_GameNetMatch),
       m_pStateFunction(nullptr),
       m_u32FpsFrames(0),
       m_u32FpsLastPrint(0),
@@ -258,6 +258,9 @@ void CGame::StartLevel() {
         if (g_GameSettings.m_s32GameMode != 0) m_pHUD->ShowPortrait(static_cast<uint32_t>(ship.m_s32CharacterId));
     }
     ship.m_fThrottle = ship.m_fCurSpeed = 0.0f;
+    if (m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState) {
+        m_pLevel->SetLocalNetworkPilot();
+    }
     m_pLevel->Update();
     if (m_pHUD) {
         m_pHUD->FillWeaponList(ship);
@@ -286,17 +289,10 @@ void CGame::StartGame() {
             StartFastAction();
             break;
         case 5:
-        case 8:
-            ReleaseCameraHold();
-            if (!HostNetworkGame()) m_pStateFunction = &CGame::MenuState;
-            break;
         case 6:
+        case 8:
         case 9:
-            ReleaseCameraHold();
-            if (!JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
-                g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_NETWORK_UNAVAILABLE, true);
-                m_pStateFunction = &CGame::MenuState;
-            }
+            StartNetworkGame();
             break;
         case 7:
             StartMode7();
@@ -369,6 +365,8 @@ void CGame::EndGame() {
         EndMode7Game();
     } else if (m_pStateFunction == &CGame::CampaignState) {
         EndCampaignGame();
+    } else if (m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState) {
+        EndNetworkGame();
     }
 }
 
@@ -425,7 +423,8 @@ void CGame::Resume(uint8_t u8Reasons) {
 
 bool CGame::IsMatchState() const {
     return m_pStateFunction == &CGame::FastActionState || m_pStateFunction == &CGame::Mode7State ||
-           m_pStateFunction == &CGame::CampaignState;
+           m_pStateFunction == &CGame::CampaignState || m_pStateFunction == &CGame::HostState ||
+           m_pStateFunction == &CGame::ClientState;
 }
 
 void CGame::TogglePause(uint8_t u8Reasons) {

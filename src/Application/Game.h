@@ -69,6 +69,8 @@ public:
     // Hosting and joining a network match; false when it cannot start.
     bool HostNetworkGame();
     bool JoinNetworkGame(const std::string& strAddress);
+    // The network match's fresh start: records, timers, HUD, cursor, song.
+    bool ResetNetworkGame();
     // The window was closed: the running match ends now, and the frames
     // that still run until the event loop stops do nothing.
     void OnWindowClosed();
@@ -85,11 +87,14 @@ public:
     void FastActionState();
     void Mode7State();
     void CampaignState();
+    void HostState();
+    void ClientState();
 
     // End functions.
     void CleanUpFastActionGame();
     void EndMode7Game();
     void EndCampaignGame();
+    void EndNetworkGame();
 
     // The campaign's flow between and around its stages.
     void StartStageDialog();
@@ -172,9 +177,16 @@ private:
     void FinishStageDialog();
     // The current stage's settings, keeping what the player chose.
     void ApplyStageSettings();
+    // Modes 5 and 8 host, 6 and 9 join.
+    void StartNetworkGame();
+    void BeginNetworkFrame();
+    void InterpolateNetworkShips();
+    void FollowNetworkMatch();
+    void DrawNetworkFrame();
+    void EndNetworkFrame();
     void UnloadLevel();
     bool RunLevelFrame();
-    // Fast action, mode 7 or the campaign: a match whose ship 0 has an engine voice.
+    // A match state: a match whose ship 0 has an engine voice.
     bool IsMatchState() const;
 
     // Frame-rate text: frames counted since the last print.

@@ -32,25 +32,45 @@ uint32_t SeedStartupRandom() {
     return seed;
 }
 
+namespace {
+
+// As a launch menu does: the menus show the playing screen (when the
+// scripts have one), so Esc pauses and the title does not cover the fight.
+void ShowPlayingMenu() {
+    CMenu* pPlaying = nullptr;
+    g_Assets.GetAsset("playing", pPlaying, false);
+    if (pPlaying) g_MenuSystem.ChangeMenu(pPlaying, true);
+}
+
+}  // namespace
+
 void StartMatchFromHook() {
+    g_GameNetMatch.m_bLogLines = ReadHookNumber("QUORVEX_LOG_HUD_TEXT").value_or(0) != 0;
+    GameSettings& settings = g_GameSettings;
+    settings.m_strPlayerShip = "Beth";
+    if (const char* pszServer = std::getenv("QUORVEX_NET_JOIN"); pszServer && *pszServer) {
+        settings.m_s32GameMode = 6;
+        settings.m_strServerAddress = pszServer;
+        if (settings.m_strPlayerName.empty()) settings.m_strPlayerName = "Client";
+        g_Game.StartGame();
+        ShowPlayingMenu();
+        return;
+    }
     const char* pszLevel = std::getenv("QUORVEX_START_MATCH");
     if (!pszLevel || !*pszLevel) return;
-    GameSettings& settings = g_GameSettings;
-    settings.m_s32GameMode = 2;
+    const bool bHost = ReadHookNumber("QUORVEX_NET_HOST").value_or(0) == 1;
+    settings.m_s32GameMode = bHost ? 5 : 2;
+    if (bHost && settings.m_strPlayerName.empty()) settings.m_strPlayerName = "Host";
     settings.m_strLevel = pszLevel;
-    settings.m_strPlayerShip = "Beth";
     const int32_t skills[GAME_SETTINGS_SLOTS - 1] = {10, 30, 50, 50, 70, 90, 100};
     for (size_t i = 0; i + 1 < GAME_SETTINGS_SLOTS; ++i) {
-        settings.m_strOpponentShips[i] = "RANDOM";
+        // A host keeps all but one of the slots for the players who join.
+        settings.m_strOpponentShips[i] = bHost && i > 0 ? "NONE" : "RANDOM";
         settings.m_s32AISkill[i] = skills[i];
     }
     settings.m_s32KillLimit = 10;
     settings.m_s32RespawnTime = 3000;
     settings.m_fStrengthCoefficient.fill(1.0f);
     g_Game.StartGame();
-    // As a launch menu does: the menus show the playing screen (when the
-    // scripts have one), so Esc pauses and the title does not cover the fight.
-    CMenu* pPlaying = nullptr;
-    g_Assets.GetAsset("playing", pPlaying, false);
-    if (pPlaying) g_MenuSystem.ChangeMenu(pPlaying, true);
+    ShowPlayingMenu();
 }

@@ -15,5 +15,9 @@ std::optional<uint32_t> ReadHookNumber(const char* variable);
 uint32_t SeedStartupRandom();
 
 // QUORVEX_START_MATCH=<level name>: after start-up, a free-for-all on that
-// level as the menus would set it up (Beth against seven random opponents).
+// level as the menus would set it up (Beth against seven random opponents);
+// with QUORVEX_NET_HOST=1 this copy hosts it as a network free-for-all.
+// QUORVEX_NET_JOIN=<address>: after start-up, join the host there.
+// QUORVEX_LOG_HUD_TEXT=1: the network match's text-box lines also go to
+// log.txt.
 void StartMatchFromHook();

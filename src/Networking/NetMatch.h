@@ -5,9 +5,9 @@
 // What the game protocol applies to the running match and shows of it: the
 // level's ship slots, rules and start, the HUD's text box, pilot slots,
 // meters and score list, the special menus, and the end of a network game.
-// The level, the HUD manager, the menus and the network game states provide
-// it; until they do, CNullNetMatch has no level and shows nothing. The ships
-// themselves are reached through the level's lookups (LevelGetShip).
+// The game's own match provides it (CGameNetMatch); tests stand in for it.
+// The ships themselves are reached through the level's lookups
+// (LevelGetShip).
 class INetMatch {
 public:
     virtual ~INetMatch() = default;
@@ -64,38 +64,44 @@ public:
     virtual void EndNetworkGame() = 0;
 };
 
-// The match of a game that has none of it yet.
-class CNullNetMatch final : public INetMatch {
+// The running game's match: g_Game's level, its HUD and the menus. Without
+// a level or HUD the calls about them do nothing.
+class CGameNetMatch final : public INetMatch {
 public:
-    bool HasLevel() override { return false; }
-    std::string GetLevelName() override { return {}; }
-    bool StartLevel(const std::string&) override { return false; }
-    uint32_t GetLevelStartMs() override { return 0; }
-    void SetLevelStartMs(uint32_t) override {}
-    void SetLevelState(int32_t) override {}
-    void SetLevelStarted() override {}
-    bool AddNetworkShip(const std::string&, const std::string&, uint8_t, uint8_t&) override { return false; }
-    void RemoveShip(uint8_t) override {}
-    uint8_t GetWinner() override { return 255; }
-    void SetWinner(uint8_t) override {}
-    uint8_t GetSlotValue(uint8_t) override { return 0; }
-    void SetSlotValue(uint8_t, uint8_t) override {}
-    void InfoLine(const std::string&) override {}
-    void CharacterLine(int32_t, const std::string&, const std::string&) override {}
-    void SetPilotSlot(uint8_t) override {}
-    void ClearPilotSlot(uint8_t) override {}
-    void UpdatePilotSlots() override {}
-    void ResetMeters() override {}
-    void SetTeamScores(bool) override {}
-    void RefillScoreList() override {}
-    void ShowScoreList() override {}
-    void ToggleScoreList() override {}
-    bool IsChatOpen() override { return false; }
-    void OpenChat() override {}
-    void CloseChat() override {}
-    int32_t UpdateChat(std::string&) override { return 0; }
-    void ShowSpecialMenu(int32_t, bool) override {}
-    void EndNetworkGame() override {}
+    bool HasLevel() override;
+    std::string GetLevelName() override;
+    bool StartLevel(const std::string& strName) override;
+    uint32_t GetLevelStartMs() override;
+    void SetLevelStartMs(uint32_t u32Ms) override;
+    void SetLevelState(int32_t s32State) override;
+    void SetLevelStarted() override;
+    bool AddNetworkShip(const std::string& strShortName, const std::string& strPlayerName, uint8_t u8Team,
+                        uint8_t& u8Slot) override;
+    void RemoveShip(uint8_t u8Slot) override;
+    uint8_t GetWinner() override;
+    void SetWinner(uint8_t u8Winner) override;
+    uint8_t GetSlotValue(uint8_t u8Slot) override;
+    void SetSlotValue(uint8_t u8Slot, uint8_t u8Value) override;
+    void InfoLine(const std::string& strLine) override;
+    void CharacterLine(int32_t s32Character, const std::string& strSpeaker, const std::string& strLine) override;
+    void SetPilotSlot(uint8_t u8Slot) override;
+    void ClearPilotSlot(uint8_t u8Slot) override;
+    void UpdatePilotSlots() override;
+    void ResetMeters() override;
+    void SetTeamScores(bool bTeam) override;
+    void RefillScoreList() override;
+    void ShowScoreList() override;
+    void ToggleScoreList() override;
+    bool IsChatOpen() override;
+    void OpenChat() override;
+    void CloseChat() override;
+    int32_t UpdateChat(std::string& strText) override;
+    void ShowSpecialMenu(int32_t s32Menu, bool bFlag) override;
+    void EndNetworkGame() override;
+
+    // Set by the QUORVEX_LOG_HUD_TEXT hook: every text-box line also goes
+    // to log.txt, so runs without a screen can be checked.
+    bool m_bLogLines = false;
 };
 
-extern CNullNetMatch g_NullNetMatch;
+extern CGameNetMatch g_GameNetMatch;

@@ -11,7 +11,6 @@
 #include "Ships/Ship.h"
 
 int32_t g_s32NetPlayerCount = 0;
-CNullNetMatch g_NullNetMatch;
 
 bool IsNetworkClient() { return NetIsClient(g_Game.m_NetSocket); }
 

@@ -74,6 +74,10 @@ bool CLevel::Reset() {
         slot.m_Pilot.Release();
         slot.m_bFree = 1;
     }
+    for (PoolSlot<CNetworkPilot>& slot : m_NetworkPilots) {
+        slot.m_Pilot.Release();
+        slot.m_bFree = 1;
+    }
     m_SlotInfo.fill(ShipSlotInfo{});
     return true;
 }

@@ -14,6 +14,7 @@
 #include "Core/StdInterface.h"
 #include "Pilots/AIPilot.h"
 #include "Pilots/NetworkAIPilot.h"
+#include "Pilots/NetworkPilot.h"
 #include "Platform/Math.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
@@ -33,6 +34,7 @@ inline constexpr size_t LEVEL_SPAWN_POINTS = 8;
 inline constexpr size_t LEVEL_SHIP_SLOTS = 8;
 inline constexpr size_t LEVEL_AI_PILOTS = 7;
 inline constexpr size_t LEVEL_NETWORK_AI_PILOTS = 7;
+inline constexpr size_t LEVEL_NETWORK_PILOTS = 8;
 // Projectiles a level holds after a reset; the store grows past it when a
 // match needs more.
 inline constexpr size_t LEVEL_PROJECTILE_STORE = 200;
@@ -69,6 +71,8 @@ struct ShipSlotInfo {
     uint8_t m_bOutOfBounds = 0;
     uint8_t m_u8Team = 0;
     uint8_t m_bOccupied = 0;
+    // Carried by the network match result for the peers; nothing reads it.
+    uint8_t m_u8ResultValue = 0;
 };
 
 // A ship held in place by the level (it never moves, so pointers to it stay
@@ -162,6 +166,16 @@ public:
                           int32_t s32Slot);
     CNetworkAIPilot* AcquireNetworkAIPilot();
     void ReleaseNetworkAIPilot(const CPilot* pPilot);
+    // A remote player's ship in the slot (LEVEL_ANY_SLOT: the first free
+    // one), named for the player; false, nothing changed, when no slot or
+    // pilot is free. The slot taken goes to pu32Slot when given.
+    bool AddNetworkShip(uint32_t* pu32Slot, const std::string& shipName, const std::string& playerName, uint8_t u8Team,
+                        int32_t s32Slot);
+    // Slot 0's ship flown by a free network pilot that reads this machine's
+    // input; false when none is free.
+    bool SetLocalNetworkPilot();
+    CNetworkPilot* AcquireNetworkPilot();
+    void ReleaseNetworkPilot(const CPilot* pPilot);
 
     // Slots and rules.
     // The ship of a slot 0..7, free or not; null past the slots.
@@ -219,6 +233,7 @@ public:
     std::array<ShipSlot, LEVEL_SHIP_SLOTS> m_ShipSlots;
     std::array<PoolSlot<CAIPilot>, LEVEL_AI_PILOTS> m_AIPilots;
     std::array<PoolSlot<CNetworkAIPilot>, LEVEL_NETWORK_AI_PILOTS> m_NetworkAIPilots;
+    std::array<PoolSlot<CNetworkPilot>, LEVEL_NETWORK_PILOTS> m_NetworkPilots;
     // Rebuilt by every update; valid for that update only.
     std::vector<CCollidableObject*> m_Collidables;
     std::vector<CProjectile*> m_ScanLines;

@@ -1,5 +1,6 @@
 // The menus of the default content pack: every menu the code opens and
 // every menu the scripts name exists, and the pack plays through by keys.
+#include <cstdlib>
 #include <fstream>
 #include <iomanip>
 #include <set>
@@ -22,6 +23,7 @@
 #include "MenuSystem/MenuTextInput.h"
 #include "Ships/Ship.h"
 #include "Sound/SoundSystem.h"
+#include "Support/FreePort.h"
 #include "Platform/ScanCodes.h"
 
 namespace {
@@ -123,8 +125,10 @@ TEST_F(ShippedMenusTest, EveryAbilityAndWeaponOfThePacksShipsHasATooltip) {
     ASSERT_NE(pShips, nullptr);
     for (CAsset* pAsset : *pShips) {
         const auto* pShip = static_cast<CShip*>(pAsset);
-        for (const auto& row : ABILITY_FLAGS)
-            if (row.value != 0 && pShip->HasAbility(row.value)) EXPECT_TRUE(hasTip(row.name)) << pShip->m_strName << " " << row.name;
+        for (const auto& row : ABILITY_FLAGS) {
+            if (row.value == 0 || !pShip->HasAbility(row.value)) continue;
+            EXPECT_TRUE(hasTip(row.name)) << pShip->m_strName << " " << row.name;
+        }
         for (const CWeapon& weapon : pShip->m_Weapons) {
             if (!weapon.m_bCreated) continue;
             const char* pszName = LookupNameByValue(weapon.m_s32WeaponId, WEAPON_NAMES);
@@ -176,6 +180,8 @@ TEST_F(ShippedMenusTest, AFastActionMatchByKeysFromTheIntroToQuitting) {
 }
 
 TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
+    // Nobody listens on the port, so the join fails; then this game hosts on it.
+    setenv("QUORVEX_NET_PORT", std::to_string(FreePort()).c_str(), 1);
     Frames(2);
     Tap(SCAN_ESC);
     MenuTest::Tap(SCAN_E);
@@ -189,8 +195,11 @@ TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
     Frames(45);
     EXPECT_EQ(Current(), "lan_host");
     ClickOn(*Object<CMenuText>("HostStartText"));
-    EXPECT_EQ(Current(), "lan_host");
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+    Frames(3);
+    g_Game.EndGame();
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    unsetenv("QUORVEX_NET_PORT");
 }
 
 TEST_F(ShippedMenusTest, HelpShowsItsMenuAndAltEnterRefreshesEveryMenu) {

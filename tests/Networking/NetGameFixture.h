@@ -90,7 +90,7 @@ protected:
     ~NetGameTest() override {
         for (int fd : m_PeerEnds) ::close(fd);
         g_Game.m_NetSocket.Release();
-        g_Game.m_pNetMatch = &g_NullNetMatch;
+        g_Game.m_pNetMatch = &g_GameNetMatch;
         for (NetPlayerRecord& record : g_Game.m_PlayerRecords) record = NetPlayerRecord{};
         g_Game.m_bClientReady = g_Game.m_bResendControls = g_Game.m_bNetMatchOver = 0;
         g_Game.m_u32LastInputSendMs = 0;

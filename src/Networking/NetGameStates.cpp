@@ -1,0 +1,304 @@
+// The two game states of a network match, hosting and joined, with what
+// starts, resets and ends them.
+#include <cstdio>
+
+#include "Application/Console.h"
+#include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
+#include "Application/Game.h"
+#include "Application/GameSetup.h"
+#include "Application/MainWindow.h"
+#include "Core/Config.h"
+#include "Core/Timer.h"
+#include "Definitions/MenuTables.h"
+#include "Display/ChaseCamera.h"
+#include "Display/Cursor.h"
+#include "Display/TextMaster.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDNumberStringComponent.h"
+#include "Input/Input.h"
+#include "MenuSystem/MenuSystem.h"
+#include "Networking/NetIds.h"
+#include "Pilots/NetworkPilot.h"
+#include "Ships/Ship.h"
+#include "Sound/Music.h"
+#include "World/Level.h"
+
+namespace {
+
+// Each client gets the ships' states this often.
+constexpr uint32_t NET_SNAPSHOT_INTERVAL_MS = 200;
+// A client that has sent nothing for this long sends a keep-alive.
+constexpr uint32_t NET_KEEP_ALIVE_MS = 2000;
+// An interpolating ship this close (squared) to its target is there.
+constexpr float NET_INTERPOLATION_DONE_SQ = 0.5f;
+constexpr float DEBUG_POS_X = 0.0f;
+constexpr float DEBUG_POS_Y = 150.0f;
+constexpr uint32_t DEBUG_POS_COLOR = 0xFFFFFFFF;
+
+CNetworkPilot* PlayerPilot(CGame& game) {
+    CShip* pShip = game.GetPlayerShip();
+    return pShip ? AsNetworkPilot(pShip->m_pPilot) : nullptr;
+}
+
+// A fresh press becomes a held one, so it acts only once.
+void HoldFreshPress(uint8_t& u8State) {
+    if ((u8State & 0x11) == 0x10) u8State = 0x11;
+}
+
+}  // namespace
+
+void CGame::StartNetworkGame() {
+    const int32_t s32Mode = g_GameSettings.m_s32GameMode;
+    const bool bTeam = s32Mode == 8 || s32Mode == 9;
+    if (m_pHUD) {
+        m_pHUD->LayoutForScreen();
+        m_pHUD->HideScoreList();
+        if (CHUDNumberStringComponent* pTimer = m_pHUD->m_pNumberStrings[5]) pTimer->m_bVisible = 0;
+    }
+    m_bNetMatchOver = 0;
+    ReleaseCameraHold();
+    if (m_pHUD) {
+        m_pHUD->SetTeamGame(bTeam);
+        m_pHUD->SetScoreColumns(bTeam ? 3 : 2);
+    }
+    if (s32Mode == 5 || s32Mode == 8) {
+        if (!HostNetworkGame()) {
+            m_pStateFunction = &CGame::MenuState;
+            return;
+        }
+    } else if (JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
+        g_Music.PlayRandom();
+    } else {
+        g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_NETWORK_UNAVAILABLE, true);
+        m_pStateFunction = &CGame::MenuState;
+        return;
+    }
+    // A client has no ship until the server's settings arrive.
+    if (CShip* pShip = GetPlayerShip()) pShip->PlayEngineSound();
+}
+
+bool CGame::HostNetworkGame() {
+    if (!m_NetSocket.Init()) return false;
+    g_Timer.Resume();
+    m_pStateFunction = &CGame::HostState;
+    StartLevel();
+    if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->m_bLocal = 1;
+    if (m_NetSocket.StartServer(GetNetPort()) != 0) {
+        FatalError("Unable to create server");
+        return false;
+    }
+    ResetNetworkGame();
+    m_pLevel->m_s32State = LEVEL_STATE_RUNNING;
+    CShip& ship = *GetPlayerShip();
+    ship.m_strDisplayName = g_GameSettings.m_strPlayerName;
+    ship.SetThrottle(ship.m_fTopSpeed * 0.5f);
+    if (m_pHUD) {
+        m_pHUD->SetMeterMaximums(ship.m_fWeaponEnergyMax, ship.m_fExtraEnergyMax, ship.m_fSpecialMax,
+                                 ship.m_fHullMax);
+        m_pHUD->UpdatePilotSlots();
+        m_pHUD->ResetMeters();
+    }
+    return true;
+}
+
+bool CGame::JoinNetworkGame(const std::string& strAddress) {
+    if (!m_NetSocket.Init()) return false;
+    g_Timer.Resume();
+    m_pStateFunction = &CGame::ClientState;
+    if (m_NetSocket.ConnectToServer(strAddress, GetNetPort()) == 0) {
+        m_bClientReady = 0;
+        return ResetNetworkGame();
+    }
+    m_NetSocket.Disconnect(false);
+    m_pNetMatch->InfoLine("Unable to connect to server");
+    EndNetworkGame();
+    return false;
+}
+
+bool CGame::ResetNetworkGame() {
+    m_u8PauseReasons = 0;
+    g_s32NetPlayerCount = 0;
+    m_u32LastSoundUpdate = 0;
+    m_u32LastInputSendMs = 0;
+    if (m_pHUD) {
+        m_pHUD->LayoutForScreen();
+        // The score list is filled from the ships the HUD knows of.
+        m_pHUD->UpdatePilotSlots();
+        m_pHUD->FillScoreList();
+    }
+    SetupPlayCursor();
+    g_Music.PlayRandom();
+    for (NetPlayerRecord& record : m_PlayerRecords) record = NetPlayerRecord{};
+    m_bResendControls = 1;
+    g_Timer.Resume();
+    return true;
+}
+
+void CGame::EndNetworkGame() {
+    g_Music.Stop();
+    if (m_pLevel) {
+        if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->m_bLocal = 0;
+        UnloadLevel();
+    }
+    if (m_NetSocket.m_bActive) {
+        if (NetIsClient(m_NetSocket)) {
+            m_NetSocket.Disconnect(true);
+        } else {
+            m_NetSocket.ShutdownAll();
+        }
+    }
+    g_MenuSystem.ApplyCursor();
+    for (NetPlayerRecord& record : m_PlayerRecords) record = NetPlayerRecord{};
+    m_NetSocket.Release();
+    switch (g_GameSettings.m_s32GameMode) {
+        case 5:
+            g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_SERVER_DEATH_FREE_OVER, false);
+            break;
+        case 8:
+            g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_SERVER_DEATH_TEAM_OVER, false);
+            break;
+        case 6:
+        case 9:
+            g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_CLIENT_OVER, false);
+            break;
+        default:
+            g_MenuSystem.GoBack(false);
+            break;
+    }
+    g_Timer.Resume();
+    m_pStateFunction = &CGame::MenuState;
+}
+
+// Shared by both states: the match drawn for ship 0, with the viewed ship's
+// position when debug information is on.
+void CGame::DrawNetworkFrame() {
+    BeginScene();
+    if (m_pLevel) m_pLevel->Render();
+    if (m_pHUD) m_pHUD->Draw(GetPlayerShip());
+    if (g_bShowFPS) DrawFPS();
+    if (g_bShowDebugInfo && m_pLevel) {
+        if (const CShip* pViewed = m_pLevel->GetShip(g_u8ViewedShip)) {
+            char buffer[96];
+            std::snprintf(buffer, sizeof buffer, "Pos: %0.3f, %0.3f, %0.3f", pViewed->m_VecPosition.x,
+                          pViewed->m_VecPosition.y, pViewed->m_VecPosition.z);
+            g_TextMaster.TextOut(buffer, DEBUG_POS_X, DEBUG_POS_Y, DEBUG_POS_COLOR, g_DefaultFont);
+        }
+    }
+    g_TextMaster.Flush();
+    g_MenuSystem.Render();
+    DrawCursor();
+    EndSceneAndPresent();
+}
+
+// The level's part of a network frame, after the caller's own steps: the
+// camera behind the viewed ship, sound and the HUD.
+void CGame::FollowNetworkMatch() {
+    g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
+    UpdateSound();
+    if (m_pHUD) m_pHUD->Update(GetPlayerShip());
+}
+
+// What both states do first: the ships process their controls only in
+// frames where input arrived or was sent.
+void CGame::BeginNetworkFrame() {
+    if (m_pLevel) m_pLevel->m_bStarted = 0;
+    UpdateFrameTime();
+    g_FullKeyboard.Update(m_fFrameSeconds);
+}
+
+void CGame::EndNetworkFrame() {
+    g_Console.Update(m_fFrameSeconds);
+    g_FullKeyboard.EndFrame();
+}
+
+void CGame::HostState() {
+    BeginNetworkFrame();
+    PollServerInput();
+    g_MenuSystem.Update();
+    // The menus or a message may have ended the game: nothing may then
+    // read the released socket or level.
+    if (m_pStateFunction != &CGame::HostState) return;
+    m_NetSocket.Poll(!m_pLevel || !m_pLevel->m_bDecided);
+    if (m_pStateFunction != &CGame::HostState) return;
+    const bool bLevelReady = m_pLevel && m_pLevel->m_bReady;
+    if (bLevelReady) {
+        m_pLevel->Update();
+        FollowNetworkMatch();
+    }
+    if (!m_bNetMatchOver) {
+        if (bLevelReady && m_pLevel->m_bDecided) {
+            if (m_pHUD) m_pHUD->ShowScoreList();
+            SendMatchResult();
+            m_bNetMatchOver = 1;
+            if (const CPilot* pPilot = GetPlayerShip()->m_pPilot) {
+                g_ChaseCamera.SetFixedSteering(pPilot->GetSteerX(), pPilot->GetSteerY());
+            }
+            g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_MATCH_OVER, true);
+        }
+        // A silent client is told it was dropped, the others that it left.
+        m_NetSocket.DropSilentHosts();
+        const uint32_t u32Now = g_Timer.GetElapsedMs();
+        for (uint8_t u8Player = 1; u8Player < NET_PLAYER_SLOTS; ++u8Player) {
+            const uint8_t u8Host = m_u8RemotePlayerMap[u8Player];
+            if (u8Host == 0 || u8Host >= NET_MAX_HOSTS || !m_NetSocket.m_Slots[u8Host].m_bConnected) continue;
+            NetHostSlot& slot = m_NetSocket.m_Slots[u8Host];
+            if (u32Now - slot.m_u32LastShipStateSendMs < NET_SNAPSHOT_INTERVAL_MS) continue;
+            SendShipStates(u8Host);
+            slot.m_u32LastShipStateSendMs = u32Now;
+        }
+    }
+    DrawNetworkFrame();
+    EndNetworkFrame();
+}
+
+// Ships the last snapshot left short of where the server has them move on
+// toward it.
+void CGame::InterpolateNetworkShips() {
+    for (uint8_t u8Slot = 0; u8Slot < NET_PLAYER_SLOTS; ++u8Slot) {
+        NetPlayerRecord& record = m_PlayerRecords[u8Slot];
+        CShip* pShip = m_pLevel->GetShip(u8Slot);
+        if (!record.m_bInterpolating || m_pLevel->m_ShipSlots[u8Slot].m_bFree || !pShip) continue;
+        const plat::Vec3 toTarget = record.m_VecTargetPosition - pShip->m_VecPosition;
+        if (plat::Vec3LengthSq(toTarget) <= NET_INTERPOLATION_DONE_SQ) {
+            record.m_bInterpolating = 0;
+            continue;
+        }
+        const plat::Vec3 stepped = pShip->m_VecPosition + plat::Vec3Normalize(toTarget) * (m_fFrameSeconds * 0.1f);
+        const bool bAhead = plat::Vec3Dot(record.m_VecTargetPosition - stepped, toTarget) > 0.0f;
+        const plat::Vec3 placed = bAhead ? record.m_VecTargetPosition : stepped;
+        pShip->SetPosition(&placed);
+    }
+}
+
+void CGame::ClientState() {
+    BeginNetworkFrame();
+    if (m_bClientReady) PollClientInput();
+    g_MenuSystem.Update();
+    if (m_pStateFunction != &CGame::ClientState) return;
+    m_NetSocket.Poll(false);
+    if (m_pStateFunction != &CGame::ClientState) return;
+    if (m_pLevel && m_pLevel->m_bReady && m_bClientReady) {
+        InterpolateNetworkShips();
+        m_pLevel->Update();
+        if (CNetworkPilot* pPilot = PlayerPilot(*this)) HoldFreshPress(pPilot->m_u8Controls[GAME_ACTION_EXTRA]);
+        HoldFreshPress(g_Input.m_u8Actions[GAME_ACTION_EXTRA]);
+        FollowNetworkMatch();
+    }
+    if (m_bNetMatchOver) {
+        DrawNetworkFrame();
+    } else {
+        // Silence from the server ends the game ("Server timeout").
+        m_NetSocket.DropSilentHosts();
+        if (m_pStateFunction != &CGame::ClientState) return;
+        const uint32_t u32Now = g_Timer.GetElapsedMs();
+        if (u32Now - m_NetSocket.m_Slots[m_NetSocket.m_u8LocalId].m_u32LastReceiveMs >= NET_KEEP_ALIVE_MS) {
+            m_PlayerRecords[0].m_fPingSeconds = g_Timer.GetElapsedSeconds();
+            m_bResendControls = 1;
+            SendKeepAlive();
+            if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->AllowExtraSend(true);
+        }
+        if (m_bClientReady) DrawNetworkFrame();
+    }
+    EndNetworkFrame();
+}

@@ -1,0 +1,326 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Application/GameHarness.h"
+#include "Core/Timer.h"
+#include "MenuSystem/Menu.h"
+#include "MenuSystem/MenuSystem.h"
+#include "Networking/NetMessages.h"
+#include "Pilots/NetworkPilot.h"
+#include "Ships/LevelLookups.h"
+#include "Support/FatalErrorHook.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes F(float fValue) {
+    Bytes bytes(4);
+    std::memcpy(bytes.data(), &fValue, 4);
+    return bytes;
+}
+
+Bytes Text(const std::string& strText) {
+    Bytes bytes(strText.begin(), strText.end());
+    bytes.push_back(0);
+    return bytes;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// A loopback listener on a port the system picks.
+int Listen(uint16_t& u16Port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_EQ(::listen(fd, 8), 0);
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    u16Port = ntohs(address.sin_port);
+    return fd;
+}
+
+// A raw client of the game's server; the connection waits in the listen
+// queue until the game's poll accepts it.
+int Connect(uint16_t u16Port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(u16Port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
+}
+
+void Send(int fd, const Bytes& bytes) {
+    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+// A peer's stream, split into the game's messages as they arrive.
+class Inbox {
+public:
+    explicit Inbox(int fd) : m_Fd(fd) {}
+    // Every whole message received since the last call.
+    std::vector<Bytes> Take() {
+        uint8_t buffer[8192];
+        for (ssize_t got; (got = ::recv(m_Fd, buffer, sizeof(buffer), 0)) > 0;) {
+            m_Pending.insert(m_Pending.end(), buffer, buffer + got);
+        }
+        std::vector<Bytes> messages;
+        for (long length; !m_Pending.empty() && (length = NetMessageLength(m_Pending.data(), m_Pending.size())) > 0 &&
+                          static_cast<size_t>(length) <= m_Pending.size();) {
+            messages.emplace_back(m_Pending.begin(), m_Pending.begin() + length);
+            m_Pending.erase(m_Pending.begin(), m_Pending.begin() + length);
+        }
+        return messages;
+    }
+    size_t Count(uint8_t u8Type) {
+        size_t uCount = 0;
+        for (const Bytes& message : Take()) uCount += message[0] == u8Type;
+        return uCount;
+    }
+
+private:
+    int m_Fd;
+    Bytes m_Pending;
+};
+
+// A whole game started headless with a network port of its own; the test's
+// raw sockets are the peers.
+class NetStatesTest : public GameHarness {
+protected:
+    void SetUp() override {
+        GameHarness::SetUp();
+        StartGame();
+        g_GameNetMatch.m_bLogLines = true;
+        g_GameSettings.m_strPlayerName = "Host";
+    }
+    void TearDown() override {
+        for (int fd : m_Fds) ::close(fd);
+        GameHarness::TearDown();
+    }
+    void UsePort(uint16_t u16Port) { setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1); }
+    uint16_t FreePort() {
+        uint16_t u16Port = 0;
+        ::close(Listen(u16Port));
+        return u16Port;
+    }
+    void Host() {
+        m_u16Port = FreePort();
+        UsePort(m_u16Port);
+        g_GameSettings.m_s32GameMode = 5;
+        g_Game.StartGame();
+        ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+    }
+    // A client that the host accepted, that entered the map and gave its
+    // player info, so it has a ship.
+    int JoinedClient(const char* pszName) {
+        const int fd = Connect(m_u16Port);
+        m_Fds.push_back(fd);
+        Frame(16);
+        const uint8_t u8Host = static_cast<uint8_t>(m_Fds.size());
+        Send(fd, Cat({{NET_MSG_CLIENT_READY, static_cast<uint8_t>(u8Host << 4 | 0x0F)},
+                      {NET_MSG_PLAYER_INFO, static_cast<uint8_t>(u8Host << 4 | 0x0F), 1, 0,
+                       static_cast<uint8_t>(std::strlen(pszName) + 1)},
+                      Text(pszName)}));
+        Frame(16);
+        return fd;
+    }
+    bool LogHas(const std::string& strText) const { return m_Dir.Read("log.txt").find(strText) != std::string::npos; }
+
+    uint16_t m_u16Port = 0;
+    std::vector<int> m_Fds;
+};
+
+TEST_F(NetStatesTest, TheHostSendsSnapshotsEvery200MsAndDropsAClientSilentFor5000Ms) {
+    Host();
+    const int quiet = JoinedClient("Ann");
+    const int talker = JoinedClient("Bob");
+    ASSERT_NE(LevelGetShip(1), nullptr);
+    ASSERT_NE(LevelGetShip(2), nullptr);
+    EXPECT_TRUE(LogHas("HUD: Connection accepted from 127.0.0.1 (Host 1)"));
+    Inbox quietInbox(quiet), talkerInbox(talker);
+    quietInbox.Take();
+    talkerInbox.Take();
+
+    size_t uSnapshots = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frame(50);
+        uSnapshots += quietInbox.Count(NET_MSG_SHIP_STATES);
+    }
+    EXPECT_EQ(uSnapshots, 5u);
+
+    // The talker keeps its line alive; the quiet one has said nothing since
+    // its player info, 1,000 ms ago.
+    for (uint32_t u32Silent = 1000; u32Silent < 4950; u32Silent += 50) {
+        Send(talker, {NET_MSG_PING, 0x22});
+        Frame(50);
+    }
+    EXPECT_FALSE(LogHas("Client timeout"));
+    ASSERT_TRUE(g_Game.m_NetSocket.m_Slots[1].m_bConnected);
+    talkerInbox.Take();
+    Send(talker, {NET_MSG_PING, 0x22});
+    Frame(50);
+    EXPECT_TRUE(LogHas("HUD: Client timeout"));
+    EXPECT_FALSE(g_Game.m_NetSocket.m_Slots[1].m_bConnected);
+    EXPECT_EQ(LevelGetShip(1), nullptr);
+    EXPECT_NE(LevelGetShip(2), nullptr);
+    bool bToldOfLeave = false;
+    for (const Bytes& message : talkerInbox.Take()) bToldOfLeave |= message == Bytes{NET_MSG_DISCONNECT, 0x11};
+    EXPECT_TRUE(bToldOfLeave);
+}
+
+TEST_F(NetStatesTest, ABusyPortIsFatal) {
+    uint16_t u16Port = 0;
+    m_Fds.push_back(Listen(u16Port));
+    UsePort(u16Port);
+    g_GameSettings.m_s32GameMode = 5;
+    ScopedFatalErrorHook hook;
+    EXPECT_FATAL(g_Game.StartGame(), "Unable to create server");
+}
+
+TEST_F(NetStatesTest, EndingAHostWithSevenClientsNotifiesEachAndGoesToItsEndMenu) {
+    Host();
+    std::vector<Inbox> inboxes;
+    for (int i = 0; i < 7; ++i) inboxes.emplace_back(JoinedClient(("P" + std::to_string(i)).c_str()));
+    ASSERT_EQ(g_Game.m_NetSocket.m_u8ClientCount, 7);
+    for (Inbox& inbox : inboxes) inbox.Take();
+    const uint32_t u32Before = m_Clock.NowMs();
+    g_Game.EndGame();
+    EXPECT_EQ(m_Clock.NowMs() - u32Before, 2800u);
+    for (Inbox& inbox : inboxes) EXPECT_EQ(inbox.Count(NET_MSG_DISCONNECT), 1u);
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_EQ(g_Game.m_pLevel, nullptr);
+    EXPECT_FALSE(g_Game.m_NetSocket.m_bCreated);
+    EXPECT_TRUE(LogHas("special menu 13;"));
+}
+
+TEST_F(NetStatesTest, EndingANetworkGameInAnotherModeGoesBackInTheMenuHistory) {
+    Host();
+    CMenu earlier;
+    g_MenuSystem.m_History.push_back(&earlier);
+    g_GameSettings.m_s32GameMode = 2;
+    g_Game.EndGame();
+    EXPECT_TRUE(g_MenuSystem.m_History.empty());
+    EXPECT_EQ(g_MenuSystem.m_pNextMenu, &earlier);
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_FALSE(LogHas("special menu 13;"));
+}
+
+// The game joined a scripted host: the test accepts it and gives it its id,
+// the settings of the bare arena and the host's own player.
+class NetClientStateTest : public NetStatesTest {
+protected:
+    void Join() {
+        uint16_t u16Port = 0;
+        const int listener = Listen(u16Port);
+        m_Fds.push_back(listener);
+        UsePort(u16Port);
+        std::thread host([&] {
+            m_Server = ::accept(listener, nullptr, nullptr);
+            const uint8_t id[2] = {NET_MSG_LOCAL_ID, 0x10};
+            ::send(m_Server, id, 2, MSG_NOSIGNAL);
+        });
+        g_GameSettings.m_s32GameMode = 6;
+        g_GameSettings.m_strServerAddress = "127.0.0.1";
+        g_Game.StartGame();
+        host.join();
+        m_Fds.push_back(m_Server);
+        ::fcntl(m_Server, F_SETFL, O_NONBLOCK);
+        ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::ClientState);
+        Send(m_Server, Cat({{NET_MSG_GAME_SETTINGS, 0, 0, 0}, F(g_Timer.GetElapsedSeconds()), Bytes(12, 0),
+                            {0, 0, 5, 10, 0, 6, 0, 0}, Text("Arena"), {NET_MSG_PLAYER_INFO, 0, 1, 0, 5},
+                            Text("Host"), {NET_MSG_ASSIGN_PLAYER_ID, 0x01}}));
+        Frame(16);
+        ASSERT_TRUE(g_Game.m_bClientReady);
+        ASSERT_NE(LevelGetShip(1), nullptr);
+    }
+    // The host's ship somewhere, still.
+    Bytes Snapshot(const plat::Vec3& position) {
+        Bytes state = Cat({F(position.x), F(position.y), F(position.z), F(0), F(0), F(0), F(1), F(0), F(0), F(100),
+                           F(0), F(0), {0, 255, 0, 0}});
+        return Cat({{NET_MSG_SHIP_STATES, 1, 0x01}, state});
+    }
+
+    int m_Server = -1;
+};
+
+// The snapshot's blend leaves the ship short of the target; the frame's
+// interpolation step, finding the target still ahead, puts it there, and the
+// next frame finds it arrived.
+TEST_F(NetClientStateTest, ASnapshotNotFarOffIsTakenByTheInterpolationStepAndThenEnds) {
+    Join();
+    CShip& host = *LevelGetShip(1);
+    const plat::Vec3 target = host.m_VecPosition + plat::Vec3{300.0f, 0.0f, 0.0f};
+    Send(m_Server, Snapshot(target));
+    Frame(16);
+    const NetPlayerRecord& record = g_Game.m_PlayerRecords[1];
+    EXPECT_TRUE(record.m_bInterpolating);
+    EXPECT_NEAR(host.m_VecPosition.x, target.x, 0.5f);
+    Frame(16);
+    EXPECT_FALSE(record.m_bInterpolating);
+    EXPECT_NEAR(host.m_VecPosition.x, target.x, 0.5f);
+}
+
+TEST_F(NetClientStateTest, AQuietClientSendsAKeepAliveAfter2000MsAndLeavesAfter5000MsOfSilence) {
+    Join();
+    Inbox inbox(m_Server);
+    Frame(16);
+    inbox.Take();
+    // Nothing changes in the player's input, so only the keep-alive goes out.
+    size_t uPings = 0;
+    uint32_t u32Elapsed = 0;
+    for (; u32Elapsed < 1900; u32Elapsed += 100) {
+        Frame(100);
+        uPings += inbox.Count(NET_MSG_PING);
+    }
+    EXPECT_EQ(uPings, 0u);
+    g_Game.m_bResendControls = 0;
+    for (; u32Elapsed < 2400; u32Elapsed += 100) {
+        Frame(100);
+        uPings += inbox.Count(NET_MSG_PING);
+    }
+    EXPECT_EQ(uPings, 1u);
+    EXPECT_TRUE(g_Game.m_bResendControls);
+    EXPECT_FALSE(LogHas("Server timeout"));
+    while (g_Game.m_pStateFunction == &CGame::ClientState && u32Elapsed < 6000) {
+        Frame(100);
+        u32Elapsed += 100;
+    }
+    EXPECT_TRUE(LogHas("HUD: Server timeout"));
+    EXPECT_TRUE(LogHas("HUD: Disconnected from server"));
+    EXPECT_TRUE(LogHas("special menu 11;"));
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_EQ(g_Game.m_pLevel, nullptr);
+    EXPECT_EQ(inbox.Count(NET_MSG_DISCONNECT), 1u);
+}
+
+TEST_F(NetClientStateTest, AnUnreachableHostEndsTheJoinWithItsMessage) {
+    const uint16_t u16Port = FreePort();
+    UsePort(u16Port);
+    g_GameSettings.m_s32GameMode = 6;
+    g_GameSettings.m_strServerAddress = "127.0.0.1";
+    g_Game.StartGame();
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_TRUE(LogHas("HUD: Unable to connect to server"));
+    EXPECT_TRUE(LogHas("special menu 10;"));
+    EXPECT_FALSE(g_Game.m_NetSocket.m_bCreated);
+}
+
+}  // namespace
