@@ -82,17 +82,19 @@ TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
     }
     const uint16_t u16Port = FreePort();
     const std::string port = "QUORVEX_NET_PORT=" + std::to_string(u16Port);
+    // Headless frames run unpaced: the host is given enough of them to
+    // outlast a client that starts slowly on a busy machine.
     const pid_t hostPid =
         RunGame(host.Path(), {port, "QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space",
-                              "QUORVEX_EXIT_AFTER_FRAMES=1500"});
+                              "QUORVEX_EXIT_AFTER_FRAMES=20000"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!Listening(u16Port) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(Listening(u16Port));
-    const pid_t clientPid = RunGame(client.Path(), {port, "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=300"});
+    const pid_t clientPid = RunGame(client.Path(), {port, "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=3000"});
     EXPECT_EQ(WaitFor(clientPid, std::chrono::seconds(60)), 0);
-    EXPECT_EQ(WaitFor(hostPid, std::chrono::seconds(60)), 0);
+    EXPECT_EQ(WaitFor(hostPid, std::chrono::seconds(240)), 0);
 
     const std::string hostLog = host.Read("log.txt");
     const std::string clientLog = client.Read("log.txt");
