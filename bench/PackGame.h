@@ -9,9 +9,11 @@
 #include "Application/MainWindow.h"
 #include "Core/AssetStore.h"
 #include "Platform/Clock.h"
+#include "Platform/NullGraphics.h"
 
 // The shipped game started headless in a copy of its folder, on a fake
-// clock.
+// clock, its device keeping no record of the draw calls, as the game's own
+// headless runs do.
 class PackGame {
 public:
     PackGame() {
@@ -22,6 +24,7 @@ public:
         std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir, std::filesystem::copy_options::recursive);
         std::filesystem::current_path(m_Dir);
         plat::InstallClock(&m_Clock);
+        plat::NullGraphicsDefaults().record = false;
         CreateMainWindow();
         g_Game.Init();
     }
