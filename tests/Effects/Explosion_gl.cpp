@@ -7,60 +7,16 @@
 #include <filesystem>
 
 #include "Application/Game.h"
-#include "Application/LoadAssetFile.h"
-#include "Application/ParticleBuffer.h"
 #include "Core/AssetStore.h"
-#include "Core/PackedFile.h"
 #include "Core/Random.h"
 #include "Display/Display.h"
-#include "Display/DisplayAnim.h"
-#include "Display/DisplayMesh.h"
-#include "Display/LaserStraightBeam.h"
-#include "Effects/AnimSequence.h"
 #include "Effects/EffectPasses.h"
-#include "Platform/WindowSdl.h"
-#include "Support/TempDir.h"
-
-#include "ContentBuilder/ImageGenerator.h"
-#include "ContentBuilder/MeshGenerator.h"
+#include "Support/PackPictureFixture.h"
 
 namespace {
 
-constexpr uint16_t W = 160, H = 120;
-
-class ShippedEffectPicture : public ::testing::Test {
+class ShippedEffectPicture : public PackPictureTest {
 protected:
-    void SetUp() override {
-        if (!m_Window.Create("explosion", W, H)) GTEST_SKIP() << "no display";
-        std::filesystem::create_directories(m_Dir.Path() / "Graphics");
-        std::filesystem::create_directories(m_Dir.Path() / "Meshes");
-        GenerateImages(m_Dir.Path() / "Graphics");
-        GenerateMeshes(m_Dir.Path() / "Meshes");
-        // The pack's scripts, with the particle and effect scripts they name.
-        const std::filesystem::path content =
-            (std::filesystem::path(__FILE__).parent_path() / "../../content/Scripts").lexically_normal();
-        std::filesystem::copy(content, m_Dir.Path() / "Scripts", std::filesystem::copy_options::recursive);
-        g_GraphicsPack.Open("Graphics.zip");
-        g_MeshesPack.Open("Meshes.zip");
-        g_Display.SetWindow(&m_Window);
-        ASSERT_TRUE(g_Display.Create());
-        ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{W, H, 0, 0, 32, 0}));
-        ASSERT_TRUE(CreateParticleVertexBuffer());
-        LoadAssetFile<CDisplayAnim>("Scripts/DisplayAnims.txt");
-        LoadAssetFile<C3DAnimSequence>("Scripts/3DAnimSeqs.txt");
-        LoadAssetFile<CDisplayMesh>("Scripts/Meshes.txt");
-        LoadAssetFile<CLaserStraightBeam>("Scripts/lasers.txt");
-        LoadAssetFile<CParticleEmitter>("Scripts/ParticleSytems.txt");
-        LoadAssetFile<CEffect>("Scripts/EffectSystems.txt");
-    }
-    void TearDown() override {
-        g_Assets.FreeAll();
-        ReleaseParticleVertexBuffer();
-        g_Display.Release();
-        g_GraphicsPack.Close();
-        g_MeshesPack.Close();
-    }
-
     // A playing copy of the shipped effect, run for some frames.
     CEffect Play(const char* pszName, const plat::Matrix& owner, int frames) {
         CEffect* pTemplate = nullptr;
@@ -86,10 +42,6 @@ protected:
         if (!g_Display.EndScene() || !device.Present() || !device.ReadFrontBuffer(pixels, w, h)) pixels.clear();
         return pixels;
     }
-
-    TempDir m_Dir;
-    ScopedWorkingDir m_WorkingDir{m_Dir.Path()};
-    plat::SdlWindow m_Window;
 };
 
 uint32_t Brightness(uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF); }

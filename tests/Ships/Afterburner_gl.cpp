@@ -5,54 +5,23 @@
 
 #include <filesystem>
 #include <numbers>
+#include <vector>
 
 #include "Application/Game.h"
-#include "Application/LoadAssetFile.h"
-#include "Application/ParticleBuffer.h"
-#include "Core/PackedFile.h"
-#include "Display/DisplayAnim.h"
-#include "Display/DisplayMesh.h"
-#include "Display/LaserStraightBeam.h"
-#include "Effects/ParticleEmitter.h"
 #include "Core/Random.h"
-#include "Effects/AnimSequence.h"
 #include "Effects/EffectPasses.h"
-#include "Platform/WindowSdl.h"
 #include "Ships/AbilityFactory.h"
 #include "Ships/Extra.h"
 #include "Ships/Ship.h"
-#include "Support/TempDir.h"
-
-#include "ContentBuilder/ImageGenerator.h"
-#include "ContentBuilder/MeshGenerator.h"
+#include "Support/PackPictureFixture.h"
 
 namespace {
 
-constexpr uint16_t W = 160, H = 120;
-
-class AfterburnerPicture : public ::testing::Test {
+class AfterburnerPicture : public PackPictureTest {
 protected:
     void SetUp() override {
-        if (!m_Window.Create("afterburner", W, H)) GTEST_SKIP() << "no display";
-        std::filesystem::create_directories(m_Dir.Path() / "Graphics");
-        std::filesystem::create_directories(m_Dir.Path() / "Meshes");
-        GenerateImages(m_Dir.Path() / "Graphics");
-        GenerateMeshes(m_Dir.Path() / "Meshes");
-        const std::filesystem::path content =
-            (std::filesystem::path(__FILE__).parent_path() / "../../content/Scripts").lexically_normal();
-        std::filesystem::copy(content, m_Dir.Path() / "Scripts", std::filesystem::copy_options::recursive);
-        g_GraphicsPack.Open("Graphics.zip");
-        g_MeshesPack.Open("Meshes.zip");
-        g_Display.SetWindow(&m_Window);
-        ASSERT_TRUE(g_Display.Create());
-        ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{W, H, 0, 0, 32, 0}));
-        ASSERT_TRUE(CreateParticleVertexBuffer());
-        LoadAssetFile<CDisplayAnim>("Scripts/DisplayAnims.txt");
-        LoadAssetFile<C3DAnimSequence>("Scripts/3DAnimSeqs.txt");
-        LoadAssetFile<CDisplayMesh>("Scripts/Meshes.txt");
-        LoadAssetFile<CParticleEmitter>("Scripts/ParticleSytems.txt");
-        LoadAssetFile<CLaserStraightBeam>("Scripts/lasers.txt");
-        LoadAssetFile<CEffect>("Scripts/EffectSystems.txt");
+        PackPictureTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // The pack's afterburner without its sounds, which need the sound
         // system.
         m_Dir.Write("extras.txt", "Extra Afterburner Asset_Type Game Continuous True ExtraFlags CONTROLS_SPEED "
@@ -77,11 +46,7 @@ protected:
     void TearDown() override {
         m_Ship.m_pExtra.reset();
         g_Game.m_fFrameSeconds = 0.0f;
-        g_Assets.FreeAll();
-        ReleaseParticleVertexBuffer();
-        g_Display.Release();
-        g_GraphicsPack.Close();
-        g_MeshesPack.Close();
+        PackPictureTest::TearDown();
     }
 
     // Half a second of the extra's effects, then the fighter and the ship's
@@ -114,9 +79,6 @@ protected:
         return lit;
     }
 
-    TempDir m_Dir;
-    ScopedWorkingDir m_WorkingDir{m_Dir.Path()};
-    plat::SdlWindow m_Window;
     CShip m_Ship;
     std::vector<uint32_t> m_Pixels;
 };
