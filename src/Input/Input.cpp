@@ -188,7 +188,7 @@ bool CInput::Create() {
         return false;
     }
     Reset();
-    m_pDI = plat::CreateInputSystem();
+    m_pDI = m_pInjectedSystem ? std::move(m_pInjectedSystem) : plat::CreateInputSystem();
     if (!m_pDI) {
         LOG_FAILED_CALL("DirectInput8Create( g_hInst, DIRECTINPUT_VERSION, IID_IDirectInput8, (void **)&m_pDI, NULL )",
                         plat::InputResult::Failed);

@@ -74,6 +74,9 @@ public:
     bool Release() override;
 
     bool Create();
+    // The next Create makes its devices on this system instead of the
+    // window's: tests script the keys of a game that draws on a real window.
+    void UseInputSystem(std::unique_ptr<plat::InputSystem> system) { m_pInjectedSystem = std::move(system); }
     // Both devices, then the action bytes. False, leaving the action bytes
     // as they were, when a device cannot be read.
     bool Update();
@@ -93,6 +96,8 @@ public:
 
 private:
     void UpdateActions();
+
+    std::unique_ptr<plat::InputSystem> m_pInjectedSystem;
 };
 
 extern CInput g_Input;

@@ -1,16 +1,15 @@
-// The shipped menus through the OpenGL device: the title and the
-// fast-action set-up, reached through the key objects' own actions (the
-// window's input is the real keyboard here), show their texts where the
-// scripts put them. The pictures are kept as Title_gl.bmp and FastAction_gl.bmp
-// beside the test for a look.
+// The shipped menus through the OpenGL device, walked by scripted keys: the
+// title and the fast-action set-up show their texts where the scripts put
+// them, and the match they start shows the arena. The pictures are kept as
+// Title_gl.bmp, FastAction_gl.bmp and Match_gl.bmp beside the test for a look.
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 #include "Application/MainWindow.h"
 #include "Display/Display.h"
 #include "MenuFixture.h"
-#include "MenuSystem/InvisibleObjects.h"
 #include "MenuSystem/MenuText.h"
 #include "Platform/Bmp.h"
 
@@ -23,13 +22,14 @@ protected:
         DestroyMainWindow();
         setenv("QUORVEX_VIDEO", "gl", 1);
         if (!CreateMainWindow()) GTEST_SKIP() << "no display";
+        // The window's own keyboard is whatever the display has; the test's
+        // keys come from a script.
+        g_Input.UseInputSystem(std::make_unique<plat::NullInputSystem>());
         StartShippedGame();
     }
-    // What pressing the key of the click-through does, then past the fade.
-    void Press(const char* pszClickThrough) {
-        CClickThrough* pKey = Object<CClickThrough>(pszClickThrough);
-        ASSERT_NE(pKey, nullptr) << pszClickThrough;
-        pKey->DoAction(false);
+    // A key pressed for a frame, then past the fade it started.
+    void Press(uint8_t u8Scan) {
+        Tap(u8Scan);
         Frames(45);
     }
     // The last presented frame, kept under the name.
@@ -56,25 +56,43 @@ protected:
         return false;
     }
 
+    // The sky, scenery and ships of a match: many colours, where a menu
+    // over an empty scene has a few gradients.
+    size_t Colours() const {
+        std::set<uint32_t> colours;
+        for (uint32_t c : m_Pixels) colours.insert((c >> 3) & 0x1F1F1F);
+        return colours.size();
+    }
+
     std::filesystem::path m_StartDir = std::filesystem::current_path();
     std::vector<uint32_t> m_Pixels;
     uint32_t m_u32W = 0, m_u32H = 0;
 };
 
-TEST_F(MenusPicture, TheTitleAndTheSetUpShowTheirTexts) {
+TEST_F(MenusPicture, TheTitleTheSetUpAndTheirMatchByKeys) {
     Frames(2);
-    Press("IntroSkip");
+    Press(SCAN_ESC);
     ASSERT_EQ(Current(), "main");
     Frames(40);  // the transition has uncovered the screen
     Shoot("Title_gl.bmp");
     for (const char* pszText : {"TitleTextFastAction", "TitleTextOptions", "TitleTextQuit"})
         EXPECT_TRUE(Shows(pszText)) << pszText;
-    Press("TitleFastAction");
+    Press(SCAN_1);
     ASSERT_EQ(Current(), "fast_action");
     Frames(10);
     Shoot("FastAction_gl.bmp");
     for (const char* pszText : {"FastActionHeading", "FastActionShipsLabel", "FastActionLengthsLabel", "FastActionStartText"})
         EXPECT_TRUE(Shows(pszText)) << pszText;
+
+    Press(SCAN_1);
+    ASSERT_EQ(Current(), "playing");
+    Frames(30);
+    Shoot("Match_gl.bmp");
+    EXPECT_GE(Colours(), 200u);
+    Press(SCAN_ESC);
+    EXPECT_EQ(Current(), "pause");
+    Press(SCAN_1);
+    EXPECT_EQ(Current(), "death_free_over");
 }
 
 }  // namespace
