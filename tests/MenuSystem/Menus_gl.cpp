@@ -79,6 +79,7 @@ TEST_F(MenusPicture, TheTitleTheSetUpAndTheirMatchByKeys) {
         EXPECT_TRUE(Shows(pszText)) << pszText;
     Press(SCAN_1);
     ASSERT_EQ(Current(), "fast_action");
+    Press(0x2D);  // x: the next rival, whose ship then turns at the bottom
     Frames(10);
     Shoot("FastAction_gl.bmp");
     for (const char* pszText : {"FastActionHeading", "FastActionShipsLabel", "FastActionLengthsLabel", "FastActionStartText"})
