@@ -11,7 +11,7 @@ PACKAGES=(
   libstb-dev
   libavformat-dev libavcodec-dev libswresample-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth locales python3
+  xvfb xauth xdotool locales python3
 )
 
 missing=()

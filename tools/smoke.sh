@@ -140,6 +140,95 @@ if len(colours) < 200 or lit < total // 10:
 PY
 }
 
+# The menus draw on a blue backdrop and their texts are light: most of the
+# screen is blue, and some pixels are near-white. The title alone turns a
+# green-and-blue planet: a second argument asks for that many green pixels.
+check_menu() {
+  python3 - "$1" "${2:-0}" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+if data[:2] != b"BM":
+    sys.exit("not a BMP file")
+offset = struct.unpack_from("<I", data, 10)[0]
+width, height = struct.unpack_from("<ii", data, 18)
+step = struct.unpack_from("<H", data, 28)[0] // 8
+row = (width * step + 3) & ~3
+blue = bright = green = 0
+for y in range(abs(height)):
+    base = offset + y * row
+    for x in range(width):
+        b, g, r = data[base + x * step: base + x * step + 3]
+        if b > r + 8 and b >= g:
+            blue += 1
+        if r > 0xB0 and g > 0xB0 and b > 0xB0:
+            bright += 1
+        if g > r + 0x20 and g > b:
+            green += 1
+total = width * abs(height)
+print("smoke: menu screenshot %dx%d, %d backdrop pixels, %d text pixels, %d green pixels"
+      % (width, abs(height), blue, bright, green))
+if blue < total // 2 or bright < 200 or green < int(sys.argv[2]):
+    sys.exit(1)
+PY
+}
+
+# The game with default settings, worked by key presses on its window: what
+# a player does to play one fast-action match and quit.
+smoke_walk() {
+  local label="a match played by keys"
+  rm -rf "$work/game"
+  mkdir "$work/game"
+  cp -r "$build/game/." "$work/game/"
+  rm -f "$work/game/log.txt" "$work/game/config.ini" "$work/game"/shot*.bmp "$work/game/Quorvex.dat"
+  # Each key is held long enough for a slow software-drawn frame to see it,
+  # and each screen is given time to fade in.
+  local settle=${SMOKE_SETTLE:-2}
+  cat > "$work/walk.sh" <<WALK
+set -u
+cd "$work/game"
+QUORVEX_VIDEO=gl QUORVEX_AUDIO=null QUORVEX_SEED=1 "$binary" &
+game=\$!
+window=\$(timeout 30 xdotool search --sync --name "Quorvex" | head -1)
+[ -n "\$window" ] || { kill \$game; exit 90; }
+xdotool windowfocus --sync "\$window"
+sleep $settle
+press() { xdotool keydown "\$1"; sleep 0.3; xdotool keyup "\$1"; sleep $settle; }
+shoot() { xdotool keydown alt; press s; xdotool keyup alt; }
+press Escape; shoot             # the intro gives way to the title
+press 1; shoot                  # the fast-action set-up
+press 1; sleep $settle; shoot   # the match
+press Escape; press 1; shoot    # pause, end the match: the results
+press Escape; press Escape; press 1  # the title, quit, yes
+wait \$game
+WALK
+  local status=0
+  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/walk.sh" || status=$?
+
+  fail() {
+    echo "smoke ($label): $*" >&2
+    if [ -f "$work/game/log.txt" ]; then
+      echo "--- log.txt" >&2
+      cat "$work/game/log.txt" >&2
+    fi
+    exit 1
+  }
+  [ "$status" -eq 0 ] || fail "the game did not quit by its menu with status 0 (status $status)"
+  if grep -n -i -E 'error|failed|unable' "$work/game/log.txt" >&2; then
+    fail "the log has error lines"
+  fi
+  [ -f "$work/game/config.ini" ] || fail "no config.ini was written at shutdown"
+  local shot
+  for shot in 0 1 2 3; do
+    [ -f "$work/game/shot00$shot.bmp" ] || fail "screenshot $shot was not saved"
+  done
+  check_menu "$work/game/shot000.bmp" 2000 || fail "the first screenshot does not show the title"
+  check_menu "$work/game/shot001.bmp" || fail "the second screenshot does not show the set-up"
+  check_arena "$work/game/shot002.bmp" || fail "the third screenshot does not show the match"
+  check_menu "$work/game/shot003.bmp" || fail "the fourth screenshot does not show the results"
+  echo "smoke ($label): passed"
+}
+
 smoke_run windowed '[Startup_Mode]\nStart_Full_Screen: 0\n'
 smoke_run "default settings, full screen"
 smoke_run "a match on End of Space" '[Startup_Mode]\nStart_Full_Screen: 0\n' "End of Space"
+smoke_walk
