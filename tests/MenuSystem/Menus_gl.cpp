@@ -1,7 +1,8 @@
 // The shipped menus through the OpenGL device, walked by scripted keys: the
 // title and the fast-action set-up show their texts where the scripts put
-// them, and the match they start shows the arena. The pictures are kept as
-// Title_gl.bmp, FastAction_gl.bmp and Match_gl.bmp beside the test for a look.
+// them, the match they start shows the arena, and its end who flew where.
+// The pictures are kept as Title_gl.bmp, FastAction_gl.bmp, Match_gl.bmp and
+// MatchOver_gl.bmp beside the test for a look.
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -44,6 +45,7 @@ protected:
     // backdrop's blue.
     bool Shows(const char* pszText) const {
         CMenuText* pText = Object<CMenuText>(pszText);
+        if (!pText) pText = Object<CSpecialMenuText>(pszText);
         if (!pText) return false;
         const auto x0 = static_cast<int32_t>(pText->m_fX / 640.0f * static_cast<float>(m_u32W));
         const auto y0 = static_cast<int32_t>(pText->m_fY / 480.0f * static_cast<float>(m_u32H));
@@ -69,7 +71,7 @@ protected:
     uint32_t m_u32W = 0, m_u32H = 0;
 };
 
-TEST_F(MenusPicture, TheTitleTheSetUpAndTheirMatchByKeys) {
+TEST_F(MenusPicture, TheTitleTheSetUpAndAMatchToItsEndByKeys) {
     Frames(2);
     Press(SCAN_ESC);
     ASSERT_EQ(Current(), "main");
@@ -92,7 +94,16 @@ TEST_F(MenusPicture, TheTitleTheSetUpAndTheirMatchByKeys) {
     EXPECT_GE(Colours(), 200u);
     Press(SCAN_ESC);
     EXPECT_EQ(Current(), "pause");
-    Press(SCAN_1);
+    Press(SCAN_ESC);
+    ASSERT_EQ(Current(), "playing");
+
+    g_Game.m_pLevel->m_bDecided = 1;  // as the last kill does
+    Frames(30);
+    ASSERT_EQ(Current(), "match_over");
+    Shoot("MatchOver_gl.bmp");
+    for (const char* pszText : {"MatchOverHeading", "MatchOverPilot", "MatchOverLevel"})
+        EXPECT_TRUE(Shows(pszText)) << pszText;
+    Press(SCAN_ESC);
     EXPECT_EQ(Current(), "death_free_over");
 }
 
