@@ -16,6 +16,7 @@
 #include "MenuSystem/ComplexText.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/InvisibleObjects.h"
+#include "MenuSystem/ListLinks.h"
 #include "MenuSystem/MenuImage.h"
 #include "MenuSystem/MenuInputConfigText.h"
 #include "MenuSystem/MenuSlider.h"
@@ -307,6 +308,36 @@ TEST_F(ShippedMenusTest, OptionsByMouseReachConfigIni) {
     EXPECT_EQ(saved.m_strPlayerName, strName);
     EXPECT_EQ(saved.m_KeyBindings[0], 0x12D);
     EXPECT_NEAR(saved.m_fSoundVolume, fVolume, 1e-3f);
+}
+
+// The display lists show the configured mode on entry (full screen at
+// 800 x 600 on a first start); Apply switches to what they show and keeps
+// it in config.ini.
+TEST_F(ShippedMenusTest, TheDisplayModeByKeys) {
+    Frames(2);
+    Tap(SCAN_ESC);
+    MenuTest::Tap(0x10);  // q: options
+    Frames(45);
+    Tap(SCAN_1);
+    ASSERT_EQ(Current(), "options_display");
+    EXPECT_EQ(Object<CListLink>("DisplayResolutions")->m_u32Index, 1u);
+    EXPECT_EQ(Object<CListLink>("DisplayFulls")->m_u32Index, 1u);
+
+    Tap(0x04);  // 3: the next resolution
+    Tap(0x2C);  // z: full screen off
+    Tap(SCAN_1);
+    const DisplayModeRecord mode = g_Display.GetDisplayMode();
+    EXPECT_EQ(mode.m_u16Width, 1024);
+    EXPECT_EQ(mode.m_u16Height, 768);
+    EXPECT_EQ(mode.m_bFullScreen, 0);
+    EXPECT_EQ(mode.m_bVSync, 0);
+    CConfig saved;
+    saved.Load((m_Dir.Path() / "config.ini").string());
+    EXPECT_EQ(saved.m_bStartWindowed, 1);
+    EXPECT_EQ(saved.GetDisplayMode(1, false).m_u16Width, 1024);
+    EXPECT_EQ(saved.GetDisplayMode(1, false).m_u16Height, 768);
+    Tap(SCAN_ESC);
+    EXPECT_EQ(Current(), "options");
 }
 
 }  // namespace

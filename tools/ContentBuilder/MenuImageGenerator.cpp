@@ -52,6 +52,10 @@ void GenerateMenuImages(const std::filesystem::path& graphicsDir) {
     Save(dir / "Arrow.bmp", 16, 16, [](float u, float v) {
         return std::fabs(v - 0.5f) < 0.45f * (1.0f - u) ? 0xFFFFFFFFu : KEY;
     });
+    // A down-pointing triangle for lists that scroll; flipped, it points up.
+    Save(dir / "ArrowDown.bmp", 16, 16, [](float u, float v) {
+        return std::fabs(u - 0.5f) < 0.45f * (1.0f - v) ? 0xFFFFFFFFu : KEY;
+    });
     Save(dir / "SliderTrack.bmp", 64, 4, [](float, float) { return 0xFF8090B0u; });
     // The tooltip box: dark blue with a lighter rim.
     Save(dir / "TipBox.bmp", 32, 32, [](float u, float v) {
