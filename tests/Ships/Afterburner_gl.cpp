@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <numbers>
-#include <vector>
 
 #include "Application/Game.h"
 #include "Core/Random.h"
@@ -80,7 +79,6 @@ protected:
     }
 
     CShip m_Ship;
-    std::vector<uint32_t> m_Pixels;
 };
 
 TEST_F(AfterburnerPicture, TheFlameShowsWhileTheExtraRuns) {
