@@ -11,7 +11,6 @@
 namespace {
 
 constexpr uint32_t COLOR_JUMP_MS = 1000;
-constexpr uint32_t FADE_STEP_MS = 30;
 
 }  // namespace
 
@@ -119,12 +118,7 @@ void CMenuImage::Update() {
 void CMenuImage::FadeStep() {
     const uint32_t u32Now = plat::TimeMs();
     if (u32Now - m_u32LastFadeTime > COLOR_JUMP_MS) m_CurrentColor = m_RestColor;
-    if (u32Now - m_u32LastFadeTime < FADE_STEP_MS) return;
-    m_u32LastFadeTime = u32Now;
-    if (m_HighlightColor == m_RestColor) return;
-    const bool bHighlight = m_bActivated && m_bInteractive;
-    MenuColorFadeStep(m_CurrentColor, bHighlight ? m_HighlightColor : m_RestColor,
-                      bHighlight ? m_RestColor : m_HighlightColor, m_u32FadeSteps);
+    FadeHighlight(u32Now, m_CurrentColor, m_HighlightColor, m_RestColor, m_u32FadeSteps, m_u32LastFadeTime);
 }
 
 void CMenuImage::Render() {

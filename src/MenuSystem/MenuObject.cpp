@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr uint32_t FADE_STEP_MS = 30;
+
 // "NOT_VALID_NAME" and a Shift-JIS tail, a name no script uses.
 const char DEFAULT_OBJECT_NAME[] = "NOT_VALID_NAME\x82\xF0\x90\x4B\x82\xBD\x82\xA2";
 
@@ -314,4 +316,13 @@ void CMenuObject::FireOnClick() {
     if (!MenuClickFires(m_u32PressTime)) return;
     DoAction(false);
     if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
+}
+
+void CMenuObject::FadeHighlight(uint32_t u32Now, MenuColor& current, const MenuColor& highlight, const MenuColor& rest,
+                                uint32_t u32FadeSteps, uint32_t& u32LastFadeTime) const {
+    if (u32Now - u32LastFadeTime < FADE_STEP_MS) return;
+    u32LastFadeTime = u32Now;
+    if (highlight == rest) return;
+    const bool bHighlight = m_bActivated && m_bInteractive;
+    MenuColorFadeStep(current, bHighlight ? highlight : rest, bHighlight ? rest : highlight, u32FadeSteps);
 }

@@ -9,6 +9,7 @@
 #include "Display/DisplayModeRecord.h"
 
 class CListLink;
+struct MenuColor;
 
 // The virtual screen every menu object lives on, whatever the display mode.
 inline constexpr float MENU_SCREEN_WIDTH = 640.0f;
@@ -114,6 +115,11 @@ protected:
     // Carries out the action at a click or a held button's repeat, with the
     // click sound.
     void FireOnClick();
+    // One step of a lit object's colour toward its highlight, or of an unlit
+    // one's back toward rest: at most one every 30 system milliseconds, none
+    // while the two colours are the same.
+    void FadeHighlight(uint32_t u32Now, MenuColor& current, const MenuColor& highlight, const MenuColor& rest,
+                       uint32_t u32FadeSteps, uint32_t& u32LastFadeTime) const;
     // What a class changes on a copy of its base; called by ReadBlock
     // through the class's own type, so a class hides this one.
     void OnBaseCopied() {}

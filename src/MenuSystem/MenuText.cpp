@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint32_t FADE_STEP_MS = 30;
 // The name rich-text pieces get: a placeholder no script uses.
 constexpr const char* CREATED_TEXT_NAME = "\x8B\x90\x93\xFB\x82\xB7\x82\xAB";
 
@@ -166,16 +165,6 @@ void CMenuText::Update() {
     FireOnClick();
 }
 
-void CMenuText::FadeStep() {
-    const uint32_t u32Now = plat::TimeMs();
-    if (u32Now - m_u32LastFadeTime < FADE_STEP_MS) return;
-    m_u32LastFadeTime = u32Now;
-    if (m_HighlightColor == m_RestColor) return;
-    const bool bHighlight = m_bActivated && m_bInteractive;
-    MenuColorFadeStep(m_CurrentColor, bHighlight ? m_HighlightColor : m_RestColor,
-                      bHighlight ? m_RestColor : m_HighlightColor, m_u32FadeSteps);
-}
-
 void CMenuText::Render() {
     if (!m_bVisible || IsLocked()) return;
     DrawText();
@@ -199,7 +188,7 @@ void CMenuText::DrawText() {
     if (m_bActivated && IsNewPress(g_Input.m_Mouse.m_u8History[0]) && m_s32Action != BUTTON_ACTION_ROLL_OVER) {
         m_CurrentColor = MenuClickFlash(m_HighlightColor);
     } else {
-        FadeStep();
+        FadeHighlight(plat::TimeMs(), m_CurrentColor, m_HighlightColor, m_RestColor, m_u32FadeSteps, m_u32LastFadeTime);
     }
     g_TextMaster.TextOut(m_strText.c_str(), snap(fX), snap(fY), MenuColorToArgb(m_CurrentColor), scaled, TEXT_ALL_CHARS,
                          true);

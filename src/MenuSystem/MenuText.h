@@ -60,7 +60,6 @@ public:
 protected:
     // Every text keyword but "string", which the kinds read their own way.
     bool ParseStyleKeyword(CDataBuffer& buffer);
-    void FadeStep();
     // The drawing steps once the text is known to show.
     void DrawText();
 };
