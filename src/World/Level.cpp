@@ -18,9 +18,9 @@
 #include "Display/RenderStates.h"
 #include "Display/SkyBox.h"
 #include "Display/SpaceDust.h"
+#include "HUD/HUD.h"
 #include "World/LevelDebugView.h"
 #include "World/LevelObject.h"
-#include "World/LevelSeams.h"
 #include "World/PhysicEffectObject.h"
 
 namespace {
@@ -245,7 +245,7 @@ void CLevel::Update() {
         }
     }
     UpdateTeamScores();
-    HudFillScoreList(*this);
+    if (g_Game.m_pHUD) g_Game.m_pHUD->FillScoreList();
 
     m_Collidables.clear();
     m_ScanLines.clear();
@@ -340,7 +340,7 @@ void CLevel::RespawnShips(uint32_t u32Now) {
     }
     if (bAny) {
         UpdateTeamScores();
-        HudFillScoreList(*this);
+        if (g_Game.m_pHUD) g_Game.m_pHUD->FillScoreList();
     }
 }
 

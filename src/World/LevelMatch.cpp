@@ -11,11 +11,12 @@
 #include "Display/ChaseCamera.h"
 #include "Display/DisplayMesh.h"
 #include "Display/SpaceDust.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "HUD/LevelMatchFacts.h"
 #include "Pilots/LocalPilot.h"
 #include "Ships/LevelLookups.h"
 #include "World/Level.h"
-#include "World/LevelSeams.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void CLevel::Start() {
     // Ships placed from here on already find this level's slots.
     InstallLookups(*this);
     BuildFromScript();
-    HudClearInfoBox();
+    if (g_Game.m_pHUD && g_Game.m_pHUD->m_pMessageBox) g_Game.m_pHUD->m_pMessageBox->Clear();
     SpawnLocalPlayer(g_GameSettings.m_strPlayerShip, g_GameSettings.m_u8Team[0]);
     // A network client's opponents are the host's ships, which arrive as
     // players; ships of its own would exist on this copy alone.

@@ -10,6 +10,8 @@
 #include "Core/Config.h"
 #include "Display/Cursor.h"
 #include "Display/Display.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDTextTableComponent.h"
 #include "MenuFixture.h"
 #include "Definitions/Abilities.h"
 #include "Definitions/Combat.h"
@@ -178,6 +180,23 @@ TEST_F(ShippedMenusTest, AFastActionMatchByKeysFromTheIntroToQuitting) {
     EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / "config.ini"));
     g_Log.Release();
     EXPECT_EQ(m_Dir.Read("log.txt").find("Error in"), std::string::npos) << m_Dir.Read("log.txt");
+}
+
+// The score list follows the match: a kill shows in the next frame.
+TEST_F(ShippedMenusTest, TheScoreListFollowsTheKills) {
+    Frames(2);
+    Tap(SCAN_ESC);
+    Tap(SCAN_1);
+    Tap(SCAN_1);
+    ASSERT_EQ(Current(), "playing");
+    CShip& rival = g_Game.m_pLevel->m_ShipSlots[1].m_Ship;
+    rival.m_s32Kills = 3;
+    rival.m_s32Deaths = 1;
+    Frame(16);
+    const auto& cells = g_Game.m_pHUD->m_pScoreList->m_Cells;
+    ASSERT_GE(cells.size(), 2u);
+    EXPECT_EQ(cells[1][1], "1") << "the leader heads the list";
+    EXPECT_EQ(cells[1][5], "5");
 }
 
 TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
