@@ -201,7 +201,8 @@ TEST_F(ShippedMenusTest, TheScoreListFollowsTheKills) {
 
 TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
     // Nobody listens on the port, so the join fails; then this game hosts on it.
-    setenv("QUORVEX_NET_PORT", std::to_string(FreePort()).c_str(), 1);
+    const uint16_t u16Port = FreePort();
+    setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1);
     Frames(2);
     Tap(SCAN_ESC);
     MenuTest::Tap(SCAN_E);
@@ -216,9 +217,25 @@ TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
     EXPECT_EQ(Current(), "lan_host");
     ClickOn(*Object<CMenuText>("HostStartText"));
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
-    Frames(3);
+    EXPECT_EQ(Current(), "playing") << "the host plays while it waits";
+
+    // A player who joins is taken in the running match.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(u16Port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    Frames(5);
+    bool bTaken = false;
+    for (const NetHostSlot& slot : g_Game.m_NetSocket.m_Slots) bTaken |= slot.m_bConnected != 0;
+    EXPECT_TRUE(bTaken);
+    ::close(fd);
+
     g_Game.EndGame();
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    Frames(45);
+    EXPECT_EQ(Current(), "server_death_free_over");
     unsetenv("QUORVEX_NET_PORT");
 }
 
