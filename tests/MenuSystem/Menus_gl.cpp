@@ -1,8 +1,8 @@
 // The shipped menus through the OpenGL device, walked by scripted keys: the
 // title and the fast-action set-up show their texts where the scripts put
 // them, the match they start shows the arena, and its end who flew where.
-// The pictures are kept as Title_gl.bmp, FastAction_gl.bmp, Match_gl.bmp and
-// MatchOver_gl.bmp beside the test for a look.
+// The pictures are kept as Title_gl.bmp, FastAction_gl.bmp, Match_gl.bmp,
+// Pause_gl.bmp and MatchOver_gl.bmp beside the test for a look.
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -94,6 +94,8 @@ TEST_F(MenusPicture, TheTitleTheSetUpAndAMatchToItsEndByKeys) {
     EXPECT_GE(Colours(), 200u);
     Press(SCAN_ESC);
     EXPECT_EQ(Current(), "pause");
+    Shoot("Pause_gl.bmp");
+    for (const char* pszText : {"PauseHeading", "PauseEndText", "PauseHint"}) EXPECT_TRUE(Shows(pszText)) << pszText;
     Press(SCAN_ESC);
     ASSERT_EQ(Current(), "playing");
 
