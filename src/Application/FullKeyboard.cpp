@@ -83,6 +83,11 @@ void CFullKeyboard::EndFrame() {
     m_s32PendingReleases = 0;
 }
 
+void CFullKeyboard::SkipHeldKeys() {
+    for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i)
+        if (IsHeld(static_cast<uint8_t>(i))) m_bTyped[i] = 1;
+}
+
 int32_t EditTextLine(CFullKeyboard& keyboard, std::string& strLine, uint32_t& u32Cursor, uint32_t u32MaxLength) {
     u32Cursor = std::min<uint32_t>(u32Cursor, static_cast<uint32_t>(strLine.size()));
     const bool bShift = keyboard.IsHeld(KEY_CODE_LEFT_SHIFT) || keyboard.IsHeld(KEY_CODE_RIGHT_SHIFT);

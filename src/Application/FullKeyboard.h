@@ -43,6 +43,9 @@ public:
     void Update(float fFrameSeconds);
     // Users that stopped this frame leave the active count.
     void EndFrame();
+    // The keys down now type only after they were let go: the key that
+    // opened a text line is not typed into it, however long it is held.
+    void SkipHeldKeys();
 
     bool IsHeld(uint8_t u8Key) const { return m_pu8KeyHistory && (m_pu8KeyHistory[u8Key] & KEY_HISTORY_DOWN); }
     // Held and not yet acted on.

@@ -166,6 +166,30 @@ TEST_F(HUDTextInputTest, KeysWaitFor150MsAfterOpenThenEscapeCancels) {
     EXPECT_EQ(input->HandleKey(), CHUDTextInputComponent::KEY_NONE) << "nothing typed";
 }
 
+// The chat opens on a key press; that key, still down past the 150 ms, is
+// not typed, and types again once let go and pressed afresh.
+TEST_F(HUDTextInputTest, TheKeyThatOpenedTheLineIsNotTypedIntoIt) {
+    Image("Caret", 2, 12);
+    auto* input = Load<CHUDTextInputComponent>(
+        "HUD_TextInput Chat Asset_Type Game DisplayObject2D Caret Visible 0 Max_Chars 200 Font Arial 13");
+    ASSERT_TRUE(input);
+    uint8_t history[NUM_KEYBOARD_KEYS] = {};
+    g_FullKeyboard.m_pu8KeyHistory = history;
+    constexpr uint8_t SCAN_B = 0x30;
+    history[SCAN_B] = KEY_HISTORY_DOWN | KEY_HISTORY_WAS_DOWN;
+    input->Open();
+    AdvanceMs(300);
+    g_FullKeyboard.Update(0.3f);
+    input->HandleKey();
+    EXPECT_EQ(input->m_strText, "");
+    history[SCAN_B] = 0;
+    g_FullKeyboard.Update(0.016f);
+    history[SCAN_B] = KEY_HISTORY_DOWN;
+    g_FullKeyboard.Update(0.016f);
+    input->HandleKey();
+    EXPECT_EQ(input->m_strText, "b");
+}
+
 TEST_F(HUDTextInputTest, DrawsPrefixTextAndCaretAtOnce) {
     CDisplayObject2D* caret = Image("Caret", 2, 12);
     auto* input = Load<CHUDTextInputComponent>(
