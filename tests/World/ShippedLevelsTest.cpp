@@ -1,6 +1,7 @@
 // The arenas of the default content pack, as the build lays them out, build
 // and run headless without a fatal message.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,8 +63,10 @@ TEST_F(ShippedLevelsTest, EndOfSpaceHasItsWellRingFieldsAndPlanet) {
     }
     EXPECT_EQ(planets, 1u);
     EXPECT_GT(debris, 0u);
-    // Slot 0 faces the well from the ring.
-    EXPECT_FLOAT_EQ(pLevel->m_VecSpawnPoints[0].z, 250.0f);
+    // A ship starts flying along -z: from every spawn point that line
+    // passes the well well clear, so no one dies before they steer.
+    for (const plat::Vec3& point : pLevel->m_VecSpawnPoints)
+        EXPECT_GE(std::hypot(point.x, point.y), 200.0f) << point.x << " " << point.y << " " << point.z;
     pLevel->Release();
 }
 
