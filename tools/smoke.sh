@@ -25,15 +25,32 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 binary=$(realpath "$build/quorvex")
 
-# One run on a fresh copy of the game folder: no log or settings of earlier
-# runs. The first argument names the run; a second is written as config.ini;
-# a third names a level the run starts a match on.
-smoke_run() {
-  local label=$1 config=${2:-} level=${3:-}
+# A fresh copy of the game folder: no log, settings, screenshots or
+# progress of earlier runs.
+fresh_game() {
   rm -rf "$work/game"
   mkdir "$work/game"
   cp -r "$build/game/." "$work/game/"
   rm -f "$work/game/log.txt" "$work/game/config.ini" "$work/game"/shot*.bmp "$work/game/Quorvex.dat"
+}
+
+# Ends the smoke test with the failing run's label, the reason and its log.
+fail() {
+  echo "smoke ($label): $*" >&2
+  if [ -f "$work/game/log.txt" ]; then
+    echo "--- log.txt" >&2
+    cat "$work/game/log.txt" >&2
+  fi
+  exit 1
+}
+
+# One run on a fresh copy of the game folder: no log or settings of earlier
+# runs. The first argument names the run; a second is written as config.ini;
+# a third names a level the run starts a match on.
+smoke_run() {
+  label=$1
+  local config=${2:-} level=${3:-}
+  fresh_game
   [ -z "$config" ] || printf '%b' "$config" > "$work/game/config.ini"
 
   local status=0
@@ -44,15 +61,6 @@ smoke_run() {
     QUORVEX_SEED=1 QUORVEX_START_MATCH="$level" \
       timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
   ) || status=$?
-
-  fail() {
-    echo "smoke ($label): $*" >&2
-    if [ -f "$work/game/log.txt" ]; then
-      echo "--- log.txt" >&2
-      cat "$work/game/log.txt" >&2
-    fi
-    exit 1
-  }
 
   [ "$status" -eq 0 ] || fail "the game exited with status $status"
   [ -f "$work/game/log.txt" ] || fail "no log.txt was written"
@@ -175,11 +183,8 @@ PY
 # The game with default settings, worked by key presses on its window: what
 # a player does to play one fast-action match and quit.
 smoke_walk() {
-  local label="a match played by keys"
-  rm -rf "$work/game"
-  mkdir "$work/game"
-  cp -r "$build/game/." "$work/game/"
-  rm -f "$work/game/log.txt" "$work/game/config.ini" "$work/game"/shot*.bmp "$work/game/Quorvex.dat"
+  label="a match played by keys"
+  fresh_game
   # Each key is held long enough for a slow software-drawn frame to see it,
   # and each screen is given time to fade in.
   local settle=${SMOKE_SETTLE:-2}
@@ -204,14 +209,6 @@ WALK
   local status=0
   timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/walk.sh" || status=$?
 
-  fail() {
-    echo "smoke ($label): $*" >&2
-    if [ -f "$work/game/log.txt" ]; then
-      echo "--- log.txt" >&2
-      cat "$work/game/log.txt" >&2
-    fi
-    exit 1
-  }
   [ "$status" -eq 0 ] || fail "the game did not quit by its menu with status 0 (status $status)"
   if grep -n -i -E 'error|failed|unable' "$work/game/log.txt" >&2; then
     fail "the log has error lines"

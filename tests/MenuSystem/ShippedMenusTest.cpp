@@ -262,28 +262,20 @@ namespace {
 
 // The set-up by mouse: the arrows step the ship and the rival, Start starts.
 TEST_F(ShippedMenusTest, TheFastActionSetUpByMouse) {
-    const auto clickOn = [this](const CMenuObject& object, float fDx) {
-        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
-        Frame(16);
-        Keys().SetButton(0, true);
-        Frame(16);
-        Keys().SetButton(0, false);
-        Frames(45);
-    };
     Frames(2);
     Tap(SCAN_ESC);
-    clickOn(*Object<CMenuText>("TitleTextFastAction"), 3.0f);
+    ClickOn(*Object<CMenuText>("TitleTextFastAction"), 3.0f);
     ASSERT_EQ(Current(), "fast_action");
     EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Beth");
-    clickOn(*Object<CMenuImage>("FastActionShipsNext"), 4.0f);
+    ClickOn(*Object<CMenuImage>("FastActionShipsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Chief");
-    clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
-    clickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
+    ClickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
+    ClickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
     EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Miranda") << "the list wraps past the locked Razor";
     EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
-    clickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
+    ClickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "Beth");
-    clickOn(*Object<CMenuText>("FastActionStartText"), 3.0f);
+    ClickOn(*Object<CMenuText>("FastActionStartText"), 3.0f);
     EXPECT_EQ(Current(), "playing");
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
 }
