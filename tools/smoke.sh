@@ -77,11 +77,9 @@ smoke_run() {
   echo "smoke ($label): passed ($frames frames)"
 }
 
-# The loading screen draws its text in near-white on black, and the menus
-# never clear the colour buffer, so the text is still there when the
-# screenshot is taken. A blank or all-black frame has no such pixels.
-check_screenshot() {
-  python3 - "$1" <<'PY'
+# What every screenshot check starts with: the BMP's size and its rows of
+# (red, green, blue) pixels, fed to python ahead of the check's own code.
+bmp_reader='
 import struct, sys
 data = open(sys.argv[1], "rb").read()
 if data[:2] != b"BM":
@@ -93,13 +91,30 @@ if bpp not in (24, 32):
     sys.exit("unexpected depth %d" % bpp)
 step = bpp // 8
 row = (width * step + 3) & ~3
+total = width * abs(height)
+def rows():
+    for y in range(abs(height)):
+        base = offset + y * row
+        yield [(data[base + x * step + 2], data[base + x * step + 1], data[base + x * step])
+               for x in range(width)]
+'
+
+# Runs the check's python (standard input) on the screenshot, with more
+# arguments after it.
+check_bmp() {
+  { printf '%s\n' "$bmp_reader"; cat; } | python3 - "$@"
+}
+
+# The loading screen draws its text in near-white on black, and the menus
+# never clear the colour buffer, so the text is still there when the
+# screenshot is taken. A blank or all-black frame has no such pixels.
+check_screenshot() {
+  check_bmp "$1" <<'PY'
 bright = dark = 0
 longest_run = 0
-for y in range(abs(height)):
-    base = offset + y * row
+for pixels in rows():
     run = 0
-    for x in range(width):
-        b, g, r = data[base + x * step: base + x * step + 3]
+    for r, g, b in pixels:
         if r > 0xB0 and g > 0xB0 and b > 0xB0:
             bright += 1
             run += 1
@@ -108,7 +123,6 @@ for y in range(abs(height)):
             run = 0
             if r < 0x20 and g < 0x20 and b < 0x20:
                 dark += 1
-total = width * abs(height)
 print("smoke: screenshot %dx%d, %d text pixels, %d background pixels" % (width, abs(height), bright, dark))
 # Text is a small part of a mostly black screen, and glyph strokes are
 # thin: text drawn without its alpha shows as long solid bars instead.
@@ -123,25 +137,14 @@ PY
 # colours and far less black than a menu. A frame that shows nothing of the
 # level is black, or a few colours at most.
 check_arena() {
-  python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-if data[:2] != b"BM":
-    sys.exit("not a BMP file")
-offset = struct.unpack_from("<I", data, 10)[0]
-width, height = struct.unpack_from("<ii", data, 18)
-step = struct.unpack_from("<H", data, 28)[0] // 8
-row = (width * step + 3) & ~3
+  check_bmp "$1" <<'PY'
 colours = set()
 lit = 0
-for y in range(abs(height)):
-    base = offset + y * row
-    for x in range(width):
-        b, g, r = data[base + x * step: base + x * step + 3]
+for pixels in rows():
+    for r, g, b in pixels:
         colours.add((r >> 3, g >> 3, b >> 3))
         if max(r, g, b) >= 0x30:
             lit += 1
-total = width * abs(height)
 print("smoke: arena screenshot %dx%d, %d colours, %d lit pixels" % (width, abs(height), len(colours), lit))
 if len(colours) < 200 or lit < total // 10:
     sys.exit(1)
@@ -152,27 +155,16 @@ PY
 # screen is blue, and some pixels are near-white. The title alone turns a
 # green-and-blue planet: a second argument asks for that many green pixels.
 check_menu() {
-  python3 - "$1" "${2:-0}" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read()
-if data[:2] != b"BM":
-    sys.exit("not a BMP file")
-offset = struct.unpack_from("<I", data, 10)[0]
-width, height = struct.unpack_from("<ii", data, 18)
-step = struct.unpack_from("<H", data, 28)[0] // 8
-row = (width * step + 3) & ~3
+  check_bmp "$1" "${2:-0}" <<'PY'
 blue = bright = green = 0
-for y in range(abs(height)):
-    base = offset + y * row
-    for x in range(width):
-        b, g, r = data[base + x * step: base + x * step + 3]
+for pixels in rows():
+    for r, g, b in pixels:
         if b > r + 8 and b >= g:
             blue += 1
         if r > 0xB0 and g > 0xB0 and b > 0xB0:
             bright += 1
         if g > r + 0x20 and g > b:
             green += 1
-total = width * abs(height)
 print("smoke: menu screenshot %dx%d, %d backdrop pixels, %d text pixels, %d green pixels"
       % (width, abs(height), blue, bright, green))
 if blue < total // 2 or bright < 200 or green < int(sys.argv[2]):
