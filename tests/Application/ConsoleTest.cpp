@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"FloatFromADecimal", "SET CURSORDIST 400.5", "CURSORDIST set successfully", [] { return g_fCursorDist == 400.5f; }},
         CommandCase{"FloatNotANumber", "SET CURSORDIST FAR", "Invalid integar", [] { return g_fCursorDist == 360.0f; }},
         CommandCase{"Function", "SET TEST", "TEST set successfully", nullptr},
-        CommandCase{"ComputerPilotSeam", "SET AIINPUT", "AIINPUT set successfully", nullptr},
+        CommandCase{"ComputerPilotWithoutALevel", "SET AIINPUT", "AIINPUT set successfully", nullptr},
         CommandCase{"UnknownVariable", "SET NOSUCH 1", "Invalid command", nullptr},
         CommandCase{"UnknownCommand", "HELLO", "Invalid command", nullptr},
         CommandCase{"PlayerMeshIsAccepted", "SET PLAYER MESH FIGHTER", nullptr, nullptr},
