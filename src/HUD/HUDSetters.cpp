@@ -172,7 +172,8 @@ void CHUD::FillScoreList() {
         list.m_RowColorIndex[row] = u32Color;
         cell(row, 4, HUD_TEAM_AND_COUNT_TEXTS[HUDTeamIndex(ship.m_u8Team)]);
         cell(row, 5, std::to_string(LevelGetScore(slot)));
-        // No network game runs yet: every ping is 0, in four decimals.
+        // The list is not given the players' ping times, so the column
+        // shows 0 in its four decimals.
         cell(row, 6, "0.0000");
     }
 }
