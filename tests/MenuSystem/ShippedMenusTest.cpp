@@ -208,6 +208,8 @@ TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
     MenuTest::Tap(SCAN_E);
     Frames(45);
     EXPECT_EQ(Current(), "lan_join");
+    ClickOn(*Object<CMenuText>("JoinNextText"));
+    EXPECT_EQ(Current(), "lan_join_address");
     ClickOn(*Object<CMenuText>("JoinStartText"));
     EXPECT_EQ(Current(), "network_unavailable");
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
@@ -373,7 +375,8 @@ TEST_F(ShippedMenusTest, TheDisplayModeByKeys) {
 namespace {
 
 // The LAN screens by mouse: the lists set the mode, level, ship, team and
-// computer pilots; a click on a box's label types into it.
+// computer pilots; a click on the name's value opens the name page, and
+// the join's address is typed on a page of its own.
 TEST_F(ShippedMenusTest, TheLanSetUpByMouse) {
     Frames(2);
     Tap(SCAN_ESC);
@@ -392,29 +395,32 @@ TEST_F(ShippedMenusTest, TheLanSetUpByMouse) {
     ClickOn(*Object<CMenuImage>("HostTeamsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_u8Team[0], 0) << "red";
 
-    auto* pName = Object<CMenuTextInput>("HostName");
-    EXPECT_FALSE(pName->IsActivated());
-    ClickOn(*Object<CMenuText>("HostNameLabel"));
-    EXPECT_TRUE(pName->IsActivated());
-    const std::string strName = pName->m_Component.m_strText + "q";
+    // The value's place on the row, right of the label.
+    ClickOn(*Object<CMenuImage>("HostNameRow"), 240.0f);
+    ASSERT_EQ(Current(), "options_name");
+    auto* pBox = Object<CMenuTextInput>("NameBox");
+    EXPECT_TRUE(pBox->IsActivated());
+    const std::string strName = pBox->m_Component.m_strText + "q";
     MenuTest::Tap(0x10);  // q
     EXPECT_EQ(g_GameSettings.m_strPlayerName, strName);
-    EXPECT_EQ(Current(), "lan_host") << "a letter typed is no key of the screen";
     Tap(SCAN_ESC);
+    ASSERT_EQ(Current(), "lan_host");
+    EXPECT_EQ(Object<CMenuTextInput>("HostName")->m_Component.m_strText, strName) << "the row shows the new name";
+    ClickOn(*Object<CMenuText>("HostBackText"));
 
     ClickOn(*Object<CMenuText>("TitleTextJoin"));
     ASSERT_EQ(Current(), "lan_join");
     EXPECT_EQ(g_GameSettings.m_s32GameMode, 6);
     ClickOn(*Object<CMenuImage>("JoinModesNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_s32GameMode, 9);
+    ClickOn(*Object<CMenuText>("JoinNextText"));
+    ASSERT_EQ(Current(), "lan_join_address");
     auto* pAddress = Object<CMenuTextInput>("JoinAddress");
-    ClickOn(*Object<CMenuText>("JoinAddressLabel"));
-    EXPECT_TRUE(pAddress->IsActivated());
-    EXPECT_FALSE(Object<CMenuTextInput>("JoinName")->IsActivated());
+    EXPECT_TRUE(pAddress->IsActivated()) << "the box opens on entry";
     const std::string strAddress = pAddress->m_Component.m_strText + "1";
     MenuTest::Tap(SCAN_1);
     EXPECT_EQ(g_GameSettings.m_strServerAddress, strAddress);
-    EXPECT_EQ(Current(), "lan_join");
+    EXPECT_EQ(Current(), "lan_join_address") << "a digit typed is no key of the page";
     ClickOn(*Object<CMenuText>("JoinStartText"));
     EXPECT_EQ(Current(), "network_unavailable");
 }
