@@ -119,6 +119,9 @@ bool CShip::Reset() {
     m_strDisplayName.clear();
     m_u8SlotIndex = SHIP_NO_SLOT;
     m_u8Team = SHIP_NO_SLOT;
+    // Who flies the ship on the network outlives its deaths: a respawn
+    // keeps it, only a new player in the slot changes it.
+    m_u8NetworkId = SHIP_NO_SLOT;
     m_s32Kills = m_s32Deaths = 0;
     m_VecDeath = {0.0f, 0.0f, 0.0f};
     m_pPilot = nullptr;
@@ -146,7 +149,7 @@ void CShip::ResetState() {
     m_fTurn = 0.0f;
     m_u32LastFireMs = 0;
     m_bHitThisFrame = 0;
-    m_u8TargetSlot = m_u8AimedShipSlot = m_u8NetworkId = SHIP_NO_SLOT;
+    m_u8TargetSlot = m_u8AimedShipSlot = SHIP_NO_SLOT;
     m_VecAimDirection = m_VecAimOrigin = m_VecAimPoint = {0.0f, 0.0f, 0.0f};
     m_pAimedObject = nullptr;
     m_fAimedDistance = 0.0f;

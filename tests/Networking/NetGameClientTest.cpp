@@ -85,6 +85,18 @@ TEST_F(NetGameClientTest, TheJoinMapsTheServersPlayersToLocalSlots) {
     EXPECT_TRUE(PilotIn(0).MaySendExtra());
 }
 
+// The score list's Remote ID column shows these ids on a client; a ship
+// that dies and comes back is still flown by the same player.
+TEST_F(NetGameClientTest, RespawnedShipsKeepTheirRemotePlayerIds) {
+    Join();
+    Deliver(m_Server, Cat({{16, 0x03, 0, 4, 9, 8, 0, 0}, F(1.0f), F(2.0f), F(3.0f)}));
+    ASSERT_FALSE(ShipIn(2).IsActive());
+    for (uint8_t u8Slot : {0, 1, 2}) ShipIn(u8Slot).Spawn();  // what the level's respawn does
+    EXPECT_EQ(ShipIn(0).m_u8NetworkId, 2);
+    EXPECT_EQ(ShipIn(1).m_u8NetworkId, 0);
+    EXPECT_EQ(ShipIn(2).m_u8NetworkId, 3);
+}
+
 TEST_F(NetGameClientTest, ScoresAndResultsFollowTheServersSlotOrderAcrossHoles) {
     Join();
     // Server slots 0, 2 (this client) and 3 are occupied.
