@@ -1,5 +1,7 @@
 #include "HUD/HUDTextTableComponent.h"
 
+#include <algorithm>
+
 #include "Core/AssetStore.h"
 #include "Core/DataBuffer.h"
 #include "Definitions/HUDNames.h"
@@ -126,12 +128,26 @@ void CHUDTextTableComponent::Clear() {
     for (int16_t& icon : m_RowIcon) icon = 0;
 }
 
+std::vector<float> CHUDTextTableComponent::ColumnWidths() const {
+    std::vector<float> widths(m_u32NumColumns, m_fColumnWidth);
+    const float gap = 0.5f * static_cast<float>(m_Font.m_Spec.m_u32PointSize);
+    for (uint32_t row = 0; row < m_u32RowsInUse && row < m_Cells.size(); ++row) {
+        for (uint32_t column = 0; column < m_Cells[row].size() && column < widths.size(); ++column) {
+            if (m_Cells[row][column].empty()) continue;
+            const float text = static_cast<float>(m_Font.GetTextWidth(m_Cells[row][column])) + gap;
+            widths[column] = std::max(widths[column], text);
+        }
+    }
+    return widths;
+}
+
 void CHUDTextTableComponent::Draw() {
     if (!m_bVisible) return;
     CHUDComponent::Draw();
     const uint32_t iconFrames =
         m_pIcons && !m_pIcons->m_ppAnims.empty() && m_pIcons->m_ppAnims[0] ? m_pIcons->m_ppAnims[0]->m_u16NumFrames : 0;
     const float rowStep = m_fRowPadding + static_cast<float>(m_Font.m_Spec.m_u32PointSize);
+    const std::vector<float> widths = ColumnWidths();
     float y = m_fTextY;
     for (uint32_t row = 0; row < m_u32RowsInUse && row < m_Cells.size(); ++row, y += rowStep) {
         const uint32_t index = m_RowColorIndex[row];
@@ -149,7 +165,7 @@ void CHUDTextTableComponent::Draw() {
                 x += (static_cast<float>(m_pIcons->m_u32Width) + 3.0f) * m_fScaleX;
             }
             QueueHUDText(m_Cells[row][column], x, y, color, m_Font.m_Spec);
-            x += m_fColumnWidth;
+            x += widths[column];
         }
     }
 }

@@ -27,6 +27,11 @@ public:
     void SetCell(uint32_t row, uint32_t column, const std::string& text);
     // Every cell empty, every row colour 0 and, with icons, icon frame 0.
     void Clear();
+    // The pixels each column takes on screen, by column: the scaled column
+    // width, or more where a cell's text in the font in use is wider, so
+    // that no text runs into the next column (small screens round the
+    // font up more than the width).
+    std::vector<float> ColumnWidths() const;
 
     uint32_t m_u32NumRows;
     uint32_t m_u32NumColumns;

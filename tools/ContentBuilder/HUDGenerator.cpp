@@ -130,11 +130,12 @@ uint32_t Shade(uint32_t color, float k) {
 }
 
 void Meters(const fs::path& dir) {
-    // Four meter rows 24 apart, a label left of each.
+    // Four meter rows 24 apart, a label left of each, as tall as its meter:
+    // a one-pixel stroke would be lost where the HUD is drawn smaller.
     Canvas box(232, 104);
     box.Panel(0, 0, 232, 104, PANEL, EDGE);
     const char* labels[] = {"WPN", "EXT", "SPC", "HULL"};
-    for (int i = 0; i < 4; ++i) box.Text(8, 12 + 24 * i, labels[i], LABEL);
+    for (int i = 0; i < 4; ++i) box.Text(4, 8 + 24 * i, labels[i], LABEL, 2);
     box.Save(dir / "MeterBox.tga");
 
     Canvas frame(168, 14);
@@ -178,8 +179,10 @@ void Boxes(const fs::path& dir) {
         banner.Save(dir / combo.file);
     }
 
-    Canvas info(456, 96);
-    info.Panel(0, 0, 456, 96, 0x70101828, 0xFF34485E);
+    // The message box under a tab that backs the pilot's name.
+    Canvas info(456, 118);
+    info.Panel(0, 0, 220, 21, 0x90101828, 0xFF34485E);
+    info.Panel(0, 22, 456, 96, 0x70101828, 0xFF34485E);
     info.Save(dir / "InfoBox.tga");
     // Tinted and stretched over the score list by the HUD.
     Canvas scores(64, 64);
