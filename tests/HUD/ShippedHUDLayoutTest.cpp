@@ -38,18 +38,15 @@ struct DrawnText {
     ScreenRect rect;
 };
 
-class ShippedHUDLayoutTest : public MenuTest, public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
+class ShippedHUDLayoutTest : public ShippedMenuTest,
+                             public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        StartShippedGame();
+        ShippedMenuTest::SetUp();
         Frames(2);
         Tap(SCAN_ESC);
-        Frames(45);
         Tap(SCAN_1);
-        Frames(45);
         Tap(SCAN_1);
-        Frames(45);
         ASSERT_EQ(Current(), "playing");
         const auto [w, h] = GetParam();
         ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{w, h, 0, 0, 32, 0}));

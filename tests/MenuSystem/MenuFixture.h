@@ -78,6 +78,32 @@ protected:
     }
 };
 
+// The whole game on a copy of the shipped game folder, walked as a player
+// does: each key tap and each click is followed by frames past any fade
+// it started.
+class ShippedMenuTest : public MenuTest {
+protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        StartShippedGame();
+    }
+
+    void Tap(uint8_t u8Scan) {
+        MenuTest::Tap(u8Scan);
+        Frames(45);
+    }
+
+    // A left click a little inside the object.
+    void ClickOn(const CMenuObject& object, float fDx = 3.0f) {
+        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
+        Frame(16);
+        Keys().SetButton(0, true);
+        Frame(16);
+        Keys().SetButton(0, false);
+        Frames(45);
+    }
+};
+
 // A menu of the test's own, driven by the pointer on the 640 x 480 screen.
 class MenuPointerTest : public MenuTest {
 protected:

@@ -31,14 +31,8 @@
 
 namespace {
 
-// The whole game on a copy of the shipped game folder.
-class ShippedMenusTest : public MenuTest {
+class ShippedMenusTest : public ShippedMenuTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        StartShippedGame();
-    }
-
     static std::vector<CMenuObject*> AllObjects() {
         std::vector<CMenuObject*> objects;
         for (const char* pszType :
@@ -62,21 +56,6 @@ protected:
         return names;
     }
 
-    void Tap(uint8_t u8Scan) {
-        MenuTest::Tap(u8Scan);
-        // Past any fade the key started.
-        Frames(45);
-    }
-
-    // A left click a little inside the object, then past any fade.
-    void ClickOn(const CMenuObject& object, float fDx = 3.0f) {
-        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
-        Frame(16);
-        Keys().SetButton(0, true);
-        Frame(16);
-        Keys().SetButton(0, false);
-        Frames(45);
-    }
 };
 
 TEST_F(ShippedMenusTest, EveryMenuTheCodeOrTheScriptsNameExists) {

@@ -48,26 +48,11 @@ void CollectClickables(const std::vector<CMenuObject*>& objects, std::set<Deed>&
     }
 }
 
-class ShippedScreensTest : public MenuTest {
+class ShippedScreensTest : public ShippedMenuTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
-        StartShippedGame();
+        ShippedMenuTest::SetUp();
         Frames(2);
-    }
-
-    void Tap(uint8_t u8Scan) {
-        MenuTest::Tap(u8Scan);
-        Frames(45);
-    }
-
-    void ClickOn(const CMenuObject& object, float fDx = 3.0f) {
-        g_Cursor.SetPos((object.m_fX + fDx) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
-        Frame(16);
-        Keys().SetButton(0, true);
-        Frame(16);
-        Keys().SetButton(0, false);
-        Frames(45);
     }
 
     // A screen that covers what the fight left: a picture over the whole
