@@ -5,7 +5,7 @@
 # default settings of a first start (no config.ini: full screen). Each run
 # passes when the game exits on its own with status 0, its log has no error
 # line, it wrote config.ini, and the screenshot taken during the run shows
-# the loading screen's text rather than a blank frame; a third run starts a
+# the intro's text on its backdrop rather than a blank frame; a third run starts a
 # match through the start-match hook and its screenshot must show the arena.
 #
 #   tools/smoke.sh [build folder]      (default: build)
@@ -72,7 +72,7 @@ smoke_run() {
   if [ -n "$level" ]; then
     check_arena "$work/game/shot000.bmp" || fail "the screenshot does not show the arena"
   else
-    check_screenshot "$work/game/shot000.bmp" || fail "the screenshot does not show the loading screen's text"
+    check_screenshot "$work/game/shot000.bmp" || fail "the screenshot does not show the intro's text"
   fi
   echo "smoke ($label): passed ($frames frames)"
 }
@@ -105,30 +105,29 @@ check_bmp() {
   { printf '%s\n' "$bmp_reader"; cat; } | python3 - "$@"
 }
 
-# The loading screen draws its text in near-white on black, and the menus
-# never clear the colour buffer, so the text is still there when the
-# screenshot is taken. A blank or all-black frame has no such pixels.
+# The first screen, the intro, draws the game's name in white on the blue
+# menu backdrop: most of the frame is blue and some pixels are near-white.
+# A blank frame has no such pixels, and text drawn without its alpha shows
+# as long solid bars (a line of text as wide as itself) instead of strokes.
 check_screenshot() {
   check_bmp "$1" <<'PY'
-bright = dark = 0
+bright = blue = 0
 longest_run = 0
 for pixels in rows():
     run = 0
     for r, g, b in pixels:
+        if b > r + 8 and b >= g:
+            blue += 1
         if r > 0xB0 and g > 0xB0 and b > 0xB0:
             bright += 1
             run += 1
             longest_run = max(longest_run, run)
         else:
             run = 0
-            if r < 0x20 and g < 0x20 and b < 0x20:
-                dark += 1
-print("smoke: screenshot %dx%d, %d text pixels, %d background pixels" % (width, abs(height), bright, dark))
-# Text is a small part of a mostly black screen, and glyph strokes are
-# thin: text drawn without its alpha shows as long solid bars instead.
-if bright < 50 or dark < total // 2:
+print("smoke: screenshot %dx%d, %d text pixels, %d backdrop pixels" % (width, abs(height), bright, blue))
+if bright < 200 or blue < total // 2:
     sys.exit(1)
-if longest_run > 30:
+if longest_run > 60:
     sys.exit("the text shows as solid bars (a bright run of %d pixels)" % longest_run)
 PY
 }
