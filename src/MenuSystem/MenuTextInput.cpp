@@ -1,6 +1,7 @@
 #include "MenuSystem/MenuTextInput.h"
 
 #include "Application/FatalError.h"
+#include "Application/FullKeyboard.h"
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
 #include "Definitions/MenuTables.h"
@@ -44,7 +45,10 @@ void CMenuTextInput::Update() {
     m_Component.Update();
     m_Component.Rescale();
     m_strData = m_Component.m_strText;
-    if (m_s32Action == BUTTON_ACTION_NONE || !m_bActivated || !m_bInteractive) return;
+    const bool bWasTyping = m_bTyping;
+    m_bTyping = m_s32Action != BUTTON_ACTION_NONE && m_bActivated && m_bInteractive;
+    if (!m_bTyping) return;
+    if (!bWasTyping && m_Component.m_pKeyboard) m_Component.m_pKeyboard->SkipHeldKeys();
     m_Component.HandleKey();
     m_strData = m_Component.m_strText;
     DoAction(false);

@@ -19,6 +19,9 @@ public:
     bool ParseKeywords(CDataBuffer& buffer) override;
 
     CHUDTextInputComponent m_Component;
+    // Whether the box took keys last frame: the key that opened its page or
+    // turned it on is still down when it starts, and is no letter typed.
+    uint8_t m_bTyping = 0;
 };
 
 // After the player name changed: every text box but the one that changed

@@ -160,8 +160,13 @@ TEST_F(ShippedScreensTest, TheLanHostByKeysSetsItsRoundLength) {
     EXPECT_EQ(g_GameSettings.m_s32RoundLength, 600000);
     ClickOn(*Object<CMenuImage>("HostLengthsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_s32RoundLength, 1200000);
-    Tap(SCAN_SPACE);
+    const std::string strName = g_GameSettings.m_strPlayerName;
+    Keys().SetKey(SCAN_SPACE, true);
+    Frames(20);
+    Keys().SetKey(SCAN_SPACE, false);
+    Frames(30);
     EXPECT_EQ(Current(), "options_name");
+    EXPECT_EQ(g_GameSettings.m_strPlayerName, strName) << "the Space that opened the page is no blank typed";
     Tap(SCAN_ESC);
     ASSERT_EQ(Current(), "lan_host");
 
@@ -187,10 +192,17 @@ TEST_F(ShippedScreensTest, TheLanJoinByKeys) {
     ASSERT_EQ(Current(), "lan_join");
     Tap(SCAN_3);
     EXPECT_EQ(g_GameSettings.m_s32GameMode, 9);
-    Tap(SCAN_1);
+    // 1 held as a player holds it, past the page's fade-in: it opens the
+    // page and types nothing there.
+    const std::string strShown = Object<CMenuTextInput>("JoinAddress")->m_Component.m_strText;
+    Keys().SetKey(SCAN_1, true);
+    Frames(20);
+    Keys().SetKey(SCAN_1, false);
+    Frames(30);
     ASSERT_EQ(Current(), "lan_join_address");
     EXPECT_TRUE(Object<CMenuTextInput>("JoinAddress")->IsActivated());
-    const std::string strAddress = Object<CMenuTextInput>("JoinAddress")->m_Component.m_strText + "3";
+    EXPECT_EQ(Object<CMenuTextInput>("JoinAddress")->m_Component.m_strText, strShown);
+    const std::string strAddress = strShown + "3";
     Tap(SCAN_3);
     EXPECT_EQ(g_GameSettings.m_strServerAddress, strAddress);
     EXPECT_EQ(Current(), "lan_join_address");
