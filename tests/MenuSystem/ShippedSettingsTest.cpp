@@ -1,12 +1,20 @@
 // The shipped settings screens do what they show: the key defaults, the
 // fast-action set-up's rows and the display list.
+#include "Application/GameSetup.h"
 #include "Core/Config.h"
+#include "Display/Display.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDSimpleTextComponent.h"
+#include "HUD/HUDTextTableComponent.h"
 #include "Input/Input.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/ListLinks.h"
 #include "MenuSystem/MenuImage.h"
 #include "MenuSystem/MenuInputConfigText.h"
+#include "Platform/NullGraphics.h"
+#include "Ships/Ship.h"
 #include "ShippedMenusFixture.h"
+#include "World/Level.h"
 
 namespace {
 
@@ -87,6 +95,112 @@ TEST_F(ShippedKeysTest, DefaultsOnAScrolledControlsScreenResetEveryBinding) {
     ClickOn(*Object<CMenuText>("ControlsDefaults"));
     Frames(3);
     ExpectDefaultsEverywhere();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint8_t SCAN_N = 0x31;
+constexpr uint8_t SCAN_Z = 0x2C;
+
+// The fast-action set-up, from the title by keys.
+class ShippedSetUpTest : public ShippedMenusTest {
+protected:
+    void OpenSetUp() {
+        Frames(2);
+        Tap(SCAN_ESC);
+        Tap(SCAN_1);
+        ASSERT_EQ(Current(), "fast_action");
+    }
+};
+
+// The rival flies for the other team whichever side the player takes; the
+// other pilot flies with the player.
+TEST_F(ShippedSetUpTest, TheRivalIsOnTheOtherTeam) {
+    OpenSetUp();
+    Tap(SCAN_3);  // teams
+    ASSERT_EQ(g_GameSettings.m_s32GameMode, 1);
+    for (uint8_t u8PlayerTeam : {1, 0, 1}) {
+        SCOPED_TRACE(u8PlayerTeam ? "Blue" : "Red");
+        EXPECT_EQ(g_GameSettings.m_u8Team[0], u8PlayerTeam);
+        EXPECT_EQ(g_GameSettings.m_u8Team[1], u8PlayerTeam) << "the other pilot";
+        EXPECT_EQ(g_GameSettings.m_u8Team[2], 1 - u8PlayerTeam) << "the rival";
+        Tap(SCAN_N);
+    }
+    ASSERT_EQ(g_GameSettings.m_u8Team[0], 0) << "Red";
+    Tap(SCAN_Z);  // a named rival, Razor being locked at the end of the list
+    Tap(SCAN_1);
+    ASSERT_EQ(Current(), "playing");
+    const CLevel& level = *g_Game.m_pLevel;
+    // With no other pilot the rival takes the first free slot.
+    EXPECT_EQ(level.m_ShipSlots[0].m_Ship.m_u8Team, 0);
+    EXPECT_EQ(level.m_ShipSlots[1].m_Ship.m_u8Team, 1) << "the rival's ship";
+}
+
+// What the rows say is what the rules use: no respawn limit (only the
+// campaign counts lives), and the limit and the HUD name the score, which
+// is kills twice less deaths.
+TEST_F(ShippedSetUpTest, TheSetUpOffersOnlyWhatTheRulesUseAndNamesTheScore) {
+    OpenSetUp();
+    for (CMenuObject* pObject : Menu("fast_action")->m_Objects) {
+        const auto* pList = dynamic_cast<CListLink*>(pObject);
+        if (!pList) continue;
+        for (const CMenuObject* pItem : pList->m_SubObjects)
+            EXPECT_NE(pItem->m_s32Action, BUTTON_ACTION_SET_NUM_RESPAWNS) << pObject->m_strName;
+    }
+    EXPECT_EQ(Object<CMenuText>("FastActionKillsLabel")->m_strText, "Score to win");
+    CHUDSimpleTextComponent* pLabel = nullptr;
+    g_Assets.GetAsset("HUD_SCORE_LABEL", pLabel, false);
+    ASSERT_NE(pLabel, nullptr);
+    EXPECT_EQ(pLabel->m_strText, "Score");
+}
+
+// A RANDOM rival has no ship to name yet: the rival's corner says so
+// where a named rival's name shows.
+TEST_F(ShippedSetUpTest, ARandomRivalIsNamedAsSuch) {
+    OpenSetUp();
+    ASSERT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
+    const auto& rivalName = *Object<CSpecialMenuText>("FastActionRivalName");
+    const auto& randomName = *Object<CMenuText>("FastActionRivalsRandomName");
+    EXPECT_FALSE(randomName.m_strText.empty());
+    EXPECT_FLOAT_EQ(randomName.m_fX, rivalName.m_fX);
+    EXPECT_FLOAT_EQ(randomName.m_fY, rivalName.m_fY);
+    const auto* pRivals = Object<CListLink>("FastActionRivals");
+    EXPECT_EQ(pRivals->Current(), Object<CMenuObjectLink>("FastActionRivalsRandomSide"));
+    Tap(SCAN_Z);
+    EXPECT_NE(g_GameSettings.m_strOpponentShips[1], "RANDOM");
+    EXPECT_NE(pRivals->Current(), Object<CMenuObjectLink>("FastActionRivalsRandomSide"));
+}
+
+// A decided match: the match-over panel, then the results screen with the
+// match's score list, the winner on top, until the player leaves it.
+TEST_F(ShippedSetUpTest, TheResultsScreenShowsTheWinnerAndTheScores) {
+    OpenSetUp();
+    Tap(SCAN_1);
+    ASSERT_EQ(Current(), "playing");
+    CShip& rival = g_Game.m_pLevel->m_ShipSlots[1].m_Ship;
+    const std::string strRival = rival.m_strDisplayName;
+    rival.m_s32Kills = g_GameSettings.m_s32KillLimit;
+    Frames(3);
+    ASSERT_EQ(Current(), "match_over");
+    Tap(SCAN_ESC);
+    ASSERT_EQ(Current(), "death_free_over");
+    ASSERT_EQ(g_Game.m_pLevel, nullptr);
+    CHUDTextTableComponent& list = *g_Game.m_pHUD->m_pScoreList;
+    list.m_bVisible = 0;
+    Frames(2);
+    EXPECT_TRUE(list.m_bVisible) << "drawn over the results screen";
+    ASSERT_GE(list.m_Cells.size(), 3u);
+    EXPECT_EQ(list.m_Cells[1][2], strRival) << "the winner heads the list";
+    EXPECT_EQ(list.m_Cells[1][5], std::to_string(2 * g_GameSettings.m_s32KillLimit));
+    EXPECT_FALSE(list.m_Cells[2][2].empty()) << "the player's row";
+
+    Tap(SCAN_ESC);
+    ASSERT_EQ(Current(), "main");
+    list.m_bVisible = 0;
+    Frames(2);
+    EXPECT_FALSE(list.m_bVisible) << "the title shows no score list";
 }
 
 }  // namespace
