@@ -23,18 +23,23 @@ constexpr uint8_t SCAN_Q = 0x10;
 constexpr uint8_t SCAN_J = 0x24;
 constexpr uint8_t SCAN_K = 0x25;
 
-class ShippedKeysTest : public ShippedMenusTest {
+// From the title to a page of the options, by keys.
+class ShippedOptionsTest : public ShippedMenusTest {
 protected:
-    // From the title to the controls screen, by keys.
-    void OpenControls() {
+    void OpenOptionsPage(uint8_t u8Key, const char* pszMenu) {
         Frames(2);
         Tap(SCAN_ESC);
         MenuTest::Tap(SCAN_Q);
         Frames(45);
         ASSERT_EQ(Current(), "options");
-        Tap(SCAN_3);
-        ASSERT_EQ(Current(), "options_controls");
+        Tap(u8Key);
+        ASSERT_EQ(Current(), pszMenu);
     }
+};
+
+class ShippedKeysTest : public ShippedOptionsTest {
+protected:
+    void OpenControls() { OpenOptionsPage(SCAN_3, "options_controls"); }
 
     static CConfigurationLink& KeyList() { return *Object<CConfigurationLink>("ControlsKeys"); }
 
@@ -201,6 +206,82 @@ TEST_F(ShippedSetUpTest, TheResultsScreenShowsTheWinnerAndTheScores) {
     list.m_bVisible = 0;
     Frames(2);
     EXPECT_FALSE(list.m_bVisible) << "the title shows no score list";
+}
+
+}  // namespace
+
+namespace {
+
+// The display screen on the headless adapter: a 1024 x 768 desktop whose
+// modes go up to that size, at 16 and 32 bits.
+class ShippedDisplayTest : public ShippedOptionsTest {
+protected:
+    void OpenDisplay() { OpenOptionsPage(SCAN_1, "options_display"); }
+
+    static std::string Shown(const char* pszList) {
+        const CMenuObject* pItem = Object<CListLink>(pszList)->Current();
+        return pItem ? static_cast<const CMenuText*>(pItem)->m_strText : std::string("(none)");
+    }
+};
+
+TEST_F(ShippedDisplayTest, TheResolutionListOffersOnlyWhatTheAdapterHas) {
+    OpenDisplay();
+    ASSERT_EQ(Shown("DisplayResolutions"), "800x600");
+    std::vector<std::string> offered;
+    for (int i = 0; i < 4; ++i) {
+        Tap(SCAN_3);
+        offered.push_back(Shown("DisplayResolutions"));
+    }
+    EXPECT_EQ(offered, (std::vector<std::string>{"1024x768", "640x480", "800x600", "1024x768"}));
+    Tap(SCAN_2);
+    Tap(SCAN_2);
+    EXPECT_EQ(Shown("DisplayResolutions"), "640x480");
+}
+
+// A mode set elsewhere (16 bits here) is what the lists show on entry, and
+// a choice left without Apply is not shown the next time.
+TEST_F(ShippedDisplayTest, TheListsShowTheModeInEffectOnEntry) {
+    DisplayModeRecord mode = g_Display.GetDisplayMode();
+    mode.m_u8BitsPerPixel = 16;
+    ASSERT_TRUE(g_Display.SetDisplayMode(mode));
+    OpenDisplay();
+    EXPECT_EQ(Shown("DisplayBits"), "16 bits");
+    EXPECT_EQ(Shown("DisplayResolutions"), "800x600");
+    Tap(SCAN_3);
+    MenuTest::Tap(SCAN_W);
+    Frames(45);
+    EXPECT_EQ(Shown("DisplayBits"), "32 bits");
+    Tap(SCAN_ESC);
+    Tap(SCAN_1);
+    ASSERT_EQ(Current(), "options_display");
+    EXPECT_EQ(Shown("DisplayBits"), "16 bits");
+    EXPECT_EQ(Shown("DisplayResolutions"), "800x600");
+}
+
+// A mode the device refuses: the previous one comes back, the screen says
+// so, and going back the lists show the mode in effect.
+TEST_F(ShippedDisplayTest, ARefusedModeIsPutBackAndSaidSo) {
+    OpenDisplay();
+    const DisplayModeRecord before = g_Display.GetDisplayMode();
+    auto* pDevice = dynamic_cast<plat::NullGraphicsDevice*>(g_Display.GetD3DDevice());
+    ASSERT_NE(pDevice, nullptr);
+    Tap(SCAN_3);
+    ASSERT_EQ(Shown("DisplayResolutions"), "1024x768");
+    pDevice->Settings().failResets = 1;
+    Tap(SCAN_1);
+    EXPECT_EQ(g_Display.GetDisplayMode().m_u16Width, before.m_u16Width);
+    EXPECT_EQ(g_Display.GetDisplayMode().m_u16Height, before.m_u16Height);
+    EXPECT_EQ(Current(), "options_display_refused");
+    EXPECT_EQ(g_MenuSystem.m_Notification, 0);
+    Tap(SCAN_ESC);
+    ASSERT_EQ(Current(), "options_display");
+    EXPECT_EQ(Shown("DisplayResolutions"), "800x600");
+    EXPECT_EQ(g_PendingDisplayMode.m_u16Width, before.m_u16Width);
+    Frames(45);
+    EXPECT_EQ(Current(), "options_display") << "the refusal is said once";
+    CConfig saved;
+    saved.Load((m_Dir.Path() / "config.ini").string());
+    EXPECT_EQ(saved.GetDisplayMode(1, true).m_u16Width, before.m_u16Width);
 }
 
 }  // namespace
