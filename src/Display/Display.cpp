@@ -1,5 +1,6 @@
 #include "Display/Display.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Application/FatalError.h"
@@ -177,6 +178,15 @@ bool CDisplay::SetDisplayMode(const DisplayModeRecord& mode) {
     if (m_ModeChanged) m_ModeChanged();
     m_bReady = 1;
     return true;
+}
+
+bool CDisplay::HasAdapterMode(uint16_t u16Width, uint16_t u16Height, uint8_t u8BitsPerPixel) const {
+    std::vector<plat::DisplayMode> modes;
+    if (!m_pD3D || !m_pD3D->GetAdapterModes(modes)) return true;
+    return std::any_of(modes.begin(), modes.end(), [&](const plat::DisplayMode& mode) {
+        return (u16Width == 0 || (mode.width == u16Width && mode.height == u16Height)) &&
+               (u8BitsPerPixel == 0 || GetFormatBitDepth(mode.format) == u8BitsPerPixel);
+    });
 }
 
 bool CDisplay::ReleaseDeviceObjects() {

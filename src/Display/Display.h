@@ -31,6 +31,10 @@ public:
     // Opens the graphics system and reads the desktop mode.
     bool Create();
     bool SetDisplayMode(const DisplayModeRecord& mode);
+    // Whether the adapter lists a mode of that size and colour depth (0
+    // for either: any); its list holds no size larger than the desktop.
+    // True when there is no adapter to ask.
+    bool HasAdapterMode(uint16_t u16Width, uint16_t u16Height, uint8_t u8BitsPerPixel) const;
     bool ResetDevice();
     bool UpdatePresentationParms();
     bool CreateDevice();

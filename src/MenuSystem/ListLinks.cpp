@@ -5,7 +5,38 @@
 
 #include "Core/Config.h"
 #include "Definitions/MenuTables.h"
+#include "Display/Display.h"
 #include "MenuSystem/MenuText.h"
+
+namespace {
+
+// A list offers no locked item, and no display mode the adapter lacks:
+// the game could not switch to it.
+bool IsOffered(const CMenuObject& item) {
+    if (item.IsLocked()) return false;
+    switch (item.m_s32Action) {
+        case BUTTON_ACTION_SET_DISP_RESOLUTION:
+            return g_Display.HasAdapterMode(item.DataLow(), item.DataHigh(), 0);
+        case BUTTON_ACTION_SET_DISP_BBP:
+            return g_Display.HasAdapterMode(0, 0, item.DataByte(0));
+        default:
+            return true;
+    }
+}
+
+bool ShowsDisplayMode(const CMenuObject& item) {
+    switch (item.m_s32Action) {
+        case BUTTON_ACTION_SET_DISP_RESOLUTION:
+        case BUTTON_ACTION_SET_DISP_BBP:
+        case BUTTON_ACTION_SET_DISP_VSYNC:
+        case BUTTON_ACTION_SET_DISP_FULL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
 
 CListLink::CListLink() { CListLink::Reset(); }
 
@@ -39,6 +70,8 @@ void CListLink::DoAction(bool bSettingsOnly) {
 bool CListLink::OnEnter() {
     CMenuObject::OnEnter();
     if (!m_bLoop) m_u32Index = 0;
+    // A display list shows the mode in effect, not one left unapplied.
+    if (!m_SubObjects.empty() && ShowsDisplayMode(*m_SubObjects.front())) RefreshFromSettings();
     for (CMenuObject* pItem : m_SubObjects) PlaceRestarted(*pItem, m_fX, m_fY);
     return m_bResetOnEnter != 0;
 }
@@ -56,14 +89,17 @@ void CListLink::Step(bool bForward) {
         const uint32_t u32End = bForward ? u32Count - 1 : 0;
         if (!m_bLoop && m_u32Index == u32End) return;
         m_u32Index = bForward ? (m_u32Index + 1) % u32Count : (m_u32Index + u32Count - 1) % u32Count;
-        if (!m_SubObjects[m_u32Index]->IsLocked()) return;
+        if (IsOffered(*m_SubObjects[m_u32Index])) return;
     }
     m_u32Index = u32Start;
 }
 
 void CListLink::RefreshFromSettings() {
     if (m_SubObjects.empty()) return;
-    const DisplayModeRecord mode = g_Config.GetDisplayMode(1, !g_Config.m_bStartWindowed);
+    // The mode in effect once the display runs (a refused or fallen-back
+    // mode is not it), before that the one config.ini starts with.
+    const DisplayModeRecord mode =
+        g_Display.m_bReady ? g_Display.GetDisplayMode() : g_Config.GetDisplayMode(1, !g_Config.m_bStartWindowed);
     uint32_t u32Value = 0;
     switch (m_SubObjects.front()->m_s32Action) {
         case BUTTON_ACTION_SET_DIFFICULTY:
@@ -71,6 +107,9 @@ void CListLink::RefreshFromSettings() {
             break;
         case BUTTON_ACTION_SET_DISP_RESOLUTION:
             u32Value = (static_cast<uint32_t>(mode.m_u16Height) << 16) | mode.m_u16Width;
+            break;
+        case BUTTON_ACTION_SET_DISP_BBP:
+            u32Value = mode.m_u8BitsPerPixel;
             break;
         case BUTTON_ACTION_SET_DISP_VSYNC:
             u32Value = mode.m_bVSync ? 1 : 0;

@@ -32,6 +32,8 @@ constexpr float MIN_CURSOR_SPEED = 0.00075f;
 constexpr float MAX_CURSOR_SPEED = 0.00645f;
 constexpr uint32_t LEVEL_STATE_RUNNING = 0;
 constexpr uint32_t LEVEL_STATE_HELD = 2;
+// What the menus' notification-waiting timers run on.
+constexpr int32_t MENU_NOTIFICATION_DISPLAY_REFUSED = 2;
 
 // Saves config.ini and reads it back, so the configuration holds what the
 // game now uses.
@@ -86,7 +88,7 @@ void CMenuObject::DoAction(bool bSettingsOnly) {
             g_Game.EndGame();
             break;
         case BUTTON_ACTION_SET_DEFUALT_INPUT:
-            ResetKeyTextsToDefaults();
+            ResetKeyBindings();
             break;
         case BUTTON_ACTION_TOGGLE_GAME_INPUT:
             ToggleGameInput();
@@ -215,11 +217,17 @@ void CMenuObject::ApplyDisplayMode() {
         return;
     }
     const DisplayModeRecord previous = g_Display.GetDisplayMode();
-    if (!g_Display.SetDisplayMode(pending)) {
+    const bool bRefused = !g_Display.SetDisplayMode(pending);
+    if (bRefused) {
         g_Log.Write("The display mode the menu asked for was refused; the previous one is back");
         g_Display.SetDisplayMode(previous);
     }
     SaveAndReloadConfig();
+    if (!bRefused) return;
+    // The lists show the mode in effect again, and the menu's waiting
+    // timer tells the player.
+    if (CMenu* pMenu = g_MenuSystem.m_pCurrentMenu) pMenu->RefreshFromSettings();
+    g_MenuSystem.m_Notification = MENU_NOTIFICATION_DISPLAY_REFUSED;
 }
 
 void CMenuObject::SetPlayerName() {
@@ -227,6 +235,16 @@ void CMenuObject::SetPlayerName() {
     g_GameSettings.m_strPlayerName = m_strData;
     SaveAndReloadConfig();
     RefreshTextBoxes(this);
+}
+
+// Every binding, not only the rows a key list shows: the texts' own SET_KEY
+// pass reaches only the rows on screen, and none at all from a screen
+// without the list.
+void CMenuObject::ResetKeyBindings() {
+    ResetKeyTextsToDefaults();
+    g_Config.m_KeyBindings = g_Config.m_DefaultKeyBindings;
+    g_Input.m_KeyBindings = g_Config.m_KeyBindings;
+    SaveAndReloadConfig();
 }
 
 void CMenuObject::SetKey() {

@@ -129,6 +129,7 @@ private:
     void ApplyDisplayMode();
     void SetPlayerName();
     void SetKey();
+    void ResetKeyBindings();
     bool ReadDataKeyword(CDataBuffer& buffer);
     template <class T>
     void FindListLink(CDataBuffer& buffer);

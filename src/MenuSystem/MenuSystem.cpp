@@ -137,6 +137,13 @@ void CMenuSystem::GoBack(bool bAtOnce) {
     }
 }
 
+bool CMenuSystem::IsShowing(int32_t s32SpecialMenu) const {
+    if (!m_pCurrentMenu) return false;
+    for (const SpecialMenuBinding& binding : m_SpecialMenus)
+        if (binding.m_s32Id == s32SpecialMenu) return binding.m_strMenuName == m_pCurrentMenu->m_strName;
+    return false;
+}
+
 void CMenuSystem::ShowSpecialMenu(int32_t s32Id, bool bAtOnce) {
     if (IsFading() && !bAtOnce) return;
     const SpecialMenuBinding* pBinding = nullptr;

@@ -61,6 +61,8 @@ public:
     void RefreshAllMenus();
 
     bool IsFading() const { return m_Fade.m_bReady != 0; }
+    // Whether the menu on screen is the one bound to that special menu.
+    bool IsShowing(int32_t s32SpecialMenu) const;
 
     uint8_t m_bForwardSwitch;
     CScreenFade m_Fade;

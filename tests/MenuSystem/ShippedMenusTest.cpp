@@ -12,7 +12,7 @@
 #include "Display/Display.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDTextTableComponent.h"
-#include "MenuFixture.h"
+#include "ShippedMenusFixture.h"
 #include "Definitions/Abilities.h"
 #include "Definitions/Combat.h"
 #include "MenuSystem/ComplexText.h"
@@ -30,33 +30,6 @@
 #include "Platform/ScanCodes.h"
 
 namespace {
-
-class ShippedMenusTest : public ShippedMenuTest {
-protected:
-    static std::vector<CMenuObject*> AllObjects() {
-        std::vector<CMenuObject*> objects;
-        for (const char* pszType :
-             {CClickThrough::TYPE_NAME, CSetSetting::TYPE_NAME, CMenuTimer::TYPE_NAME, CMenuText::TYPE_NAME}) {
-            if (const CAssetGroup* pGroup = g_Assets.FindTypeGroup(pszType))
-                for (CAsset* pAsset : *pGroup) objects.push_back(static_cast<CMenuObject*>(pAsset));
-        }
-        return objects;
-    }
-
-    // The block names of one kind in a shipped script.
-    std::set<std::string> BlockNames(const char* pszFile, const char* pszKeyword) {
-        std::set<std::string> names;
-        std::ifstream in(m_Dir.Path() / pszFile);
-        std::string strLine;
-        while (std::getline(in, strLine)) {
-            std::istringstream words(strLine);
-            std::string strWord, strName;
-            if (words >> strWord >> std::quoted(strName) && EqualsNoCase(strWord, pszKeyword)) names.insert(strName);
-        }
-        return names;
-    }
-
-};
 
 TEST_F(ShippedMenusTest, EveryMenuTheCodeOrTheScriptsNameExists) {
     for (int32_t s32Id : {0, 1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 17}) {
