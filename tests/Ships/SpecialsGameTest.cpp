@@ -25,6 +25,11 @@ const plat::Vec3 kForward{0, 0, -1};
 
 class ShippedSpecials : public PackGameTest {
 protected:
+    void TearDown() override {
+        g_fCursorDist = DEFAULT_CURSOR_DIST;
+        PackGameTest::TearDown();
+    }
+
     // A copy of the pack's ship in the slot, resting at the point and facing
     // -Z, its camera behind it and its aim on the middle of the screen.
     CShip& Fly(const char* pszName, uint8_t u8Slot, const plat::Vec3& at) {
