@@ -9,7 +9,8 @@
 class CFullKeyboard;
 
 // Debug options the console sets: the vectors flag nothing draws yet, and
-// the distance of the aim point ahead of the player's ship.
+// how far along a ship's aim ray its shots and the hammer aim when the ray
+// touches nothing.
 extern uint8_t g_bShowVectors;
 extern float g_fCursorDist;
 inline constexpr float DEFAULT_CURSOR_DIST = 360.0f;

@@ -78,6 +78,17 @@ bool CLaserStraightBeam::ParseKeywords(CDataBuffer& buffer) {
     return false;
 }
 
+void CLaserStraightBeam::Start() {
+    m_bActive = 1;
+    m_bFading = 0;
+    m_fFadeElapsed = m_fAge = m_fEndOffset = 0.0f;
+    SetAlpha(0xFF);
+}
+
+void CLaserStraightBeam::SetAlpha(uint32_t u32Alpha) {
+    for (TexturedColorVertex& v : m_Vertices) v.color = (v.color & 0x00FFFFFFu) | (u32Alpha << 24);
+}
+
 void CLaserStraightBeam::StartFade(float fSeconds) {
     m_fFadeElapsed = 0.0f;
     m_fFadeDuration = fSeconds;
@@ -93,7 +104,7 @@ void CLaserStraightBeam::Update() {
         // A fade of no length is over at once rather than a division by 0.
         const float left = m_fFadeDuration > 0.0f ? (m_fFadeDuration - m_fFadeElapsed) / m_fFadeDuration : 0.0f;
         const uint32_t alpha = uint32_t(std::clamp(left, 0.0f, 1.0f) * 255.0f + 0.5f);
-        for (TexturedColorVertex& v : m_Vertices) v.color = (v.color & 0x00FFFFFFu) | (alpha << 24);
+        SetAlpha(alpha);
         m_fFadeElapsed += dt;
         if (m_fFadeElapsed > m_fFadeDuration) m_bActive = 0;
     }

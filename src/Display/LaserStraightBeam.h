@@ -15,10 +15,9 @@ inline constexpr float LASER_LIFETIME_FADE_SECONDS = 0.8f;
 // A textured beam of three crossed strips along the owner's local Z axis,
 // whose near and far ends slide at their own speeds. Effects hold copies
 // of the templates from "Scripts\lasers.txt" and write the fields below
-// directly: their start event switches the beam on (active on; fading,
-// fade elapsed, age and the end offset cleared), their reset switches it
-// off (active and both offsets cleared), and the effect script's laser
-// settings write the speeds and the lifetime.
+// directly: their reset switches the beam off (active and both offsets
+// cleared), and the effect script's laser settings write the speeds and the
+// lifetime; their start event calls Start.
 class CLaserStraightBeam : public CStdInterface, public CAsset {
 public:
     ASSET_TYPE_NAME(CLaserStraightBeam)
@@ -32,6 +31,10 @@ public:
     bool Init(CDataBuffer& buffer) override;
     bool ParseKeywords(CDataBuffer& buffer) override;
 
+    // Switched on at its full colour, whatever alpha an earlier fade left:
+    // fading, fade elapsed, age and the end offset cleared. The near end
+    // stays where it was.
+    void Start();
     void StartFade(float fSeconds);
     // With the game's frame time; nothing while inactive.
     void Update();
@@ -51,4 +54,8 @@ public:
     const plat::Matrix* m_pOwnerMatrix;  // the world transform when set
     plat::Texture* m_pTexture;
     std::array<TexturedColorVertex, LASER_STRIPS * LASER_STRIP_VERTICES> m_Vertices;
+
+private:
+    // Every vertex's alpha byte; the colour stays.
+    void SetAlpha(uint32_t u32Alpha);
 };

@@ -127,12 +127,8 @@ void CEffectEvent_ParticleSytem_Stop::Apply(CEffect& effect) const {
 }
 
 void CEffectEvent_Laser_Start::Apply(CEffect& effect) const {
-    // The near end stays where it was: a beam started again shoots out from
-    // there.
-    CLaserStraightBeam& laser = LaserOf(effect, m_s32Object);
-    laser.m_bActive = 1;
-    laser.m_bFading = 0;
-    laser.m_fFadeElapsed = laser.m_fAge = laser.m_fEndOffset = 0.0f;
+    // A beam started again after a fade shows at once at its full colour.
+    LaserOf(effect, m_s32Object).Start();
 }
 
 void CEffectEvent_Laser_Stop::Apply(CEffect& effect) const {

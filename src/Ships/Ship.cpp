@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "Application/Console.h"
 #include "Application/Emcee.h"
 #include "Application/Game.h"
 #include "Core/AssetStore.h"
@@ -474,9 +475,7 @@ void CShip::Update() {
         AdjustWeaponEnergy(dt * m_fWeaponCharge * (HasStatus(SHIP_STATUS_HAZE) ? HAZE_RECHARGE_FACTOR : 1.0f));
     }
     if (m_pExtra && !IsExtraRunning()) AdjustExtraEnergy(dt * EXTRA_RECHARGE_PER_SECOND);
-    for (CWeapon& weapon : m_Weapons) {
-        if (weapon.m_bCreated) weapon.Update(m_FinalMatrix);
-    }
+    ForEachWeapon([this](CWeapon& weapon) { weapon.Update(m_FinalMatrix); });
     UpdateAimRay();
     m_EffectEngine.Update(dt);
     if (IsEffectLoaded(m_EffectVolumeFull)) m_EffectVolumeFull.Update(dt);
@@ -513,6 +512,19 @@ void CShip::UpdateEngineSound() {
     m_pEngineVoice->SetPosition({0.0f, 0.0f, 0.0f});
 }
 
+template <class F>
+void CShip::ForEachWeapon(F visit) {
+    for (CWeapon& weapon : m_Weapons) {
+        if (weapon.m_bCreated) visit(weapon);
+    }
+    for (CExtra* pAbility : {m_pExtra.get(), m_pSpecial.get()}) {
+        if (!pAbility) continue;
+        for (CWeapon& weapon : pAbility->m_Weapons) {
+            if (weapon.m_bCreated) visit(weapon);
+        }
+    }
+}
+
 template <class EffectPass, class WeaponPass>
 void CShip::RenderPass(EffectPass effectPass, WeaponPass weaponPass) {
     if (!IsActive()) {
@@ -522,9 +534,7 @@ void CShip::RenderPass(EffectPass effectPass, WeaponPass weaponPass) {
     if (m_EffectTravel.IsActive()) effectPass(m_EffectTravel);
     if (m_EffectEngine.IsActive()) effectPass(m_EffectEngine);
     if (m_EffectVolumeFull.IsActive()) effectPass(m_EffectVolumeFull);
-    for (CWeapon& weapon : m_Weapons) {
-        if (weapon.m_bCreated) (weapon.*weaponPass)();
-    }
+    ForEachWeapon([weaponPass](CWeapon& weapon) { (weapon.*weaponPass)(); });
     if (m_pExtra) m_pExtra->ForEachPlayingEffect(effectPass);
     if (m_pSpecial) m_pSpecial->ForEachPlayingEffect(effectPass);
 }
@@ -733,6 +743,8 @@ void CShip::Explode() {
 }
 
 plat::Vec3 CShip::GetDirection() const { return {m_WorldMatrix.m[2][0], m_WorldMatrix.m[2][1], m_WorldMatrix.m[2][2]}; }
+
+plat::Vec3 CShip::GetCursorAimPoint() const { return m_VecAimOrigin + m_VecAimDirection * g_fCursorDist; }
 
 void CShip::SetSlotIndex(uint8_t u8Slot) {
     m_u8SlotIndex = u8Slot;

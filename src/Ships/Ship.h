@@ -139,6 +139,9 @@ public:
     void StopAbilitiesSilently();
     // The world matrix's third row, against which the ship flies.
     plat::Vec3 GetDirection() const;
+    // The point the console's CURSORDIST ahead along the aim ray, where
+    // shots go when the ray touches nothing.
+    plat::Vec3 GetCursorAimPoint() const;
     // Speed over top speed, 0 for a ship that cannot move.
     float GetSpeedRatio() const;
 
@@ -202,6 +205,10 @@ public:
     std::unique_ptr<CExtra> m_pSpecial;
 
 private:
+    // Every loaded weapon the ship holds: its banks', then its extra's and
+    // its special's own.
+    template <class F>
+    void ForEachWeapon(F visit);
     template <class EffectPass, class WeaponPass>
     void RenderPass(EffectPass effectPass, WeaponPass weaponPass);
     bool ReadBank(CDataBuffer& buffer, uint32_t& u32Bank);

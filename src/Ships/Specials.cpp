@@ -288,8 +288,7 @@ void CLaserHammer::RebuildHammerMatrix() {
     m_HammerMatrix.m[3][0] = muzzle.x;
     m_HammerMatrix.m[3][1] = muzzle.y;
     m_HammerMatrix.m[3][2] = muzzle.z;
-    const plat::Vec3 aim = ship.m_VecAimOrigin + ship.m_VecAimDirection * WEAPON_CURSOR_DISTANCE;
-    const plat::Vec3 back = plat::Vec3Normalize(muzzle - aim);
+    const plat::Vec3 back = plat::Vec3Normalize(muzzle - ship.GetCursorAimPoint());
     // On the aim point there is no direction: the ship's own stays.
     if (plat::Vec3LengthSq(back) == 0.0f) return;
     m_HammerMatrix.m[2][0] = back.x;

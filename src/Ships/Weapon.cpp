@@ -202,9 +202,7 @@ bool CWeapon::Fire(uint32_t u32Muzzle) {
     plat::Matrix launch = m_MuzzleMatrix[u32Muzzle];
     plat::Vec3 v;
     if (m_s32FireType == FIRE_TYPE_FOCUS) {
-        const plat::Vec3 aim = m_pOwner->m_pAimedObject
-                                   ? m_pOwner->m_VecAimPoint
-                                   : m_pOwner->m_VecAimOrigin + m_pOwner->m_VecAimDirection * WEAPON_CURSOR_DISTANCE;
+        const plat::Vec3 aim = m_pOwner->m_pAimedObject ? m_pOwner->m_VecAimPoint : m_pOwner->GetCursorAimPoint();
         v = m_VecMuzzlePosition[u32Muzzle] - aim;
     } else if (m_s32FireType == FIRE_TYPE_WEAPON) {
         v = plat::Vec3TransformNormal(m_VecMuzzleOffset[u32Muzzle], m_pOwner->m_FinalMatrix);

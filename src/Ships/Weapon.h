@@ -13,9 +13,6 @@ class CSound3D;
 inline constexpr int32_t FIRE_TYPE_SHIP = 0;
 inline constexpr int32_t FIRE_TYPE_WEAPON = 1;
 inline constexpr int32_t FIRE_TYPE_FOCUS = 2;
-// How far ahead along the aim ray a FOCUS shot aims when the ray touches
-// nothing.
-inline constexpr float WEAPON_CURSOR_DISTANCE = 360.0f;
 inline constexpr uint32_t WEAPON_MUZZLES = 2;
 
 // One gun, launcher or bomb bay: the fire rules (repeat delay, ammunition,

@@ -212,10 +212,13 @@ TEST_F(EffectRunTest, LaserPartsCopyTheirTemplateAndTheEventsSwitchThem) {
     Run(1.0f);
     EXPECT_FALSE(laser.m_bActive);
 
-    // A start leaves the near end where it is; a reset puts both ends back.
+    // A start leaves the near end where it is and shows the beam at its
+    // full colour whatever the fade left; a reset puts both ends back.
+    ASSERT_LT(laser.m_Vertices[0].color >> 24, 0x10u);
     laser.m_fStartOffset = 7.0f;
     (*m_Effect.m_pEvents)[0]->Apply(m_Effect);
     EXPECT_TRUE(laser.m_bActive);
+    for (const TexturedColorVertex& v : laser.m_Vertices) EXPECT_EQ(v.color, 0xFFFFFFFFu);
     EXPECT_EQ(laser.m_fEndOffset, 0.0f);
     EXPECT_EQ(laser.m_fStartOffset, 7.0f);
     m_Effect.Reset();

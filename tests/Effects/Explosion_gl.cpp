@@ -1,6 +1,7 @@
 // Shipped effects drawn through the OpenGL device: the asteroid explosion's
 // particles, flipbook and shock ring light the screen around the spot it
-// plays at and nowhere else; the beam weapon's laser draws a line.
+// plays at and nowhere else; the beam weapon's laser draws a line forward
+// from its muzzle, each time it is fired.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,35 +72,57 @@ TEST_F(ShippedEffectPicture, TheExplosionLightsPixelsOnlyAroundItsSpot) {
     EXPECT_GT(Brightness(pixels[static_cast<uint32_t>(sy) * W + static_cast<uint32_t>(sx)]), 200u);
 }
 
-TEST_F(ShippedEffectPicture, TheBeamWeaponsLaserDrawsALineAlongItsMuzzle) {
-    // The muzzle turned to fire along +x, 40 units in front of the eye; the
+// The lit pixels of the beam fired along -x from the middle of the screen:
+// on the centre row to the muzzle's left and right, and off that row.
+struct BeamPixels {
+    int left = 0, right = 0, offRow = 0;
+};
+BeamPixels CountBeamPixels(const std::vector<uint32_t>& pixels, uint32_t W, uint32_t H) {
+    BeamPixels n;
+    for (uint32_t y = 0; y < H; ++y) {
+        for (uint32_t x = 0; x < W; ++x) {
+            if (Brightness(pixels[y * W + x]) < 60) continue;
+            if (std::abs(int(y) - int(H / 2)) > 10) {
+                ++n.offRow;
+            } else if (std::abs(int(y) - int(H / 2)) <= 3) {
+                (int(x) < int(W / 2) ? n.left : n.right) += int(x) < int(W / 2) - 4 || int(x) > int(W / 2) + 4;
+            }
+        }
+    }
+    return n;
+}
+
+TEST_F(ShippedEffectPicture, TheBeamWeaponsLaserRunsForwardFromItsMuzzleAndAgainWhenFiredAgain) {
+    // The muzzle turned to fire along -x, 40 units in front of the eye; the
     // beams run on the game's frame time.
     const plat::Matrix muzzle = plat::MatrixRotationY(1.5707963f) * plat::MatrixTranslation(0, 0, 40);
     g_Game.m_fFrameSeconds = 1.0f / 60.0f;
     CEffect beam = Play("BeamFire", muzzle, 3);
-    g_Game.m_fFrameSeconds = 0.0f;
     ASSERT_TRUE(beam.m_Lasers.at(0).m_bActive);
-    const std::vector<uint32_t> pixels = Picture(beam);
-    ASSERT_EQ(pixels.size(), size_t{W} * H);
-
-    // Lit along the centre row on both sides of the muzzle, dark well above
-    // and below it.
-    int litOnRow = 0, litOffRow = 0;
-    for (uint32_t y = 0; y < H; ++y) {
-        for (uint32_t x = 0; x < W; ++x) {
-            if (Brightness(pixels[y * W + x]) < 60) continue;
-            if (std::abs(int(y) - int(H / 2)) <= 3) {
-                ++litOnRow;
-            } else if (std::abs(int(y) - int(H / 2)) > 10) {
-                ++litOffRow;
-            }
-        }
-    }
-    EXPECT_GT(litOnRow, int(W) / 3);
-    EXPECT_EQ(litOffRow, 0);
+    const std::vector<uint32_t> first = Picture(beam);
+    ASSERT_EQ(first.size(), size_t{W} * H);
+    const BeamPixels shot = CountBeamPixels(first, W, H);
+    EXPECT_GT(shot.left, int(W) / 4);
+    EXPECT_EQ(shot.right, 0) << "the beam reaches back past its muzzle";
+    EXPECT_EQ(shot.offRow, 0);
     // Blue: the pack's beam texture.
-    const uint32_t centre = pixels[(H / 2) * W + W / 2 + 10];
-    EXPECT_GT(centre & 0xFF, (centre >> 16) & 0xFF);
+    const uint32_t lit = first[(H / 2) * W + W / 2 - 10];
+    EXPECT_GT(lit & 0xFF, (lit >> 16) & 0xFF);
+
+    // The weapon fires the same effect again once the first beam has faded
+    // and the effect has ended: as bright at once.
+    for (int i = 0; i < 90; ++i) beam.Update(1.0f / 60.0f);
+    ASSERT_FALSE(beam.IsActive());
+    beam.Reset();
+    beam.Activate();
+    for (int i = 0; i < 3; ++i) beam.Update(1.0f / 60.0f);
+    g_Game.m_fFrameSeconds = 0.0f;
+    const std::vector<uint32_t> again = Picture(beam);
+    ASSERT_EQ(again.size(), size_t{W} * H);
+    const BeamPixels second = CountBeamPixels(again, W, H);
+    EXPECT_GE(second.left, shot.left * 9 / 10);
+    EXPECT_EQ(second.right, 0);
+    EXPECT_EQ(Brightness(again[(H / 2) * W + W / 2 - 10]), Brightness(lit));
 }
 
 }  // namespace

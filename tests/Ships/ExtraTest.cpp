@@ -92,6 +92,24 @@ protected:
     CShip& m_Ship = Pilot(0, {0, 0, 0});
 };
 
+TEST_F(ExtraFrameworkTest, TheAbilitiesOwnWeaponsRegainAmmunitionAsTheShipFlies) {
+    EXPECT_TRUE(Load<CWeapon>(
+        "Weapon Clip Asset_Type Level FireType SHIP RepeatDelay 0 AmmoMax 2 AmmoRegen 4 Projectile Bolt"));
+    CExtra& riptide = Give(m_Ship, "Riptide", "Weapons 1 Weapon 0 Clip", false);
+    CExtra& booty = Give(m_Ship, "Booty Get", "Weapons 1 Weapon 0 Clip", true);
+    ASSERT_TRUE(riptide.Activate());
+    ASSERT_TRUE(booty.Activate());
+    EXPECT_EQ(riptide.m_Weapons[0].m_fAmmo, 1.0f);
+    EXPECT_EQ(booty.m_Weapons[0].m_fAmmo, 1.0f);
+    SetFrameMs(20);
+    Frames(5);  // 0.1 s at 4 a second
+    EXPECT_NEAR(riptide.m_Weapons[0].m_fAmmo, 1.4f, 1e-4f);
+    EXPECT_NEAR(booty.m_Weapons[0].m_fAmmo, 1.4f, 1e-4f);
+    Frames(50);
+    EXPECT_EQ(riptide.m_Weapons[0].m_fAmmo, 2.0f);
+    EXPECT_EQ(booty.m_Weapons[0].m_fAmmo, 2.0f);
+}
+
 TEST_F(ExtraFrameworkTest, StartingNeedsTheMinimumAndTakesTheCost) {
     CExtra& jammer = Give(m_Ship, "Sensor Jammer", "ExtraMin 30 CostPerUse 20", false);
     m_Ship.m_fExtraEnergy = 29.0f;
