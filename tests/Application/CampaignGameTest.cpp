@@ -164,6 +164,49 @@ TEST_F(CampaignGameTest, ALostStageOffersARetryThatReadsTheDialogAgainOrLeavesFo
     EXPECT_FALSE(g_SaveState.IsUnlocked(UNLOCK_CHARACTER, 1));
 }
 
+// The opener is where a new player finds the keys: its screen says what
+// wins and loses a stage, and a shot-down player flies on until the third
+// ship is gone; the rival, too, must go down three times.
+TEST_F(CampaignGameTest, TheOpenerSaysWhatWinsAndLosesAndGivesEveryPilotThreeShips) {
+    StartCampaign();
+    for (const char* rule : {"CampIntroWinRule", "CampIntroLoseRule"}) {
+        const CMenuText* pRule = Object<CMenuText>(rule);
+        ASSERT_NE(pRule, nullptr) << rule;
+        EXPECT_FALSE(pRule->IsLocked());
+        EXPECT_NE(pRule->m_strText.find(rule == std::string("CampIntroWinRule") ? "Win:" : "Lose:"), std::string::npos);
+    }
+    ASSERT_NO_FATAL_FAILURE(FlyStage());
+    EXPECT_NE(Rows().find("Jake:"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(ReadDialog());
+    CLevel& level = *g_Game.m_pLevel;
+    EXPECT_EQ(g_GameSettings.m_s32RespawnLimit, 2);
+
+    // Shot down: back in the fight after the respawn time, twice.
+    const auto shootDown = [&](uint32_t u32Slot) {
+        level.GetShip(u32Slot)->AdjustHull(-1.0e6f);
+        // The death counts once the wreck has burnt out.
+        const int32_t s32Deaths = level.m_SlotInfo[u32Slot].m_s32Deaths;
+        for (int i = 0; i < 400 && level.m_SlotInfo[u32Slot].m_s32Deaths == s32Deaths; ++i) Frame(16);
+        Frame(16);
+    };
+    const auto backAfterRespawn = [&](uint32_t u32Slot) {
+        for (int i = 0; i < 400 && !level.GetShip(u32Slot)->IsActive(); ++i) Frame(16);
+        return level.GetShip(u32Slot)->IsActive();
+    };
+    for (uint32_t g : {1u, 1u, 0u, 0u}) {
+        shootDown(g);
+        EXPECT_FALSE(level.m_bDecided) << g << " after " << level.m_SlotInfo[g].m_s32Deaths << " deaths";
+        EXPECT_TRUE(backAfterRespawn(g)) << g;
+        EXPECT_EQ(Current(), "camp_play");
+    }
+    // The third loss of the player's own ship loses the stage.
+    shootDown(0);
+    EXPECT_EQ(level.m_SlotInfo[0].m_s32Deaths, 3);
+    EXPECT_TRUE(level.m_bDecided);
+    EXPECT_EQ(level.m_u8Winner, 1);
+    EXPECT_EQ(Current(), "camp_lose");
+}
+
 // Without dialogs each stage runs as soon as it starts and ends on its
 // decision; leaving at the last stage's menu, before its fight, is no win.
 TEST_F(CampaignGameTest, StagesWithoutDialogsGoStraightOnAndLeavingBeforeTheLastFightUnlocksNothing) {
