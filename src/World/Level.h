@@ -273,6 +273,8 @@ private:
     CShip& PlaceShip(uint32_t u32Slot, const std::string& shipName, uint8_t u8Team,
                      const std::function<void(CShip&)>& attachPilot);
     void SetTeamColour(CShip& ship, uint8_t u8Team) const;
+    // Whether a ship in another slot already shows that name.
+    bool IsDisplayNameTaken(uint32_t u32Slot, const std::string& displayName) const;
     void RenderEffectPasses();
     void RenderShields();
     // Slot 0 of a held mode-7 level belongs to the menus' view.

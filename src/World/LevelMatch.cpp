@@ -145,7 +145,8 @@ void CLevel::SpawnLocalPlayer(const std::string& shipName, uint8_t u8Team) {
     ship.SetPosition(&m_VecSpawnPoints[0]);
     ship.UpdateMatrix();
     g_SpaceDust.Attach(ship.m_fTopSpeed, &ship.m_fCurSpeed, &ship.m_FinalMatrix);
-    SetTeamColour(ship, 0);
+    // The player wears the colour of the team picked, like the team mates.
+    SetTeamColour(ship, u8Team);
 }
 
 int32_t CLevel::PickFreeSlot(int32_t s32Slot) const {
@@ -185,10 +186,20 @@ CShip& CLevel::PlaceShip(uint32_t u32Slot, const std::string& shipName, uint8_t 
     ship.SetPosition(&m_VecSpawnPoints[u32Slot]);
     ship.UpdateMatrix();
     // The campaign keeps the asset's name; elsewhere two copies of one ship
-    // are told apart by their slot.
-    if (g_GameSettings.m_s32GameMode != 0) ship.m_strName = shipName + " " + std::to_string(u32Slot);
+    // are told apart by their slot, both inside and on screen.
+    if (g_GameSettings.m_s32GameMode != 0) {
+        ship.m_strName = shipName + " " + std::to_string(u32Slot);
+        if (IsDisplayNameTaken(u32Slot, ship.m_strDisplayName)) ship.m_strDisplayName += " " + std::to_string(u32Slot);
+    }
     SetTeamColour(ship, u8Team);
     return ship;
+}
+
+bool CLevel::IsDisplayNameTaken(uint32_t u32Slot, const std::string& displayName) const {
+    for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
+        if (g != u32Slot && !m_ShipSlots[g].m_bFree && m_ShipSlots[g].m_Ship.m_strDisplayName == displayName) return true;
+    }
+    return false;
 }
 
 void CLevel::ScaleAIShip(CShip& ship, uint8_t u8Slot, int32_t s32Skill) {

@@ -1,6 +1,9 @@
 // The shipped campaign played headless by keys, its fights decided by hand.
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Application/Campaign.h"
 #include "Application/Dialog.h"
@@ -9,8 +12,10 @@
 #include "HUD/HUD.h"
 #include "HUD/HUDComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
+#include "MenuSystem/ListLinks.h"
 #include "MenuSystem/MenuFixture.h"
 #include "MenuSystem/MenuText.h"
+#include "MenuSystem/MenuImage.h"
 
 namespace {
 
@@ -159,6 +164,49 @@ TEST_F(CampaignGameTest, ALostStageOffersARetryThatReadsTheDialogAgainOrLeavesFo
     EXPECT_FALSE(g_SaveState.IsUnlocked(UNLOCK_CHARACTER, 1));
 }
 
+// The opener is where a new player finds the keys: its screen says what
+// wins and loses a stage, and a shot-down player flies on until the third
+// ship is gone; the rival, too, must go down three times.
+TEST_F(CampaignGameTest, TheOpenerSaysWhatWinsAndLosesAndGivesEveryPilotThreeShips) {
+    StartCampaign();
+    for (const char* rule : {"CampIntroWinRule", "CampIntroLoseRule"}) {
+        const CMenuText* pRule = Object<CMenuText>(rule);
+        ASSERT_NE(pRule, nullptr) << rule;
+        EXPECT_FALSE(pRule->IsLocked());
+        EXPECT_NE(pRule->m_strText.find(rule == std::string("CampIntroWinRule") ? "Win:" : "Lose:"), std::string::npos);
+    }
+    ASSERT_NO_FATAL_FAILURE(FlyStage());
+    EXPECT_NE(Rows().find("Jake:"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(ReadDialog());
+    CLevel& level = *g_Game.m_pLevel;
+    EXPECT_EQ(g_GameSettings.m_s32RespawnLimit, 2);
+
+    // Shot down: back in the fight after the respawn time, twice.
+    const auto shootDown = [&](uint32_t u32Slot) {
+        level.GetShip(u32Slot)->AdjustHull(-1.0e6f);
+        // The death counts once the wreck has burnt out.
+        const int32_t s32Deaths = level.m_SlotInfo[u32Slot].m_s32Deaths;
+        for (int i = 0; i < 400 && level.m_SlotInfo[u32Slot].m_s32Deaths == s32Deaths; ++i) Frame(16);
+        Frame(16);
+    };
+    const auto backAfterRespawn = [&](uint32_t u32Slot) {
+        for (int i = 0; i < 400 && !level.GetShip(u32Slot)->IsActive(); ++i) Frame(16);
+        return level.GetShip(u32Slot)->IsActive();
+    };
+    for (uint32_t g : {1u, 1u, 0u, 0u}) {
+        shootDown(g);
+        EXPECT_FALSE(level.m_bDecided) << g << " after " << level.m_SlotInfo[g].m_s32Deaths << " deaths";
+        EXPECT_TRUE(backAfterRespawn(g)) << g;
+        EXPECT_EQ(Current(), "camp_play");
+    }
+    // The third loss of the player's own ship loses the stage.
+    shootDown(0);
+    EXPECT_EQ(level.m_SlotInfo[0].m_s32Deaths, 3);
+    EXPECT_TRUE(level.m_bDecided);
+    EXPECT_EQ(level.m_u8Winner, 1);
+    EXPECT_EQ(Current(), "camp_lose");
+}
+
 // Without dialogs each stage runs as soon as it starts and ends on its
 // decision; leaving at the last stage's menu, before its fight, is no win.
 TEST_F(CampaignGameTest, StagesWithoutDialogsGoStraightOnAndLeavingBeforeTheLastFightUnlocksNothing) {
@@ -178,6 +226,88 @@ TEST_F(CampaignGameTest, StagesWithoutDialogsGoStraightOnAndLeavingBeforeTheLast
     Press(SCAN_ESC);
     EXPECT_EQ(Current(), "main");
     EXPECT_FALSE(g_SaveState.IsUnlocked(UNLOCK_CHARACTER, 1));
+}
+
+// The lists where the player picks a pilot.
+const char* const kPilotLists[] = {"FastActionShips", "HostShips"};
+
+// The pilot an item of a pilot list picks: its text, or its first text.
+std::string PilotOf(CMenuObject* pItem) {
+    if (auto* pText = dynamic_cast<CMenuText*>(pItem)) return pText->m_strText;
+    auto* pLink = dynamic_cast<CMenuObjectLink*>(pItem);
+    if (!pLink || pLink->m_SubObjects.empty()) return {};
+    return PilotOf(pLink->m_SubObjects[0]);
+}
+
+// Place in the unlock order of a pilot, by the keyword its ship is named by.
+int UnlockPlace(const std::string& pilot) {
+    const int32_t s32Character = LookupNameValue(pilot, CHARACTER_KEYWORDS);
+    for (size_t i = 0; i < CHARACTER_UNLOCK_ORDER.size(); ++i)
+        if (CHARACTER_UNLOCK_ORDER[i] == s32Character) return static_cast<int>(i);
+    return -1;
+}
+
+// What a win gives is there to fly: every pilot a shipped campaign unlocks
+// is locked at its place in the unlock order wherever pilots are offered,
+// every other pilot is free, and every lock in the menus opens by some
+// shipped campaign.
+TEST_F(CampaignGameTest, ThePilotsACampaignUnlocksAreLockedUntilThenAndEveryLockOpens) {
+    std::map<uint32_t, std::string> unlocks;  // unlock value -> the campaign that sets it
+    const CAssetGroup* pCampaigns = g_Assets.FindTypeGroup(CCampaign::TYPE_NAME);
+    ASSERT_NE(pCampaigns, nullptr);
+    for (CAsset* pAsset : *pCampaigns) {
+        const auto& campaign = *static_cast<CCampaign*>(pAsset);
+        ASSERT_FALSE(campaign.m_Stages.empty()) << campaign.m_strName;
+        const int place = UnlockPlace(campaign.m_Stages.back().m_Settings.m_strPlayerShip);
+        if (place >= 0 && place + 1 < static_cast<int>(CHARACTER_UNLOCK_ORDER.size()))
+            unlocks[static_cast<uint32_t>(place + 1)] = campaign.m_strName;
+    }
+    ASSERT_FALSE(unlocks.empty());
+
+    for (const char* list : kPilotLists) {
+        CListLink* pList = Object<CListLink>(list);
+        ASSERT_NE(pList, nullptr) << list;
+        for (CMenuObject* pItem : pList->m_SubObjects) {
+            const std::string pilot = PilotOf(pItem);
+            const int place = UnlockPlace(pilot);
+            const bool bUnlockedByACampaign = place > 0 && unlocks.count(static_cast<uint32_t>(place));
+            EXPECT_EQ(pItem->m_u32UnlockType, bUnlockedByACampaign ? UNLOCK_CHARACTER : 0u) << list << " " << pilot;
+            if (bUnlockedByACampaign) EXPECT_EQ(pItem->m_u32UnlockValue, static_cast<uint32_t>(place)) << list << " " << pilot;
+        }
+    }
+    for (const char* type : {CMenuText::TYPE_NAME, CMenuImage::TYPE_NAME, CMenuObjectLink::TYPE_NAME, CListLink::TYPE_NAME}) {
+        const CAssetGroup* pGroup = g_Assets.FindTypeGroup(type);
+        if (!pGroup) continue;
+        for (CAsset* pAsset : *pGroup) {
+            const auto& object = *static_cast<CMenuObject*>(pAsset);
+            if (object.m_u32UnlockType == 0 || object.m_u32UnlockValue == 0) continue;
+            EXPECT_EQ(object.m_u32UnlockType, UNLOCK_CHARACTER) << object.m_strName;
+            EXPECT_TRUE(unlocks.count(object.m_u32UnlockValue)) << object.m_strName << " waits for value "
+                                                                << object.m_u32UnlockValue << ", which no campaign sets";
+        }
+    }
+
+    // Played: a first run's lists step past the locked pilots; Jessica's win
+    // puts Chief in every list.
+    const auto reachable = [](const char* list) {
+        CListLink* pList = Object<CListLink>(list);
+        std::vector<std::string> seen;
+        for (size_t i = 0; i < pList->m_SubObjects.size() * 2; ++i) {
+            pList->Next();
+            seen.push_back(PilotOf(pList->Current()));
+        }
+        return seen;
+    };
+    const auto has = [](const std::vector<std::string>& seen, const std::string& pilot) {
+        return std::find(seen.begin(), seen.end(), pilot) != seen.end();
+    };
+    for (const char* list : kPilotLists) {
+        EXPECT_FALSE(has(reachable(list), "Chief")) << list;
+        EXPECT_TRUE(has(reachable(list), "Razor")) << list;
+    }
+    g_GameSettings.m_strPlayerShip = "Jessica";
+    g_SaveState.UnlockCharacter();
+    for (const char* list : kPilotLists) EXPECT_TRUE(has(reachable(list), "Chief")) << list;
 }
 
 }  // namespace

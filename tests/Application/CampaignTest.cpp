@@ -142,8 +142,9 @@ TEST_F(CampaignTest, TooManyStagesOrAMissingDialogFail) {
 }
 
 TEST_F(CampaignTest, TheShippedCampaignHasThreeStagesWithBothDialogs) {
-    const std::filesystem::path content =
-        (std::filesystem::path(__FILE__).parent_path() / "../../content/Scripts").lexically_normal();
+    // The game folder the build lays out: an absolute path, unlike a
+    // source file's own name under a build with relative paths.
+    const std::filesystem::path content = std::filesystem::path(QUORVEX_GAME_DIR) / "Scripts";
     std::filesystem::copy_file(content / "Dialog.txt", m_Dir.Path() / "Dialog.txt");
     std::filesystem::copy_file(content / "Campaigns.txt", m_Dir.Path() / "Campaigns.txt");
     LoadAssetFile<CDialog>("Dialog.txt");

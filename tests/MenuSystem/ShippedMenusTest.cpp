@@ -222,10 +222,10 @@ TEST_F(ShippedMenusTest, TheFastActionSetUpByMouse) {
     ASSERT_EQ(Current(), "fast_action");
     EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Beth");
     ClickOn(*Object<CMenuImage>("FastActionShipsNext"), 4.0f);
-    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Chief");
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Jessica") << "Chief waits for Jessica's campaign";
     ClickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
     ClickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
-    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Miranda") << "the list wraps past the locked Razor";
+    EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Razor") << "the list wraps to the last pilot";
     EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
     ClickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "Beth");

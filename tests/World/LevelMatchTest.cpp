@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "Core/Random.h"
 #include "Display/DisplayMesh.h"
 #include "Pilots/LocalPilot.h"
@@ -45,24 +48,60 @@ TEST_F(MatchTest, RandomOpponentsDrawTheSharedTableInEntryOrderAndAreNamedBySlot
     EXPECT_EQ(level->GetShip(1)->m_strName, "Razor");
 }
 
-TEST_F(MatchTest, TeamColoursOnlyInTeamModes) {
+TEST_F(MatchTest, TeamColoursOnlyInTeamModesAndThePlayerWearsItsOwnTeams) {
     struct Case {
         int32_t mode;
+        uint8_t playerTeam;
         uint8_t colourOn;
     };
-    const Case cases[] = {{1, 1}, {2, 0}, {7, 0}};
+    const Case cases[] = {{1, 0, 1}, {1, 1, 1}, {2, 1, 0}, {7, 1, 0}};
     for (const Case& c : cases) {
         g_GameSettings.m_s32GameMode = c.mode;
-        g_GameSettings.m_u8Team = {1, 0, 1};  // the player's colour is red whatever its team
+        g_GameSettings.m_u8Team = {c.playerTeam, 0, 1};
         Opponents({"Chief", "Jazz"});
         auto level = Started(kRing);
         for (uint32_t g = 0; g < 3; ++g) EXPECT_EQ(level->GetShip(g)->m_bTeamColor, c.colourOn) << c.mode << " " << g;
         if (!c.colourOn) continue;
-        EXPECT_EQ(level->GetShip(0)->m_TeamColor.r, 1.0f);
+        // Team 0 red, team 1 blue, the player's ship like its team mates.
+        const CShip& teamMate = *level->GetShip(c.playerTeam == 0 ? 1 : 2);
+        EXPECT_EQ(level->GetShip(0)->m_TeamColor.r, teamMate.m_TeamColor.r) << int(c.playerTeam);
+        EXPECT_EQ(level->GetShip(0)->m_TeamColor.b, teamMate.m_TeamColor.b) << int(c.playerTeam);
         EXPECT_EQ(level->GetShip(1)->m_TeamColor.r, 1.0f);
+        EXPECT_EQ(level->GetShip(1)->m_TeamColor.b, 0.0f);
         EXPECT_EQ(level->GetShip(2)->m_TeamColor.b, 1.0f);
         EXPECT_EQ(level->GetShip(2)->m_TeamColor.r, 0.0f);
     }
+}
+
+// What the score list, target box and announcer show: outside the campaign
+// a name that would repeat carries the slot number; a lone copy and every
+// campaign ship keep the plain name.
+TEST_F(MatchTest, ShownNamesThatWouldRepeatCarryTheSlot) {
+    struct Case {
+        int32_t mode;
+        std::initializer_list<const char*> opponents;
+        std::vector<std::string> shown;  // slots 0 up
+    };
+    const Case cases[] = {
+        {2, {"Razor", "Jazz", "Razor", "Razor"}, {"Beth", "Razor", "Jazz", "Razor 3", "Razor 4"}},
+        {1, {"Beth", "Chief"}, {"Beth", "Beth 1", "Chief"}},
+        {0, {"Razor", "Razor"}, {"Beth", "Razor", "Razor"}},
+    };
+    for (const Case& c : cases) {
+        g_GameSettings.m_s32GameMode = c.mode;
+        for (std::string& name : g_GameSettings.m_strOpponentShips) name = "NONE";
+        Opponents(c.opponents);
+        auto level = Started(kRing);
+        for (uint32_t g = 0; g < c.shown.size(); ++g)
+            EXPECT_EQ(level->GetShip(g)->m_strDisplayName, c.shown[g]) << c.mode << " slot " << g;
+    }
+    // A network player keeps the player's own name, even on a repeated ship.
+    g_GameSettings.m_s32GameMode = 2;
+    Opponents({"Razor"});
+    auto level = Started(kRing);
+    uint32_t u32Slot = 0;
+    ASSERT_TRUE(level->AddNetworkShip(&u32Slot, "Razor", "Ann", 0, LEVEL_ANY_SLOT));
+    EXPECT_EQ(level->GetShip(u32Slot)->m_strDisplayName, "Ann");
 }
 
 TEST_F(MatchTest, ComputerShipsAreScaledByDifficultyAndSkill) {

@@ -52,7 +52,7 @@ protected:
 TEST_F(ShippedLevelsTest, EndOfSpaceHasItsWellRingFieldsAndPlanet) {
     CLevel* pLevel = BuildAndRun("End of Space", 600);
     ASSERT_NE(pLevel, nullptr);
-    EXPECT_FLOAT_EQ(pLevel->m_fRadius, 400.0f);
+    EXPECT_FLOAT_EQ(pLevel->m_fRadius, 800.0f);
     ASSERT_EQ(pLevel->m_PhysicObjects.size(), 1u);
     EXPECT_EQ(pLevel->m_PhysicObjects[0]->m_strName, "BlackHole");
     EXPECT_EQ(pLevel->m_PhysicObjects[0]->m_VecPosition, (plat::Vec3{0, 0, 0}));
@@ -73,7 +73,7 @@ TEST_F(ShippedLevelsTest, EndOfSpaceHasItsWellRingFieldsAndPlanet) {
 TEST_F(ShippedLevelsTest, BrokenMoonHasItsPlacedRocks) {
     CLevel* pLevel = BuildAndRun("Broken Moon", 600);
     ASSERT_NE(pLevel, nullptr);
-    EXPECT_FLOAT_EQ(pLevel->m_fRadius, 300.0f);
+    EXPECT_FLOAT_EQ(pLevel->m_fRadius, 800.0f);
     EXPECT_TRUE(pLevel->m_PhysicObjects.empty());
     EXPECT_EQ(std::distance(pLevel->LevelObjectsBegin(), pLevel->LevelObjectsEnd()), 12);
     EXPECT_EQ(pLevel->m_LiveProjectiles.size(), 24u);  // the mines hang where they were sown
