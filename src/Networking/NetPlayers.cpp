@@ -20,6 +20,10 @@ void SendKillEvent(uint8_t u8Attacker, uint8_t u8Victim, int32_t s32WeaponId, co
     g_Game.SendKillEvent(u8Attacker, u8Victim, s32WeaponId, deathVector);
 }
 
+float NetSlotLatency(uint8_t u8Slot) {
+    return u8Slot < NET_PLAYER_SLOTS ? g_Game.m_PlayerRecords[u8Slot].m_fLatency : 0.0f;
+}
+
 void CGame::ClearPlayerIdMap() {
     for (uint8_t& u8Entry : m_u8RemotePlayerMap) u8Entry = NET_NO_ID;
 }

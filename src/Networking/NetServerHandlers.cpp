@@ -63,7 +63,11 @@ bool HandleServerMessage(CGame& game, uint8_t u8HostId, CNetMessageReader& in) {
         return true;
     case NET_MSG_PONG: {
         const float fNow = g_Timer.GetElapsedSeconds();
-        if (pRecord) pRecord->m_fLatency = (fNow - pRecord->m_fPingSeconds) * 0.5f;
+        if (pRecord) {
+            pRecord->m_fLatency = (fNow - pRecord->m_fPingSeconds) * 0.5f;
+            // The score list shows the new ping.
+            game.m_pNetMatch->RefillScoreList();
+        }
         uint8_t* pBuffer = game.m_NetSocket.m_u8SendBuffer;
         CNetMessageWriter sync(pBuffer);
         sync.PutU8(NET_MSG_TIME_SYNC);
