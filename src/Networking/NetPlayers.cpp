@@ -2,6 +2,7 @@
 
 #include "Application/Emcee.h"
 #include "Application/Game.h"
+#include "Definitions/MenuTables.h"
 #include "Input/Input.h"
 #include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
@@ -48,7 +49,11 @@ void CGame::DisconnectFromServer(bool bNotify) {
     m_NetSocket.Disconnect(bNotify);
     m_pNetMatch->InfoLine("Disconnected from server");
     m_pNetMatch->EndNetworkGame();
-    m_pNetMatch->ShowSpecialMenu(11, false);
+    // The end of the game has just started its fade to the end menu; a
+    // faded request would be dropped during it, while one at once only
+    // changes the menu that fade reveals. So the lost connection's screen
+    // takes the end menu's place behind the same fade.
+    m_pNetMatch->ShowSpecialMenu(SPECIAL_MENU_NETWORK_DISCONNECT, m_pNetMatch->IsMenuFading());
 }
 
 void CGame::ApplyKillEvent(uint8_t u8Killer, uint8_t u8Victim, int32_t s32WeaponId, uint8_t u8Kills,

@@ -220,6 +220,7 @@ protected:
         return m_s32ChatResult;
     }
     void ShowSpecialMenu(int32_t s32Menu, bool) override { m_Menus.push_back(s32Menu); }
+    bool IsMenuFading() override { return false; }
     void EndNetworkGame() override { ++m_iEnded; }
 
     TempDir m_LogDir;
