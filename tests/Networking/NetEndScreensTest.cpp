@@ -1,7 +1,8 @@
-// How a network game ends for a player, on the shipped menus: a client that
-// loses its server sees the lost connection's screen, a client that finds
-// the match full is told so while the match goes on, and a join that finds
-// no server shows why.
+// The shipped game on the network as a player meets it: the pings its score
+// list shows, and how a network game ends, on the shipped menus: a client
+// that loses its server sees the lost connection's screen, a client that
+// finds the match full is told so while the match goes on, and a join that
+// finds no server shows why.
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -11,6 +12,8 @@
 #include "Application/GameSetup.h"
 #include "Application/TestHooks.h"
 #include "Core/Timer.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDTextTableComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
 #include "NetTestPeers.h"
@@ -77,9 +80,65 @@ protected:
         ASSERT_NE(LevelGetShip(1), nullptr);
     }
 
+    // The score list's ping cell in the row of a local slot; "" without one.
+    static std::string PingOfSlot(uint8_t u8Slot) {
+        const CHUDTextTableComponent& list = *g_Game.m_pHUD->m_pScoreList;
+        for (uint32_t row = 1; row < CHUD::SCORE_ROWS; ++row)
+            if (list.m_Cells[row][1] == std::to_string(u8Slot)) return list.m_Cells[row][6];
+        return "";
+    }
+
     std::vector<int> m_Fds;
     int m_Host = -1;
 };
+
+// The client times its own keep-alive against the host's answer: 16 ms
+// there and back show as 0.0080 on its own row.
+TEST_F(NetEndScreensTest, AClientsScoreListShowsItsPingOnceTheHostAnswers) {
+    JoinScriptedHost();
+    EXPECT_EQ(PingOfSlot(0), "0.0000");
+    Inbox inbox(m_Host);
+    size_t uPings = 0;
+    for (int i = 0; i < 30 && uPings == 0; ++i) {
+        Frame(100);
+        uPings = inbox.Count(NET_MSG_PING);
+    }
+    ASSERT_EQ(uPings, 1u) << "the keep-alive";
+    Send(m_Host, {NET_MSG_PONG, 0x10});
+    Frame(16);
+    EXPECT_EQ(PingOfSlot(0), "0.0080");
+    EXPECT_EQ(PingOfSlot(1), "0.0000") << "the host's row: a client measures no other";
+}
+
+// The host times a client's echo of its answer and shows it on that
+// client's row.
+TEST_F(NetEndScreensTest, AHostsScoreListShowsEachClientsPing) {
+    UsePort(FreePort());
+    const uint16_t u16Port = static_cast<uint16_t>(std::stoi(std::getenv("QUORVEX_NET_PORT")));
+    g_GameSettings.m_s32GameMode = 5;
+    g_GameSettings.m_strPlayerName = "Host";
+    g_GameSettings.m_strPlayerShip = "Beth";
+    g_GameSettings.m_strLevel = LEVEL;
+    for (std::string& strShip : g_GameSettings.m_strOpponentShips) strShip = "NONE";
+    g_Game.StartGame();
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+    const int client = Connect(u16Port);
+    m_Fds.push_back(client);
+    Frame(16);
+    Send(client, Cat({{NET_MSG_CLIENT_READY, 0x1F}, {NET_MSG_PLAYER_INFO, 0x1F, 1, 0, 4}, Text("Ann")}));
+    Frame(16);
+    ASSERT_NE(LevelGetShip(1), nullptr);
+    Inbox inbox(client);
+    inbox.Take();
+    EXPECT_EQ(PingOfSlot(1), "0.0000");
+    Send(client, {NET_MSG_PING, 0x11});
+    Frame(16);
+    ASSERT_EQ(inbox.Count(NET_MSG_PONG), 1u);
+    Send(client, {NET_MSG_PONG, 0x11});
+    Frame(16);
+    EXPECT_EQ(PingOfSlot(1), "0.0080");
+    EXPECT_EQ(PingOfSlot(0), "0.0000") << "the host's own row";
+}
 
 struct LossCase {
     const char* pszName;
