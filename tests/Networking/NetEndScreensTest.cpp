@@ -24,8 +24,6 @@
 
 namespace {
 
-using namespace net_test;
-
 constexpr const char* LEVEL = "End of Space";
 
 class NetEndScreensTest : public ShippedGameTest {

@@ -19,8 +19,6 @@
 
 namespace {
 
-using namespace net_test;
-
 // A whole game started headless with a network port of its own; the test's
 // raw sockets are the peers.
 class NetStatesTest : public GameHarness {

@@ -1,7 +1,8 @@
 #pragma once
-// Raw loopback peers for tests of a whole game on the network: the test's
-// own sockets stand in for a host or for clients, and read what the game
-// sends as whole messages.
+// The bytes of the game's messages as tests write them, and raw loopback
+// peers for tests of a whole game on the network: the test's own sockets
+// stand in for a host or for clients, and read what the game sends as whole
+// messages.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include "Networking/NetMessages.h"
-
-namespace net_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -98,5 +97,3 @@ private:
     int m_Fd;
     Bytes m_Pending;
 };
-
-}  // namespace net_test
