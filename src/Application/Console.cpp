@@ -130,6 +130,13 @@ void CConsole::Update(float fFrameSeconds) {
     m_fToggleTimer = std::max(0.0f, m_fToggleTimer - fFrameSeconds);
 }
 
+void CConsole::Close() {
+    if (!m_bOpen) return;
+    m_bOpen = 0;
+    m_fToggleTimer = 0.0f;
+    if (m_pKeyboard) ++m_pKeyboard->m_s32PendingReleases;
+}
+
 std::string CConsole::NextWord() {
     const size_t uStart = std::min(m_strCommand.find_first_not_of(' '), m_strCommand.size());
     size_t uEnd = m_strCommand.find(' ', uStart);
@@ -181,8 +188,15 @@ void CConsole::ParseCommand() {
 }
 
 void CConsole::RunCommand() {
+    const uint32_t u32CommandLine = m_History.m_u32Current;
     ParseCommand();
     Dispatch(m_FirstLevel, m_s32ParseLevel[0]);
+    // A command that gave no reply leaves its line as it was typed: the
+    // next one starts on a fresh line all the same.
+    if (m_History.m_u32Current == u32CommandLine) {
+        m_History.Advance();
+        m_u32Cursor = 0;
+    }
 }
 
 void CConsole::Dispatch(const HandlerTable& table, int32_t s32Level) {

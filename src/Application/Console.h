@@ -61,6 +61,8 @@ public:
     void RegisterFunction(const std::string& strName, void (*pfnFunction)());
 
     void Update(float fFrameSeconds);
+    // Closed when its match ends, so it takes no typing in the next one.
+    void Close();
     // Reads the command into the three parse levels and the argument.
     void ParseCommand();
     // Parses the command and calls its handler.

@@ -312,7 +312,8 @@ void CGame::StartGame() {
 }
 
 // The HUD of a new match: laid out, meters from empty, score list and
-// timer hidden, the team rule and score columns of the mode.
+// timer hidden, the team rule (with the colours it gives) and score columns
+// of the mode.
 void CGame::SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns) {
     if (!m_pHUD) return;
     m_pHUD->LayoutForScreen();
@@ -320,6 +321,9 @@ void CGame::SetUpHUDForMatch(bool bTeamGame, uint32_t u32ScoreColumns) {
     m_pHUD->HideScoreList();
     if (CHUDNumberStringComponent* pTimer = m_pHUD->m_pNumberStrings[5]) pTimer->m_bVisible = 0;
     m_pHUD->SetTeamGame(bTeamGame);
+    // The level start named the ship under the team rule of the match
+    // before; the name and "no target" take this match's colours now.
+    m_pHUD->UpdatePilotSlots();
     m_pHUD->SetScoreColumns(u32ScoreColumns);
     m_pHUD->FillScoreList();
 }

@@ -53,7 +53,8 @@ void StartMatchFromHook() {
         settings.m_strServerAddress = pszServer;
         if (settings.m_strPlayerName.empty()) settings.m_strPlayerName = "Client";
         g_Game.StartGame();
-        ShowPlayingMenu();
+        // A join that found no server has shown why; that screen stays.
+        if (g_Game.m_pStateFunction == &CGame::ClientState) ShowPlayingMenu();
         return;
     }
     const char* pszLevel = std::getenv("QUORVEX_START_MATCH");

@@ -4,6 +4,7 @@
 #include "Display/Display.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDTextBoxComponent.h"
+#include "Input/Input.h"
 #include "Platform/Window.h"
 #include "Sound/Music.h"
 
@@ -32,7 +33,8 @@ void SaveScreenshot() {
 }
 
 // The hot keys held with Alt. Auto-repeat is ignored, so holding a key
-// flips its option once.
+// flips its option once. The key of a chord taken here is the window's: the
+// game's bindings, menus, text lines and dialogs never see that press.
 void HandleAltKey(const plat::WindowEvent& event) {
     if (event.repeat) return;
     switch (event.scanCode) {
@@ -51,8 +53,9 @@ void HandleAltKey(const plat::WindowEvent& event) {
             g_Music.PlayRandom();
             break;
         default:
-            break;
+            return;
     }
+    g_Input.m_Keyboard.HoldBackUntilReleased(event.scanCode);
 }
 
 // The game draws its own cursor; while the system cursor is hidden in a

@@ -1,6 +1,7 @@
 // What the match start, the fight and the game flow tell the HUD, and the
 // weapon and score lists.
 #include <algorithm>
+#include <cstdio>
 
 #include "Application/GameSetup.h"
 #include "Core/Timer.h"
@@ -15,6 +16,7 @@
 #include "HUD/HUDTextInputComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "HUD/LevelMatchFacts.h"
+#include "Networking/NetGameProtocol.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/NetworkDeaths.h"
 #include "Ships/Projectile.h"
@@ -35,6 +37,13 @@ constexpr int32_t TEAM_SCORE_LINE_STEP = 30;
 constexpr float SCORE_BACKGROUND_WIDTH = 972.8f;
 constexpr float SCORE_BACKGROUND_HEIGHT = 384.0f;
 constexpr uint32_t SCORE_BACKGROUND_COLOR = 0x7F17175F;
+
+// The ping column: seconds with four decimals.
+std::string FormatPing(float fSeconds) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0.4f", static_cast<double>(fSeconds));
+    return buffer;
+}
 
 // The game modes whose ship name shows the team colour.
 bool ShowsTeamColor(int32_t s32Mode) { return s32Mode == 1 || s32Mode == 3 || s32Mode == 8 || s32Mode == 9; }
@@ -172,9 +181,7 @@ void CHUD::FillScoreList() {
         list.m_RowColorIndex[row] = u32Color;
         cell(row, 4, HUD_TEAM_AND_COUNT_TEXTS[HUDTeamIndex(ship.m_u8Team)]);
         cell(row, 5, std::to_string(LevelGetScore(slot)));
-        // The list is not given the players' ping times, so the column
-        // shows 0 in its four decimals.
-        cell(row, 6, "0.0000");
+        cell(row, 6, FormatPing(NetSlotLatency(slot)));
     }
 }
 

@@ -26,6 +26,7 @@ bool CKeyboard::Reset() {
     m_pDID.reset();
     std::memset(m_u8State, 0, sizeof(m_u8State));
     std::memset(m_u8KeyHistory, 0, sizeof(m_u8KeyHistory));
+    std::memset(m_bHeldBack, 0, sizeof(m_bHeldBack));
     return CStdInterface::Reset();
 }
 
@@ -75,6 +76,13 @@ bool CKeyboard::Update() {
     }
     std::memcpy(m_u8State, state.keys, sizeof(m_u8State));
     for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i) {
+        if (m_bHeldBack[i]) {
+            if (m_u8State[i] & plat::kInputDown) {
+                m_u8State[i] = 0;
+            } else {
+                m_bHeldBack[i] = 0;
+            }
+        }
         m_u8KeyHistory[i] = NextKeyHistory(m_u8KeyHistory[i], (m_u8State[i] & plat::kInputDown) != 0);
     }
     return true;

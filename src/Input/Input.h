@@ -35,10 +35,14 @@ public:
     // Reads the keys and rewrites the history; false, changing nothing, when
     // the keyboard cannot be read (the window is in the background).
     bool Update();
+    // The key reads as up until it is let go: the window took this press
+    // for one of its own Alt chords, so nothing in the game sees it.
+    void HoldBackUntilReleased(uint8_t u8Key) { m_bHeldBack[u8Key] = 1; }
 
     std::unique_ptr<plat::KeyboardDevice> m_pDID;
     uint8_t m_u8State[NUM_KEYBOARD_KEYS];
     uint8_t m_u8KeyHistory[NUM_KEYBOARD_KEYS];
+    uint8_t m_bHeldBack[NUM_KEYBOARD_KEYS];
 };
 
 class CMouse : public CStdInterface {

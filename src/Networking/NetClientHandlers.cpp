@@ -258,6 +258,7 @@ bool HandleClientMessage(CGame& game, CNetMessageReader& in) {
         SendTwoBytes(game, 0, NET_MSG_PONG, in.ReadU8());
         NetPlayerRecord& own = game.m_PlayerRecords[0];
         own.m_fLatency = (g_Timer.GetElapsedSeconds() - own.m_fPingSeconds) * 0.5f;
+        game.m_pNetMatch->RefillScoreList();
         return true;
     }
     case NET_MSG_DISCONNECT: {

@@ -32,6 +32,12 @@ struct NetPlayerRecord {
     uint8_t m_bReady = 0;
 };
 
+// The ping the score list shows for a ship slot: the latency measured for
+// it, 0 where none was. The host measures every client, indexed by player
+// id, which is the host's ship slot; a client measures only its own, kept
+// at its slot 0.
+float NetSlotLatency(uint8_t u8Slot);
+
 // The remote players added to the running network match.
 extern int32_t g_s32NetPlayerCount;
 

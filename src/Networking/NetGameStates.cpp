@@ -137,6 +137,7 @@ bool CGame::ResetNetworkGame() {
 
 void CGame::EndNetworkGame() {
     g_Music.Stop();
+    g_Console.Close();
     if (m_pLevel) {
         if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->m_bLocal = 0;
         UnloadLevel();

@@ -180,4 +180,6 @@ int32_t CGameNetMatch::UpdateChat(std::string& strText) {
 
 void CGameNetMatch::ShowSpecialMenu(int32_t s32Menu, bool bFlag) { g_MenuSystem.ShowSpecialMenu(s32Menu, bFlag); }
 
+bool CGameNetMatch::IsMenuFading() { return g_MenuSystem.IsFading(); }
+
 void CGameNetMatch::EndNetworkGame() { g_Game.EndNetworkGame(); }

@@ -58,8 +58,10 @@ public:
     // line with text, 2 when the line was left empty or given up, else 0.
     virtual int32_t UpdateChat(std::string& strText) = 0;
 
-    // The menus: special menu n.
+    // The menus: special menu n, at once or behind the fade; and whether a
+    // menu fade is running.
     virtual void ShowSpecialMenu(int32_t s32Menu, bool bFlag) = 0;
+    virtual bool IsMenuFading() = 0;
     // The network game ends and the menus come back.
     virtual void EndNetworkGame() = 0;
 };
@@ -97,6 +99,7 @@ public:
     void CloseChat() override;
     int32_t UpdateChat(std::string& strText) override;
     void ShowSpecialMenu(int32_t s32Menu, bool bFlag) override;
+    bool IsMenuFading() override;
     void EndNetworkGame() override;
 
     // Set by the QUORVEX_LOG_HUD_TEXT hook: every text-box line also goes

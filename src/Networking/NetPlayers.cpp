@@ -2,6 +2,7 @@
 
 #include "Application/Emcee.h"
 #include "Application/Game.h"
+#include "Definitions/MenuTables.h"
 #include "Input/Input.h"
 #include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
@@ -18,6 +19,10 @@ bool IsNetworkHost() { return NetIsServer(g_Game.m_NetSocket); }
 
 void SendKillEvent(uint8_t u8Attacker, uint8_t u8Victim, int32_t s32WeaponId, const plat::Vec3& deathVector) {
     g_Game.SendKillEvent(u8Attacker, u8Victim, s32WeaponId, deathVector);
+}
+
+float NetSlotLatency(uint8_t u8Slot) {
+    return u8Slot < NET_PLAYER_SLOTS ? g_Game.m_PlayerRecords[u8Slot].m_fLatency : 0.0f;
 }
 
 void CGame::ClearPlayerIdMap() {
@@ -44,7 +49,11 @@ void CGame::DisconnectFromServer(bool bNotify) {
     m_NetSocket.Disconnect(bNotify);
     m_pNetMatch->InfoLine("Disconnected from server");
     m_pNetMatch->EndNetworkGame();
-    m_pNetMatch->ShowSpecialMenu(11, false);
+    // The end of the game has just started its fade to the end menu; a
+    // faded request would be dropped during it, while one at once only
+    // changes the menu that fade reveals. So the lost connection's screen
+    // takes the end menu's place behind the same fade.
+    m_pNetMatch->ShowSpecialMenu(SPECIAL_MENU_NETWORK_DISCONNECT, m_pNetMatch->IsMenuFading());
 }
 
 void CGame::ApplyKillEvent(uint8_t u8Killer, uint8_t u8Victim, int32_t s32WeaponId, uint8_t u8Kills,

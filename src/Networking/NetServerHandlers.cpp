@@ -20,7 +20,12 @@ bool ServerPlayerInfo(CGame& game, uint8_t u8HostId, CNetMessageReader& in) {
     ReadPlayerInfo(in, info);
     if (in.IsBad()) return false;
     uint8_t u8Slot = NET_NO_ID;
-    if (!AddPlayerShip(game, info, u8Slot)) return true;
+    if (!AddPlayerShip(game, info, u8Slot)) {
+        // Nothing to fly: the client is told it is disconnected and its
+        // connection closed; the match goes on for everyone else.
+        game.m_NetSocket.CloseHost(u8HostId, true);
+        return true;
+    }
     SendTwoBytes(game, u8HostId, NET_MSG_ASSIGN_PLAYER_ID, u8Slot);
     Relay(game, in, NetIdByte(u8HostId, u8Slot), u8HostId);
     game.m_NetSocket.m_Slots[u8HostId].m_u8ShipSlot = u8Slot;
@@ -63,7 +68,11 @@ bool HandleServerMessage(CGame& game, uint8_t u8HostId, CNetMessageReader& in) {
         return true;
     case NET_MSG_PONG: {
         const float fNow = g_Timer.GetElapsedSeconds();
-        if (pRecord) pRecord->m_fLatency = (fNow - pRecord->m_fPingSeconds) * 0.5f;
+        if (pRecord) {
+            pRecord->m_fLatency = (fNow - pRecord->m_fPingSeconds) * 0.5f;
+            // The score list shows the new ping.
+            game.m_pNetMatch->RefillScoreList();
+        }
         uint8_t* pBuffer = game.m_NetSocket.m_u8SendBuffer;
         CNetMessageWriter sync(pBuffer);
         sync.PutU8(NET_MSG_TIME_SYNC);

@@ -10,6 +10,7 @@
 #include "Core/Config.h"
 #include "Display/Display.h"
 #include "GameHarness.h"
+#include "Support/FreePort.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
 struct CommandCase {
     const char* pszName;
     const char* pszCommand;
-    const char* pszReply;  // nullptr: no reply, the command stays the current line
+    const char* pszReply;  // nullptr: no reply, the command keeps its line
     std::function<bool()> effect;
 };
 void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.pszName; }
@@ -48,12 +49,8 @@ class ConsoleCommandTest : public ConsoleTest, public ::testing::WithParamInterf
 
 TEST_P(ConsoleCommandTest, RepliesAndActs) {
     Run(GetParam().pszCommand);
-    if (GetParam().pszReply) {
-        EXPECT_EQ(LastReply(), GetParam().pszReply);
-        EXPECT_EQ(g_Console.m_History.Current(), "");
-    } else {
-        EXPECT_EQ(g_Console.m_History.Current(), GetParam().pszCommand);
-    }
+    EXPECT_EQ(LastReply(), GetParam().pszReply ? GetParam().pszReply : GetParam().pszCommand);
+    EXPECT_EQ(g_Console.m_History.Current(), "") << "the next command starts a fresh line";
     if (GetParam().effect) {
         EXPECT_TRUE(GetParam().effect());
     }
@@ -110,15 +107,34 @@ TEST_F(ConsoleTest, ScriptsNestEightDeep) {
     EXPECT_EQ(LastReply(), "Script Loaded Successfully");
 }
 
-TEST_F(ConsoleTest, TheGraveKeyOpensTheConsoleForTyping) {
+// One frame of the console with these keys held.
+void ConsoleFrame(std::initializer_list<uint8_t> held) {
     uint8_t* pu8History = g_Input.m_Keyboard.m_u8KeyHistory;
-    auto frame = [&](std::initializer_list<uint8_t> held) {
-        for (int i = 0; i < 256; ++i) pu8History[i] = 0;
-        for (uint8_t key : held) pu8History[key] = 0x11;
-        g_FullKeyboard.Update(0.1f);
-        g_Console.Update(0.1f);
-        g_FullKeyboard.EndFrame();
-    };
+    for (int i = 0; i < 256; ++i) pu8History[i] = 0;
+    for (uint8_t key : held) pu8History[key] = 0x11;
+    g_FullKeyboard.Update(0.1f);
+    g_Console.Update(0.1f);
+    g_FullKeyboard.EndFrame();
+}
+
+// Types the text a key a frame, then presses Enter.
+void TypeCommand(const std::string& strText) {
+    for (const char c : strText) {
+        uint8_t u8Key = 0;
+        for (int key = 0; key < NUM_KEYBOARD_KEYS && !u8Key; ++key) {
+            const char* pszPlain = g_FullKeyboard.KEYBOARD_CHARACTERS[key].pszPlain;
+            if (pszPlain && pszPlain[0] == c) u8Key = static_cast<uint8_t>(key);
+        }
+        ASSERT_NE(u8Key, 0) << c;
+        ConsoleFrame({u8Key});
+        ConsoleFrame({});
+    }
+    ConsoleFrame({KEY_CODE_ENTER});
+    ConsoleFrame({});
+}
+
+TEST_F(ConsoleTest, TheGraveKeyOpensTheConsoleForTyping) {
+    const auto frame = ConsoleFrame;
     frame({KEY_CODE_GRAVE});
     EXPECT_TRUE(g_Console.m_bOpen);
     EXPECT_EQ(g_FullKeyboard.m_s32ActiveCount, 1);
@@ -137,6 +153,46 @@ TEST_F(ConsoleTest, TheGraveKeyOpensTheConsoleForTyping) {
     frame({KEY_CODE_GRAVE});
     EXPECT_FALSE(g_Console.m_bOpen);
     EXPECT_EQ(g_FullKeyboard.m_s32ActiveCount, 0);
+}
+
+// Commands that answer nothing leave the line to the next command.
+TEST_F(ConsoleTest, EveryTypedCommandStartsOnAFreshLine) {
+    ConsoleFrame({KEY_CODE_GRAVE});
+    ConsoleFrame({});
+    for (const char* pszQuiet : {"take screenshot", "set displaymode 0,0,800,600,32,0"}) {
+        SCOPED_TRACE(pszQuiet);
+        TypeCommand(pszQuiet);
+        EXPECT_EQ(LastReply(), pszQuiet);
+        EXPECT_EQ(g_Console.m_History.Current(), "");
+        TypeCommand("set test");
+        EXPECT_EQ(LastReply(), "TEST set successfully");
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / "shot000.bmp"));
+    EXPECT_TRUE(ModeIs(800, 600));
+}
+
+// A console left open in a network match is closed when the match ends: the
+// next match's keys are its own, and text entry has no user left.
+TEST_F(ConsoleTest, TheConsoleClosesWhenItsNetworkMatchEnds) {
+    setenv("QUORVEX_NET_PORT", std::to_string(FreePort()).c_str(), 1);
+    g_GameSettings.m_s32GameMode = 5;
+    g_GameSettings.m_strPlayerName = "Host";
+    g_Game.StartGame();
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+    ConsoleFrame({KEY_CODE_GRAVE});
+    ASSERT_TRUE(g_Console.m_bOpen);
+    g_Game.EndGame();
+    EXPECT_FALSE(g_Console.m_bOpen);
+    Frame(16);
+    EXPECT_EQ(g_FullKeyboard.m_s32ActiveCount, 0);
+    // The next match: the grave key opens it afresh.
+    g_Game.StartGame();
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+    ConsoleFrame({});
+    EXPECT_FALSE(g_Console.m_bOpen);
+    ConsoleFrame({KEY_CODE_GRAVE});
+    EXPECT_TRUE(g_Console.m_bOpen);
+    EXPECT_EQ(g_FullKeyboard.m_s32ActiveCount, 1);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "GameHarness.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDTextBoxComponent.h"
+#include "Input/Input.h"
+#include "Platform/InputNull.h"
 #include "Platform/NullGraphics.h"
 #include "Platform/Window.h"
 #include "Support/FatalErrorHook.h"
@@ -240,6 +242,43 @@ TEST_F(WindowEventsTest, TheMouseIsHeldAtTheCentreOnlyWhenTheSystemCursorIsHidde
     move.y = 240;
     HandleWindowEvent(move);
     EXPECT_EQ(Window().WarpCount(), u32Warps + 1);
+}
+
+// Each chord the window takes owns its key's press: the keyboard the game
+// reads (bindings, menus, text lines, dialogs) shows the key up until it is
+// let go, even when Alt goes first. Pressed again alone, it is the game's.
+TEST_F(WindowEventsTest, AKeyTakenForAnAltChordIsNotSeenByTheGameUntilItIsLetGo) {
+    StartGame();
+    auto& keys = *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface());
+    const uint8_t* history = g_Input.m_Keyboard.m_u8KeyHistory;
+    constexpr uint8_t ALT = 0x38;
+    constexpr uint8_t A = 0x1E;
+    const auto press = [&](uint8_t u8Key, bool bDown, bool bAlt) {
+        keys.SetKey(u8Key, bDown);
+        Window().PushKey(u8Key, bDown, bAlt);
+        for (plat::WindowEvent event; Window().PollEvent(event);) HandleWindowEvent(event);
+        g_Input.Update();
+    };
+    for (const uint8_t u8Key : {plat::SCAN_RETURN, plat::SCAN_F, plat::SCAN_S, plat::SCAN_M}) {
+        SCOPED_TRACE(testing::Message() << "scan code " << int(u8Key));
+        press(ALT, true, true);
+        press(u8Key, true, true);
+        EXPECT_EQ(history[u8Key], 0);
+        EXPECT_EQ(g_Input.m_Keyboard.m_u8State[u8Key], 0);
+        g_Input.Update();
+        EXPECT_EQ(history[u8Key], 0) << "held";
+        press(ALT, false, false);
+        EXPECT_EQ(history[u8Key], 0) << "Alt let go first";
+        press(u8Key, false, false);
+        press(u8Key, true, false);
+        EXPECT_EQ(history[u8Key], KEY_HISTORY_DOWN) << "pressed alone";
+        press(u8Key, false, false);
+    }
+    EXPECT_EQ(g_bShowFPS, 1) << "the chords still act";
+    // Alt with a key the window does not take: the game sees the key.
+    press(ALT, true, true);
+    press(A, true, true);
+    EXPECT_EQ(history[A], KEY_HISTORY_DOWN);
 }
 
 }  // namespace

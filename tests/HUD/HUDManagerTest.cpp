@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../Ships/StandInArena.h"
+#include "Application/Game.h"
 #include "Application/GameSetup.h"
 #include "Display/Cursor.h"
 #include "HUD/HUDConstants.h"
@@ -14,6 +15,7 @@
 #include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "HUD/LevelMatchFacts.h"
+#include "Ships/Extras.h"
 #include "ShippedHUDFixture.h"
 
 namespace {
@@ -78,6 +80,8 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     AddShip(2, 0);
     AddShip(3, 1);
     g_Facts.scores = {5, 7, 5, 1};
+    // Slot 1's ping as a host measured it; slot 0 (the host) has none.
+    g_Game.m_PlayerRecords[1].m_fLatency = 0.0125f;
     m_pHUD->SetTeamGame(true);
     m_pHUD->SetScoreColumns(3);
     m_pHUD->UpdatePilotSlots();
@@ -89,7 +93,8 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     EXPECT_EQ(list->m_RowColorIndex[0], 6u);
     EXPECT_EQ(Cell(list, 1, 2), "Ship1");
     EXPECT_EQ(Cell(list, 1, 4), "Blue");
-    EXPECT_EQ(Cell(list, 1, 6), "0.0000");
+    EXPECT_EQ(Cell(list, 1, 6), "0.0125");
+    EXPECT_EQ(Cell(list, 2, 6), "0.0000") << "slot 0";
     EXPECT_EQ(list->m_RowColorIndex[1], 2u);
     EXPECT_EQ(Cell(list, 3, 2), "Ship2");
     EXPECT_EQ(Cell(list, 3, 4), "Red") << "a pilot who left keeps its team";
@@ -114,6 +119,7 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     }
     m_pHUD->SetScoreColumns(4);  // no such set: nothing changes
     EXPECT_EQ(list->m_ShowColumn[0], 1);
+    g_Game.m_PlayerRecords[1] = NetPlayerRecord{};
 }
 
 TEST_F(HUDManagerTest, TheLeadingTeamsScoreLineIsOnTop) {
@@ -259,6 +265,39 @@ TEST_F(HUDManagerTest, MeterColoursFollowTheirRulesAndTheFirstFullSpecialMeterDo
         m_pHUD->Update(&ship);
     }
     EXPECT_TRUE(m_pHUD->m_FlashFade.m_bReady) << "a later fill flashes";
+}
+
+// The extra meter turns to its third colour once the bar is no longer than
+// what one use of the ship's extra costs.
+TEST_F(HUDManagerTest, TheExtraMeterShowsWhenItHoldsTooLittleForTheExtra) {
+    CShip& ship = AddShip(0);
+    ship.m_fExtraEnergyMax = 100.0f;
+    m_pHUD->SetMeterMaximums(100.0f, 100.0f, 100.0f, 100.0f);
+    const auto& colors = m_pHUD->m_u32MeterColors;
+    const struct {
+        float cost;  // below 0: the ship carries no extra
+        float energy;
+        uint32_t color;
+    } cases[] = {
+        {30.0f, 100.0f, colors[6]}, {30.0f, 50.0f, colors[7]}, {30.0f, 30.0f, colors[8]},
+        {30.0f, 10.0f, colors[8]},  {30.0f, 0.0f, colors[8]},  {-1.0f, 10.0f, colors[7]},
+        {0.0f, 10.0f, colors[7]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cost " << c.cost << ", energy " << c.energy);
+        ship.m_pExtra.reset();
+        if (c.cost >= 0.0f) {
+            ship.m_pExtra = std::make_unique<CAfterburner>();
+            ship.m_pExtra->m_fCostPerUse = c.cost;
+        }
+        ship.m_fExtraEnergy = c.energy;
+        for (int i = 0; i < 100; ++i) {
+            AdvanceMs(10);
+            m_pHUD->Update(&ship);
+        }
+        EXPECT_EQ(m_pHUD->m_pStatusBars[1]->m_pBarImage->m_D3DCDiffuseColor, c.color);
+    }
+    EXPECT_NE(colors[8], colors[7]) << "the shipped HUD gives the short meter a colour of its own";
 }
 
 TEST_F(HUDManagerTest, AnAnnouncersPortraitShowsForTwoSecondsThenTheOwnReturns) {

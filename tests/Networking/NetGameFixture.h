@@ -19,30 +19,11 @@
 #include "Pilots/NetworkPilot.h"
 #include "Ships/ShipsFixture.h"
 #include "Support/TempDir.h"
-
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes F(float fValue) {
-    Bytes bytes(4);
-    std::memcpy(bytes.data(), &fValue, 4);
-    return bytes;
-}
+#include "NetTestPeers.h"
 
 inline Bytes U32(uint32_t u32Value) {
     return {static_cast<uint8_t>(u32Value), static_cast<uint8_t>(u32Value >> 8), static_cast<uint8_t>(u32Value >> 16),
             static_cast<uint8_t>(u32Value >> 24)};
-}
-
-inline Bytes Text(const std::string& strText) {
-    Bytes bytes(strText.begin(), strText.end());
-    bytes.push_back(0);
-    return bytes;
-}
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 // A connected host slot of the socket whose other end is the returned
@@ -220,6 +201,7 @@ protected:
         return m_s32ChatResult;
     }
     void ShowSpecialMenu(int32_t s32Menu, bool) override { m_Menus.push_back(s32Menu); }
+    bool IsMenuFading() override { return false; }
     void EndNetworkGame() override { ++m_iEnded; }
 
     TempDir m_LogDir;

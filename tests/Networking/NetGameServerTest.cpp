@@ -110,13 +110,14 @@ TEST_F(NetGameServerTest, AClientThatClosesOrFallsSilentLosesItsPlayer) {
     EXPECT_TRUE(Connected(1) && Connected(2));
 }
 
-TEST_F(NetGameServerTest, NoFreeSlotSkipsThePlayerInfo) {
+// A player who can get no ship is told it is disconnected and let go.
+TEST_F(NetGameServerTest, NoFreeSlotDisconnectsThePlayer) {
     for (uint8_t slot = 1; slot < 8; ++slot) AddPlayer(slot, "Beth", "Bot", 0);
     Deliver(m_Client1, Cat({{7, 0x1F, 2, 1, 4}, Text("Ann")}));
     EXPECT_TRUE(HasLine("Error: Unable to add ship for player"));
-    EXPECT_TRUE(Connected(1));
+    EXPECT_FALSE(Connected(1));
     EXPECT_EQ(g_Game.m_u8RemotePlayerMap[1], NET_NO_ID);
-    EXPECT_TRUE(Received(m_Client1).empty());
+    EXPECT_EQ(Received(m_Client1), (Bytes{NET_MSG_DISCONNECT, 0}));
 }
 
 }  // namespace

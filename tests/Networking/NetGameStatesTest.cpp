@@ -1,7 +1,4 @@
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -11,6 +8,7 @@
 #include <vector>
 
 #include "Application/GameHarness.h"
+#include "NetTestPeers.h"
 #include "Core/Timer.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
@@ -20,86 +18,6 @@
 #include "Support/FatalErrorHook.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes F(float fValue) {
-    Bytes bytes(4);
-    std::memcpy(bytes.data(), &fValue, 4);
-    return bytes;
-}
-
-Bytes Text(const std::string& strText) {
-    Bytes bytes(strText.begin(), strText.end());
-    bytes.push_back(0);
-    return bytes;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
-// A loopback listener on a port the system picks.
-int Listen(uint16_t& u16Port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    EXPECT_EQ(::listen(fd, 8), 0);
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    u16Port = ntohs(address.sin_port);
-    return fd;
-}
-
-// A raw client of the game's server; the connection waits in the listen
-// queue until the game's poll accepts it.
-int Connect(uint16_t u16Port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(u16Port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ::fcntl(fd, F_SETFL, O_NONBLOCK);
-    return fd;
-}
-
-void Send(int fd, const Bytes& bytes) {
-    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
-}
-
-// A peer's stream, split into the game's messages as they arrive.
-class Inbox {
-public:
-    explicit Inbox(int fd) : m_Fd(fd) {}
-    // Every whole message received since the last call.
-    std::vector<Bytes> Take() {
-        uint8_t buffer[8192];
-        for (ssize_t got; (got = ::recv(m_Fd, buffer, sizeof(buffer), 0)) > 0;) {
-            m_Pending.insert(m_Pending.end(), buffer, buffer + got);
-        }
-        std::vector<Bytes> messages;
-        for (long length; !m_Pending.empty() && (length = NetMessageLength(m_Pending.data(), m_Pending.size())) > 0 &&
-                          static_cast<size_t>(length) <= m_Pending.size();) {
-            messages.emplace_back(m_Pending.begin(), m_Pending.begin() + length);
-            m_Pending.erase(m_Pending.begin(), m_Pending.begin() + length);
-        }
-        return messages;
-    }
-    size_t Count(uint8_t u8Type) {
-        size_t uCount = 0;
-        for (const Bytes& message : Take()) uCount += message[0] == u8Type;
-        return uCount;
-    }
-
-private:
-    int m_Fd;
-    Bytes m_Pending;
-};
 
 // A whole game started headless with a network port of its own; the test's
 // raw sockets are the peers.
@@ -305,7 +223,6 @@ TEST_F(NetClientStateTest, AQuietClientSendsAKeepAliveAfter2000MsAndLeavesAfter5
     }
     EXPECT_TRUE(LogHas("HUD: Server timeout"));
     EXPECT_TRUE(LogHas("HUD: Disconnected from server"));
-    EXPECT_TRUE(LogHas("special menu 11;"));
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
     EXPECT_EQ(g_Game.m_pLevel, nullptr);
     EXPECT_EQ(inbox.Count(NET_MSG_DISCONNECT), 1u);
