@@ -35,6 +35,7 @@ bool CSaveState::Reset() {
     m_bReady = 0;
     m_s32Values.fill(0);
     m_s32Values[0] = 1;
+    m_File.Reset();
     return true;
 }
 
@@ -42,12 +43,19 @@ bool CSaveState::Load(const std::string& strPath) {
     m_strFileName = strPath;
     CDataBuffer buffer;
     // A first run has no file and keeps the reset row.
-    if (buffer.Open(strPath, " ")) {
-        for (int32_t& s32Value : m_s32Values) {
-            if (buffer.IsEnd()) break;
-            ParseValue(buffer.GetToken(), s32Value);
-            buffer.Advance();
+    if (m_File.Open(buffer, strPath, " ")) {
+        size_t u32Read = 0;
+        size_t u32NotUnderstood = 0;
+        // The position past the last token reads as empty.
+        for (; !buffer.IsEnd() && *buffer.GetToken() != '\0'; buffer.Advance()) {
+            const size_t u32Index = u32Read + u32NotUnderstood;
+            if (u32Index < m_s32Values.size() && ParseValue(buffer.GetToken(), m_s32Values[u32Index])) {
+                ++u32Read;
+            } else {
+                ++u32NotUnderstood;
+            }
         }
+        m_File.CheckReading(strPath, u32Read, m_s32Values.size(), "values", u32NotUnderstood);
         buffer.Release();
     }
     // The first character is never locked, whatever the file says.
@@ -57,11 +65,11 @@ bool CSaveState::Load(const std::string& strPath) {
     return true;
 }
 
-bool CSaveState::Save() const {
+bool CSaveState::Save() {
     if (m_strFileName.empty()) return false;
     std::string strText;
     for (int32_t s32Value : m_s32Values) strText += std::to_string(s32Value) + " ";
-    if (!plat::WriteFileAtomic(m_strFileName, strText)) {
+    if (!m_File.Write(m_strFileName, strText)) {
         g_Log.Write("Couldn't save the progress file " + m_strFileName + "; the previous one is kept");
         return false;
     }
