@@ -60,4 +60,24 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"Empty", "", "it holds no values;"}),
     [](const auto& info) { return std::string(info.param.pszName); });
 
+// Keeping the damaged file comes first: when it cannot be kept (here a
+// folder holds its name), the file is not overwritten either.
+TEST(SaveStateKeepTest, ADamagedFileThatCannotBeKeptIsNotOverwritten) {
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.Path());
+    g_Log.Open("log.txt");
+    dir.Write("Quorvex.dat", "1 1 x");
+    dir.Write("Quorvex.dat.bad/mine.txt", "a player's own file");
+    CSaveState save;
+    ASSERT_TRUE(save.Load("Quorvex.dat"));
+    EXPECT_FALSE(save.Save());
+    g_Log.Release();
+    EXPECT_EQ(dir.Read("Quorvex.dat"), "1 1 x");
+    EXPECT_EQ(dir.Read("Quorvex.dat.bad/mine.txt"), "a player's own file");
+    const std::string log = dir.Read("log.txt");
+    EXPECT_NE(log.find("Couldn't keep the damaged progress file Quorvex.dat as Quorvex.dat.bad; it is not overwritten"),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace
