@@ -2,7 +2,6 @@
 // two files it keeps between runs: a damaged one is named in the log, the
 // game starts on the defaults, the save at the end keeps the damaged file
 // as <name>.bad, and the other file is left as it was.
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,9 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/GameProcess.h"
 #include "Support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -28,22 +26,8 @@ const std::string FIRST_RUN_PROGRESS = "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
 // Runs the game in dir for a few frames and waits until it has closed; its
 // exit status, or -1 when it did not exit by itself.
 int RunGame(const fs::path& dir) {
-    std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null", "QUORVEX_EXIT_AFTER_FRAMES=5"};
-    for (char** p = environ; *p; ++p) {
-        if (std::string(*p).rfind("QUORVEX_", 0) != 0) env.emplace_back(*p);
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = QUORVEX_GAME_BINARY;
-    char* argv[] = {binary.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    const pid_t pid = SpawnGame(dir, {"QUORVEX_EXIT_AFTER_FRAMES=5"});
+    if (pid < 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
