@@ -44,18 +44,18 @@ bool CSaveState::Load(const std::string& strPath) {
     CDataBuffer buffer;
     // A first run has no file and keeps the reset row.
     if (m_File.Open(buffer, strPath, " ")) {
-        size_t u32Read = 0;
-        size_t u32NotUnderstood = 0;
+        size_t read = 0;
+        size_t notUnderstood = 0;
         // The position past the last token reads as empty.
         for (; !buffer.IsEnd() && *buffer.GetToken() != '\0'; buffer.Advance()) {
-            const size_t u32Index = u32Read + u32NotUnderstood;
-            if (u32Index < m_s32Values.size() && ParseValue(buffer.GetToken(), m_s32Values[u32Index])) {
-                ++u32Read;
+            const size_t index = read + notUnderstood;
+            if (index < m_s32Values.size() && ParseValue(buffer.GetToken(), m_s32Values[index])) {
+                ++read;
             } else {
-                ++u32NotUnderstood;
+                ++notUnderstood;
             }
         }
-        m_File.CheckReading(strPath, u32Read, m_s32Values.size(), "values", u32NotUnderstood);
+        m_File.CheckReading(strPath, read, m_s32Values.size(), "values", notUnderstood);
         buffer.Release();
     }
     // The first character is never locked, whatever the file says.
@@ -76,8 +76,8 @@ bool CSaveState::Save() {
     return true;
 }
 
-bool CSaveState::IsUnlocked(uint8_t u8Kind, uint32_t u32Index) const {
-    return u8Kind == UNLOCK_CHARACTER && u32Index < m_s32Values.size() && m_s32Values[u32Index] == 1;
+bool CSaveState::IsUnlocked(uint8_t u8Kind, uint32_t index) const {
+    return u8Kind == UNLOCK_CHARACTER && index < m_s32Values.size() && m_s32Values[index] == 1;
 }
 
 void CSaveState::UnlockCharacter(std::string* pResult) {

@@ -213,7 +213,7 @@ bool CConfig::Load(const std::string& strFileName) {
     // skipped or held a bad value: a file the game wrote has every setting
     // once and nothing else.
     std::set<std::string> settingsRead;
-    size_t u32NotUnderstood = 0;
+    size_t notUnderstood = 0;
     while (!buffer.IsEnd()) {
         const char* szSection = nullptr;
         const KeyReader* pReader = nullptr;
@@ -227,7 +227,7 @@ bool CConfig::Load(const std::string& strFileName) {
         if (!pReader) {
             // The position past the last token reads as empty.
             if (*buffer.GetToken() != '\0') {
-                ++u32NotUnderstood;
+                ++notUnderstood;
             }
             buffer.Advance();
             continue;
@@ -241,11 +241,11 @@ bool CConfig::Load(const std::string& strFileName) {
             if (read == KeyRead::Read) {
                 settingsRead.insert(strSetting);
             } else {
-                ++u32NotUnderstood;
+                ++notUnderstood;
             }
         }
     }
-    m_File.CheckReading(strFileName, settingsRead.size(), CONFIG_SETTING_COUNT, "settings", u32NotUnderstood);
+    m_File.CheckReading(strFileName, settingsRead.size(), CONFIG_SETTING_COUNT, "settings", notUnderstood);
     m_bCreated = 1;
     return true;
 }

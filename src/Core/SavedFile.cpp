@@ -25,18 +25,18 @@ bool CSavedFile::Open(CDataBuffer& buffer, const std::string& strPath, const cha
     return false;
 }
 
-void CSavedFile::CheckReading(const std::string& strPath, size_t u32Read, size_t u32Expected, const char* pszItems,
-                              size_t u32NotUnderstood) {
-    if (u32Read >= u32Expected && u32NotUnderstood == 0) return;
+void CSavedFile::CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
+                              size_t notUnderstood) {
+    if (read >= expected && notUnderstood == 0) return;
     const std::string strLeftOver =
-        u32NotUnderstood == 1 ? "1 word was not understood" : std::to_string(u32NotUnderstood) + " words were not understood";
+        notUnderstood == 1 ? "1 word was not understood" : std::to_string(notUnderstood) + " words were not understood";
     std::string strReason;
-    if (u32Read == 0 && u32NotUnderstood == 0) {
+    if (read == 0 && notUnderstood == 0) {
         strReason = std::string("it holds no ") + pszItems;
-    } else if (u32Read < u32Expected) {
-        strReason = (u32Read == 0 ? std::string("none") : "only " + std::to_string(u32Read)) + " of its " +
-                    std::to_string(u32Expected) + " " + pszItems + " could be read";
-        if (u32NotUnderstood > 0) strReason += " (" + strLeftOver + ")";
+    } else if (read < expected) {
+        strReason = (read == 0 ? std::string("none") : "only " + std::to_string(read)) + " of its " +
+                    std::to_string(expected) + " " + pszItems + " could be read";
+        if (notUnderstood > 0) strReason += " (" + strLeftOver + ")";
     } else {
         strReason = strLeftOver;
     }
@@ -46,7 +46,8 @@ void CSavedFile::CheckReading(const std::string& strPath, size_t u32Read, size_t
 void CSavedFile::ReportDamaged(const std::string& strPath, const std::string& strReason) {
     m_bDamaged = true;
     g_Log.Write("Couldn't read the " + std::string(m_pszKind) + " " + strPath + ": " + strReason +
-                "; defaults are used for what could not be read, and the file will be kept as " + strPath + DAMAGED_FILE_SUFFIX);
+                "; defaults are used for what could not be read, and the file will be kept as " + strPath +
+                DAMAGED_FILE_SUFFIX);
 }
 
 bool CSavedFile::Write(const std::string& strPath, const std::string& strText) {

@@ -27,10 +27,10 @@ public:
     // it in the reader; true when it opened. A file too large or unreadable
     // is reported as damaged; a missing one is not.
     bool Open(CDataBuffer& buffer, const std::string& strPath, const char* pszSeparators);
-    // For a file that opened: reports it as damaged unless all u32Expected
+    // For a file that opened: reports it as damaged unless all expected
     // items were read and no word was left over.
-    void CheckReading(const std::string& strPath, size_t u32Read, size_t u32Expected, const char* pszItems,
-                      size_t u32NotUnderstood);
+    void CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
+                      size_t notUnderstood);
     // Replaces the file with strText in one step. A damaged file is kept
     // aside first; when it cannot be, it is not overwritten either.
     bool Write(const std::string& strPath, const std::string& strText);

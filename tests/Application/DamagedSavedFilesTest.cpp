@@ -105,7 +105,10 @@ TEST_P(DamagedSavedFileTest, IsNamedInTheLogKeptAsBadAndReplacedByDefaults) {
     switch (c.form) {
         case Form::Empty: break;
         case Form::Garbage:
-            for (uint32_t i = 0, x = 12345; i < 4096; ++i) damaged += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+            for (uint32_t i = 0, x = 12345; i < 4096; ++i) {
+                x = x * 1103515245u + 12345u;
+                damaged += static_cast<char>(x >> 24);
+            }
             break;
         case Form::CutShort: damaged = whole.substr(0, bSettings ? whole.find("[Startup_Mode]") : 8); break;
         case Form::Oversized: damaged = whole; break;

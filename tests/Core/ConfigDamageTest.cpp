@@ -49,8 +49,8 @@ std::vector<FileCase> Cases() {
         {"WithCrLfLineEnds", Replaced(written, "\n", "\r\n"), nullptr},
         {"WithCommentsAndHeadersInLowerCase", "; mine\n" + Replaced(written, "[Input]", "[input] ; keys"), nullptr},
         // The menus let a volume go to 0; the file is read with a clamp.
-        {"WithValuesOutOfRange", Replaced(Replaced(written, "Volume: 1\n", "Volume: 0\n"), "Width: 800", "Width: 65535"),
-         nullptr},
+        {"WithValuesOutOfRange",
+         Replaced(Replaced(written, "Volume: 1\n", "Volume: 0\n"), "Width: 800", "Width: 65535"), nullptr},
         {"WithABadValue", Replaced(written, "Width: 640", "Width: wide"),
          "only 43 of its 44 settings could be read (1 word was not understood)"},
         {"WithANumberTooLarge", Replaced(written, "Refresh_Rate: 0\n\n[Display_W", "Refresh_Rate: 300\n\n[Display_W"),
