@@ -35,6 +35,7 @@ bool CSaveState::Reset() {
     m_bReady = 0;
     m_s32Values.fill(0);
     m_s32Values[0] = 1;
+    m_File.Reset();
     return true;
 }
 
@@ -42,12 +43,19 @@ bool CSaveState::Load(const std::string& strPath) {
     m_strFileName = strPath;
     CDataBuffer buffer;
     // A first run has no file and keeps the reset row.
-    if (buffer.Open(strPath, " ")) {
-        for (int32_t& s32Value : m_s32Values) {
-            if (buffer.IsEnd()) break;
-            ParseValue(buffer.GetToken(), s32Value);
-            buffer.Advance();
+    if (m_File.Open(buffer, strPath, " ")) {
+        size_t read = 0;
+        size_t notUnderstood = 0;
+        // The position past the last token reads as empty.
+        for (; !buffer.IsEnd() && *buffer.GetToken() != '\0'; buffer.Advance()) {
+            const size_t index = read + notUnderstood;
+            if (index < m_s32Values.size() && ParseValue(buffer.GetToken(), m_s32Values[index])) {
+                ++read;
+            } else {
+                ++notUnderstood;
+            }
         }
+        m_File.CheckReading(strPath, read, m_s32Values.size(), "values", notUnderstood);
         buffer.Release();
     }
     // The first character is never locked, whatever the file says.
@@ -57,19 +65,19 @@ bool CSaveState::Load(const std::string& strPath) {
     return true;
 }
 
-bool CSaveState::Save() const {
+bool CSaveState::Save() {
     if (m_strFileName.empty()) return false;
     std::string strText;
     for (int32_t s32Value : m_s32Values) strText += std::to_string(s32Value) + " ";
-    if (!plat::WriteFileAtomic(m_strFileName, strText)) {
+    if (!m_File.Write(m_strFileName, strText)) {
         g_Log.Write("Couldn't save the progress file " + m_strFileName + "; the previous one is kept");
         return false;
     }
     return true;
 }
 
-bool CSaveState::IsUnlocked(uint8_t u8Kind, uint32_t u32Index) const {
-    return u8Kind == UNLOCK_CHARACTER && u32Index < m_s32Values.size() && m_s32Values[u32Index] == 1;
+bool CSaveState::IsUnlocked(uint8_t u8Kind, uint32_t index) const {
+    return u8Kind == UNLOCK_CHARACTER && index < m_s32Values.size() && m_s32Values[index] == 1;
 }
 
 void CSaveState::UnlockCharacter(std::string* pResult) {

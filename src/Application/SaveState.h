@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/SavedFile.h"
 #include "Core/StdInterface.h"
 
 inline constexpr std::size_t SAVE_STATE_VALUES = 17;
@@ -25,12 +26,14 @@ public:
 
     // Stores the path for Save and reads what the file holds. A missing
     // file, a token that is not a number and a file cut short keep the
-    // values they replace; value 0 stays 1 whatever the file says. Never
-    // fails.
+    // values they replace; value 0 stays 1 whatever the file says. A file
+    // that is there but not a whole row is logged as damaged. Removes the
+    // temporaries a killed save left. Never fails.
     bool Load(const std::string& strPath);
     // Writes the values to the stored path through a temporary file, so a
-    // failed write leaves the old file as it was; a failure is logged.
-    bool Save() const;
+    // failed write leaves the old file as it was; a failure is logged. A
+    // file Load found damaged is kept aside first.
+    bool Save();
 
     // True for kind UNLOCK_CHARACTER when value u32Index is 1.
     bool IsUnlocked(uint8_t u8Kind, uint32_t u32Index) const;
@@ -41,6 +44,9 @@ public:
 
     std::array<int32_t, SAVE_STATE_VALUES> m_s32Values;
     std::string m_strFileName;
+
+private:
+    CSavedFile m_File{"progress file"};
 };
 
 extern CSaveState g_SaveState;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
@@ -25,6 +26,9 @@ constexpr const char* DEFAULT_PLAYER_NAME = "Player";
 constexpr const char* DEFAULT_SERVER_ADDRESS = "0.0.0.0";
 constexpr float SLIDER_PER_FILE_SENSITIVITY = 333.33334f;
 constexpr float CURSOR_SPEED_PER_SLIDER_UNIT = 0.003f;
+// Every key a save writes: the game settings, the start-up options, two
+// display modes, two volumes, the general settings and the bindings.
+constexpr size_t CONFIG_SETTING_COUNT = 2 + 4 + 2 * 5 + 1 + 1 + 3 + GAME_ACTION_COUNT;
 
 constexpr DisplayModeRecord DEFAULT_FULL_SCREEN_MODE{800, 600, 1, 0, 32, 0};
 constexpr DisplayModeRecord DEFAULT_WINDOWED_MODE{640, 480, 0, 0, 32, 0};
@@ -51,15 +55,17 @@ bool StartsWithNumber(const char* szToken) {
 }
 
 template <typename T>
-void ReadUnsignedValue(CDataBuffer& buffer, T& out) {
+bool ReadUnsignedValue(CDataBuffer& buffer, T& out) {
     if (!StartsWithNumber(buffer.GetToken())) {
         buffer.Advance();
-        return;
+        return false;
     }
     const uint32_t u32Value = buffer.GetInt();
-    if (u32Value <= static_cast<uint32_t>(T(~T(0)))) {
-        out = static_cast<T>(u32Value);
+    if (u32Value > static_cast<uint32_t>(T(~T(0)))) {
+        return false;
     }
+    out = static_cast<T>(u32Value);
+    return true;
 }
 
 bool StartsWithDecimal(const char* szToken) {
@@ -83,22 +89,34 @@ bool ReadFloatValue(CDataBuffer& buffer, float& out) {
 }
 
 template <typename T>
-void ReadBoolValue(CDataBuffer& buffer, T& out) {
+bool ReadBoolValue(CDataBuffer& buffer, T& out) {
     const std::string strToken = buffer.GetToken();
     const bool bBool = EqualsNoCase(strToken, "True") || EqualsNoCase(strToken, "False") || strToken[0] == '1' ||
                        strToken[0] == '0';
     if (!bBool) {
         buffer.Advance();
-        return;
+        return false;
     }
     out = buffer.ReadBool() ? 1 : 0;
+    return true;
 }
 
-void ReadClampedFloat(CDataBuffer& buffer, float& out, float fMin, float fMax) {
+// A value out of range is sound: the file may hold what the menus allow
+// beyond the range (a volume of 0), and the clamp keeps it usable.
+bool ReadClampedFloat(CDataBuffer& buffer, float& out, float fMin, float fMax) {
     float fValue;
-    if (ReadFloatValue(buffer, fValue)) {
-        out = std::fmin(std::fmax(fValue, fMin), fMax);
+    if (!ReadFloatValue(buffer, fValue)) {
+        return false;
     }
+    out = std::fmin(std::fmax(fValue, fMin), fMax);
+    return true;
+}
+
+std::string UpperAscii(std::string strText) {
+    for (char& c : strText) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return strText;
 }
 
 std::string FormatFloat(float fValue) {
@@ -142,6 +160,7 @@ CConfig::CConfig() { Reset(); }
 
 bool CConfig::Reset() {
     CStdInterface::Reset();
+    m_File.Reset();
     SetDefaults();
     return true;
 }
@@ -175,14 +194,11 @@ bool CConfig::Load(const std::string& strFileName) {
     }
     m_bReady = 1;
     m_strFileName = strFileName;
-    // A save killed mid-write leaves its temporary file; the file itself is
-    // whole either way.
-    plat::RemoveLeftoverTemporaries(strFileName);
     CDataBuffer buffer;
-    if (!buffer.Open(strFileName, CONFIG_SEPARATORS)) {
+    if (!m_File.Open(buffer, strFileName, CONFIG_SEPARATORS)) {
         return true;
     }
-    using KeyReader = std::function<bool(CDataBuffer&)>;
+    using KeyReader = std::function<KeyRead(CDataBuffer&)>;
     const std::pair<const char*, KeyReader> sections[] = {
         {"[Game_Settings]", [this](CDataBuffer& b) { return ReadGameSettings(b); }},
         {"[Startup_Mode]", [this](CDataBuffer& b) { return ReadStartupMode(b); }},
@@ -193,125 +209,143 @@ bool CConfig::Load(const std::string& strFileName) {
         {"[General_Settings]", [this](CDataBuffer& b) { return ReadGeneralSettings(b); }},
         {"[Input]", [this](CDataBuffer& b) { return ReadInput(b); }},
     };
+    // What was read soundly, by section and key, and every word that was
+    // skipped or held a bad value: a file the game wrote has every setting
+    // once and nothing else.
+    std::set<std::string> settingsRead;
+    size_t notUnderstood = 0;
     while (!buffer.IsEnd()) {
+        const char* szSection = nullptr;
         const KeyReader* pReader = nullptr;
         for (const auto& [szHeader, reader] : sections) {
             if (buffer.IsKeyword(szHeader)) {
+                szSection = szHeader;
                 pReader = &reader;
                 break;
             }
         }
         if (!pReader) {
+            // The position past the last token reads as empty.
+            if (*buffer.GetToken() != '\0') {
+                ++notUnderstood;
+            }
             buffer.Advance();
             continue;
         }
-        while (!buffer.IsEnd() && (*pReader)(buffer)) {
+        while (!buffer.IsEnd()) {
+            const std::string strSetting = szSection + UpperAscii(buffer.GetToken());
+            const KeyRead read = (*pReader)(buffer);
+            if (read == KeyRead::EndOfSection) {
+                break;
+            }
+            if (read == KeyRead::Read) {
+                settingsRead.insert(strSetting);
+            } else {
+                ++notUnderstood;
+            }
         }
     }
+    m_File.CheckReading(strFileName, settingsRead.size(), CONFIG_SETTING_COUNT, "settings", notUnderstood);
     m_bCreated = 1;
     return true;
 }
 
-bool CConfig::ReadGameSettings(CDataBuffer& buffer) {
+CConfig::KeyRead CConfig::ReadGameSettings(CDataBuffer& buffer) {
     if (buffer.IsKeyword("Player_Name")) {
-        SetPlayerName(buffer.GetString());
-        return true;
+        return ValueRead(SetPlayerName(buffer.GetString()));
     }
     if (buffer.IsKeyword("Last_IP")) {
-        SetServerAddress(buffer.GetString());
-        return true;
+        return ValueRead(SetServerAddress(buffer.GetString()));
     }
-    return false;
+    return KeyRead::EndOfSection;
 }
 
-bool CConfig::ReadStartupMode(CDataBuffer& buffer) {
+CConfig::KeyRead CConfig::ReadStartupMode(CDataBuffer& buffer) {
     if (buffer.IsKeyword("Start_Full_Screen")) {
         uint8_t bFullScreen = m_bStartWindowed ? 0 : 1;
-        ReadBoolValue(buffer, bFullScreen);
+        const bool bSound = ReadBoolValue(buffer, bFullScreen);
         m_bStartWindowed = bFullScreen ? 0 : 1;
-        return true;
+        return ValueRead(bSound);
     }
     if (buffer.IsKeyword("ShowFPS")) {
-        ReadBoolValue(buffer, g_bShowFPS);
-        return true;
+        return ValueRead(ReadBoolValue(buffer, g_bShowFPS));
     }
     if (buffer.IsKeyword("ShowDebugInfo")) {
-        ReadBoolValue(buffer, g_bShowDebugInfo);
-        return true;
+        return ValueRead(ReadBoolValue(buffer, g_bShowDebugInfo));
     }
     if (buffer.IsKeyword("Use_AI")) {
-        ReadBoolValue(buffer, g_bUseAI);
-        return true;
+        return ValueRead(ReadBoolValue(buffer, g_bUseAI));
     }
-    return false;
+    return KeyRead::EndOfSection;
 }
 
-bool CConfig::ReadDisplayMode(CDataBuffer& buffer, DisplayModeRecord& mode) {
+CConfig::KeyRead CConfig::ReadDisplayMode(CDataBuffer& buffer, DisplayModeRecord& mode) {
     if (buffer.IsKeyword("VSync")) {
-        ReadBoolValue(buffer, mode.m_bVSync);
-    } else if (buffer.IsKeyword("Width")) {
-        ReadUnsignedValue(buffer, mode.m_u16Width);
-    } else if (buffer.IsKeyword("Height")) {
-        ReadUnsignedValue(buffer, mode.m_u16Height);
-    } else if (buffer.IsKeyword("Bits_Per_Pixel")) {
-        ReadUnsignedValue(buffer, mode.m_u8BitsPerPixel);
-    } else if (buffer.IsKeyword("Refresh_Rate")) {
-        ReadUnsignedValue(buffer, mode.m_u8RefreshRate);
-    } else {
-        return false;
+        return ValueRead(ReadBoolValue(buffer, mode.m_bVSync));
     }
-    return true;
+    if (buffer.IsKeyword("Width")) {
+        return ValueRead(ReadUnsignedValue(buffer, mode.m_u16Width));
+    }
+    if (buffer.IsKeyword("Height")) {
+        return ValueRead(ReadUnsignedValue(buffer, mode.m_u16Height));
+    }
+    if (buffer.IsKeyword("Bits_Per_Pixel")) {
+        return ValueRead(ReadUnsignedValue(buffer, mode.m_u8BitsPerPixel));
+    }
+    if (buffer.IsKeyword("Refresh_Rate")) {
+        return ValueRead(ReadUnsignedValue(buffer, mode.m_u8RefreshRate));
+    }
+    return KeyRead::EndOfSection;
 }
 
-bool CConfig::ReadMusicVolume(CDataBuffer& buffer) {
+CConfig::KeyRead CConfig::ReadMusicVolume(CDataBuffer& buffer) {
     if (!buffer.IsKeyword("Volume")) {
-        return false;
+        return KeyRead::EndOfSection;
     }
-    ReadClampedFloat(buffer, m_fMusicVolume, 0.001f, 1.0f);
-    return true;
+    return ValueRead(ReadClampedFloat(buffer, m_fMusicVolume, 0.001f, 1.0f));
 }
 
-bool CConfig::ReadSoundVolume(CDataBuffer& buffer) {
+CConfig::KeyRead CConfig::ReadSoundVolume(CDataBuffer& buffer) {
     if (!buffer.IsKeyword("Volume")) {
-        return false;
+        return KeyRead::EndOfSection;
     }
-    ReadClampedFloat(buffer, m_fSoundVolume, 0.001f, 1.0f);
-    return true;
+    return ValueRead(ReadClampedFloat(buffer, m_fSoundVolume, 0.001f, 1.0f));
 }
 
-bool CConfig::ReadGeneralSettings(CDataBuffer& buffer) {
+CConfig::KeyRead CConfig::ReadGeneralSettings(CDataBuffer& buffer) {
     if (buffer.IsKeyword("Difficulty")) {
-        ReadFloatValue(buffer, m_fDifficulty);
-    } else if (buffer.IsKeyword("Mouse_Sensitivity")) {
-        float fFileValue = m_fMouseSensitivity / SLIDER_PER_FILE_SENSITIVITY;
-        ReadClampedFloat(buffer, fFileValue, 0.00075f, 0.00645f);
-        m_fMouseSensitivity = fFileValue * SLIDER_PER_FILE_SENSITIVITY;
-    } else if (buffer.IsKeyword("Gamma")) {
-        ReadFloatValue(buffer, m_fGamma);
-    } else {
-        return false;
+        return ValueRead(ReadFloatValue(buffer, m_fDifficulty));
     }
-    return true;
+    if (buffer.IsKeyword("Mouse_Sensitivity")) {
+        float fFileValue = m_fMouseSensitivity / SLIDER_PER_FILE_SENSITIVITY;
+        const bool bSound = ReadClampedFloat(buffer, fFileValue, 0.00075f, 0.00645f);
+        m_fMouseSensitivity = fFileValue * SLIDER_PER_FILE_SENSITIVITY;
+        return ValueRead(bSound);
+    }
+    if (buffer.IsKeyword("Gamma")) {
+        return ValueRead(ReadFloatValue(buffer, m_fGamma));
+    }
+    return KeyRead::EndOfSection;
 }
 
-bool CConfig::ReadInput(CDataBuffer& buffer) {
+CConfig::KeyRead CConfig::ReadInput(CDataBuffer& buffer) {
     size_t action = 0;
     while (action < GAME_ACTION_COUNT && !buffer.IsKeyword(GAME_ACTION_IDS[action])) {
         ++action;
     }
     if (action == GAME_ACTION_COUNT) {
-        return false;
+        return KeyRead::EndOfSection;
     }
     for (const auto& row : MOUSE_INPUT_IDS) {
         if (buffer.IsKeyword(row.name)) {
             m_KeyBindings[action] = Mouse(row.value);
-            return true;
+            return KeyRead::Read;
         }
     }
     for (const auto& row : KEY_NAMES) {
         if (buffer.IsKeyword(row.name)) {
             m_KeyBindings[action] = Key(row.value);
-            return true;
+            return KeyRead::Read;
         }
     }
     // The key is missing and the next action follows at once: this action
@@ -319,17 +353,17 @@ bool CConfig::ReadInput(CDataBuffer& buffer) {
     const std::string strNext = buffer.GetToken();
     for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) {
         if (strNext == GAME_ACTION_IDS[i]) {
-            return true;
+            return KeyRead::Unreadable;
         }
     }
-    return false;
+    return KeyRead::EndOfSection;
 }
 
 bool CConfig::Save() {
     if (!m_bReady) {
         return false;
     }
-    return plat::WriteFileAtomic(m_strFileName, BuildFileText(GatherLiveValues()));
+    return m_File.Write(m_strFileName, BuildFileText(GatherLiveValues()));
 }
 
 DisplayModeRecord CConfig::GetDisplayMode(uint8_t u8Which, bool bFullScreen) const {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Core/SavedFile.h"
 #include "Core/StdInterface.h"
 #include "Definitions/InputTables.h"
 #include "Display/DisplayModeRecord.h"
@@ -33,7 +34,8 @@ struct ConfigLiveValues {
 // The player's settings in "config.ini": display modes, start-up options,
 // volumes, game settings and the key bindings. A missing or damaged file is
 // no error: the built-in defaults stand for whatever the file does not give
-// soundly, and the next save writes a complete file.
+// soundly, and the next save writes a complete file. A damaged one is logged
+// and kept aside by that save (CSavedFile).
 class CConfig : public CStdInterface {
 public:
     CConfig();
@@ -45,10 +47,12 @@ public:
     static void SetDefaultBindings(KeyBindings& bindings);
 
     // False when already created. A missing file keeps the current values
-    // and still returns true; bad values in the file are skipped.
+    // and still returns true; bad values in the file are skipped. Removes
+    // the temporaries a killed save left.
     bool Load(const std::string& strFileName);
     // Writes the live values to the loaded file's name, replacing it in one
-    // step. False before Load or when the file cannot be written.
+    // step; a file Load found damaged is kept aside first. False before Load
+    // or when the file cannot be written.
     bool Save();
 
     // u8Which 1: the configured mode, 0: the built-in default.
@@ -92,13 +96,22 @@ public:
     std::string m_strFileName;
 
 private:
-    bool ReadGameSettings(CDataBuffer& buffer);
-    bool ReadStartupMode(CDataBuffer& buffer);
-    bool ReadDisplayMode(CDataBuffer& buffer, DisplayModeRecord& mode);
-    bool ReadMusicVolume(CDataBuffer& buffer);
-    bool ReadSoundVolume(CDataBuffer& buffer);
-    bool ReadGeneralSettings(CDataBuffer& buffer);
-    bool ReadInput(CDataBuffer& buffer);
+    // What a section's key reader made of the current token: not one of its
+    // keys (or a key whose bad value ends the section; nothing more of the
+    // section is read), a key and its value, or a key whose value was bad
+    // and skipped.
+    enum class KeyRead { EndOfSection, Read, Unreadable };
+    static KeyRead ValueRead(bool bSound) { return bSound ? KeyRead::Read : KeyRead::Unreadable; }
+
+    KeyRead ReadGameSettings(CDataBuffer& buffer);
+    KeyRead ReadStartupMode(CDataBuffer& buffer);
+    KeyRead ReadDisplayMode(CDataBuffer& buffer, DisplayModeRecord& mode);
+    KeyRead ReadMusicVolume(CDataBuffer& buffer);
+    KeyRead ReadSoundVolume(CDataBuffer& buffer);
+    KeyRead ReadGeneralSettings(CDataBuffer& buffer);
+    KeyRead ReadInput(CDataBuffer& buffer);
+
+    CSavedFile m_File{"settings file"};
 };
 
 extern CConfig g_Config;

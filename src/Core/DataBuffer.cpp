@@ -1,5 +1,6 @@
 #include "Core/DataBuffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -129,16 +130,23 @@ bool CDataBuffer::Release() {
 void CDataBuffer::AddSingleCharTokens(const std::string& chars) { m_strSingleChars += chars; }
 
 bool CDataBuffer::Open(const std::string& path, const std::string& separators) {
-    if (m_bCreated || path.empty()) return false;
+    return OpenWithLimit(path, separators, kMaxFileSize) == plat::ReadResult::Read;
+}
+
+plat::ReadResult CDataBuffer::OpenWithLimit(const std::string& path, const std::string& separators,
+                                            uint64_t u64MaxBytes) {
+    if (m_bCreated) return plat::ReadResult::Failed;
+    if (path.empty()) return plat::ReadResult::Missing;
     std::string text;
-    if (!plat::ReadTextFile(path, text) || text.size() > kMaxFileSize) return false;
+    const plat::ReadResult result = plat::ReadTextFile(path, std::min<uint64_t>(u64MaxBytes, kMaxFileSize), text);
+    if (result != plat::ReadResult::Read) return result;
     m_strSeparators += separators;
     Tokenise(text);
     m_bEnd = 0;
     m_u32Position = 0;
     m_bCreated = 1;
     m_bReady = 1;
-    return true;
+    return plat::ReadResult::Read;
 }
 
 void CDataBuffer::Tokenise(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/StdInterface.h"
+#include "Platform/Files.h"
 
 // The keyword-script reader. Open reads and tokenises the whole file at
 // once; the tokens are then handed out one at a time through keyword tests
@@ -31,6 +32,11 @@ public:
     // False when already open or the file cannot be read. Position on the
     // first token, end flag clear, even for a file without tokens.
     bool Open(const std::string& path, const std::string& separators);
+    // Open for a file kind with a size limit of its own, below the scripts'
+    // one; the file's size is checked before it is read. Tells a missing
+    // file from one that is too large or cannot be read; Failed when
+    // already open.
+    plat::ReadResult OpenWithLimit(const std::string& path, const std::string& separators, uint64_t u64MaxBytes);
 
     // The current token; stays valid while the reader holds its data.
     const char* GetToken() const { return m_Data.data() + m_u32Position; }

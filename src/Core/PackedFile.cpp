@@ -131,9 +131,11 @@ std::string CPackedFile::MakeLoosePath(const std::string& strName) const {
 std::optional<std::vector<uint8_t>> CPackedFile::ReadLooseFile(const std::string& strName) const {
     // Names come from content scripts and mesh files; one that climbs out
     // of the archive's folder is never looked for on disk.
+    // Sizes are 32 bits wide, as in the archive; a larger file is refused by
+    // its size before it is read.
     std::vector<uint8_t> bytes;
-    if (!plat::IsSafeContentPath(strName) || !plat::ReadWholeFile(MakeLoosePath(strName), bytes) ||
-        bytes.size() > UINT32_MAX) {
+    if (!plat::IsSafeContentPath(strName) ||
+        plat::ReadWholeFile(MakeLoosePath(strName), UINT32_MAX, bytes) != plat::ReadResult::Read) {
         return std::nullopt;
     }
     return bytes;

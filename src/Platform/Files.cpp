@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -109,30 +110,69 @@ std::optional<std::string> ResolveComponents(const SplitPath& split, size_t coun
 
 bool HasZeroByte(const std::string& s) { return s.find('\0') != std::string::npos; }
 
-bool ReadDescriptor(int fd, std::vector<uint8_t>& out) {
+// Reads straight into out, which is sized from the file's measure first: a
+// file over the limit is refused before anything is read, and the bytes are
+// never held twice. A file that grows while it is read is still held to the
+// limit.
+template <typename Buffer>
+ReadResult ReadDescriptor(int fd, uint64_t maxBytes, Buffer& out) {
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
+        return ReadResult::Failed;
     }
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    uint8_t chunk[65536];
+    const uint64_t measured = static_cast<uint64_t>(st.st_size);
+    if (measured > maxBytes) {
+        return ReadResult::TooLarge;
+    }
+    Buffer bytes;
+    bytes.resize(static_cast<size_t>(measured));
+    size_t done = 0;
+    char more[4096];
     for (;;) {
-        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        const bool inMeasure = done < bytes.size();
+        char* target = inMeasure ? reinterpret_cast<char*>(bytes.data()) + done : more;
+        const size_t room = inMeasure ? bytes.size() - done : sizeof more;
+        const ssize_t got = ::read(fd, target, room);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            return false;
+            return ReadResult::Failed;
         }
         if (got == 0) {
             break;
         }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (inMeasure) {
+            done += static_cast<size_t>(got);
+            continue;
+        }
+        if (bytes.size() + static_cast<uint64_t>(got) > maxBytes) {
+            return ReadResult::TooLarge;
+        }
+        bytes.insert(bytes.end(), more, more + got);
+        done = bytes.size();
     }
+    bytes.resize(done);
     out = std::move(bytes);
-    return true;
+    return ReadResult::Read;
 }
+
+template <typename Buffer>
+ReadResult ReadHostFile(const std::string& gamePath, uint64_t maxBytes, Buffer& out) {
+    std::optional<std::string> host = ResolvePath(gamePath);
+    if (!host) {
+        return ReadResult::Missing;
+    }
+    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+    }
+    const ReadResult result = ReadDescriptor(fd, maxBytes, out);
+    ::close(fd);
+    return result;
+}
+
+constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -178,35 +218,35 @@ bool IsSafeContentPath(const std::string& gamePath) {
                         [](const std::string& c) { return c == ".."; });
 }
 
+ReadResult ReadWholeFile(const std::string& gamePath, uint64_t maxBytes, std::vector<uint8_t>& out) {
+    return ReadHostFile(gamePath, maxBytes, out);
+}
+
 bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& out) {
-    std::optional<std::string> host = ResolvePath(gamePath);
-    if (!host) {
-        return false;
+    return ReadWholeFile(gamePath, kNoLimit, out) == ReadResult::Read;
+}
+
+ReadResult ReadTextFile(const std::string& gamePath, uint64_t maxBytes, std::string& out) {
+    std::string text;
+    const ReadResult result = ReadHostFile(gamePath, maxBytes, text);
+    if (result != ReadResult::Read) {
+        return result;
     }
-    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
+    // The CR of every CR LF goes, in place.
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        text[kept++] = text[i];
     }
-    bool ok = ReadDescriptor(fd, out);
-    ::close(fd);
-    return ok;
+    text.resize(kept);
+    out = std::move(text);
+    return ReadResult::Read;
 }
 
 bool ReadTextFile(const std::string& gamePath, std::string& out) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(gamePath, bytes)) {
-        return false;
-    }
-    std::string text;
-    text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            continue;
-        }
-        text += static_cast<char>(bytes[i]);
-    }
-    out = std::move(text);
-    return true;
+    return ReadTextFile(gamePath, kNoLimit, out) == ReadResult::Read;
 }
 
 bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes) {
@@ -291,6 +331,24 @@ void RemoveLeftoverTemporaries(const std::string& gamePath) {
         const bool ownerRuns = owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM);
         if (!ownerRuns) ::unlink(it->path().c_str());
     }
+}
+
+bool KeepFileAside(const std::string& gamePath, const std::string& suffix) {
+    std::optional<std::string> host = ResolvePath(gamePath);
+    struct stat st;
+    if (!host || suffix.empty() || HasZeroByte(suffix) || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const std::string kept = *host + suffix;
+    if (::unlink(kept.c_str()) != 0 && errno != ENOENT) {
+        return false;
+    }
+    if (::link(host->c_str(), kept.c_str()) == 0) {
+        return true;
+    }
+    // A file system without hard links gets a copy.
+    std::error_code ec;
+    return fs::copy_file(*host, kept, fs::copy_options::overwrite_existing, ec);
 }
 
 std::vector<std::string> ListFiles(const std::string& gameDir) {

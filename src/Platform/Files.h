@@ -21,10 +21,19 @@ std::optional<std::string> ResolvePath(const std::string& gamePath);
 // component and embedded zero bytes.
 bool IsSafeContentPath(const std::string& gamePath);
 
-// The file's bytes, unchanged. False when it is missing or cannot be read.
+// How a read went. A file larger than the reader's limit is refused by its
+// size before a byte of it is read, so a huge file costs neither the time
+// nor the memory of reading it.
+enum class ReadResult { Read, Missing, TooLarge, Failed };
+
+// The file's bytes, unchanged, when it holds at most maxBytes. Missing when
+// no file has that name; Failed when it is a folder or cannot be read.
+ReadResult ReadWholeFile(const std::string& gamePath, uint64_t maxBytes, std::vector<uint8_t>& out);
 bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& out);
 
-// The file as text, the CR of every CR LF dropped.
+// The file as text, the CR of every CR LF dropped; read into the one string
+// that is handed back.
+ReadResult ReadTextFile(const std::string& gamePath, uint64_t maxBytes, std::string& out);
 bool ReadTextFile(const std::string& gamePath, std::string& out);
 
 // Writes the whole file through a temporary file in the same folder and a
@@ -35,6 +44,11 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes);
 // process was killed mid-write (<name>.tmp<pid>_<n>), unless the process
 // that made one still runs (it may be writing now). The file itself stays.
 void RemoveLeftoverTemporaries(const std::string& gamePath);
+// Keeps the file as it is now under its name followed by suffix, in the same
+// folder, replacing an older file of that name. The kept one shares the
+// file's data until the file is next replaced (WriteFileAtomic), so keeping
+// it copies nothing. False when there is no such file or it cannot be kept.
+bool KeepFileAside(const std::string& gamePath, const std::string& suffix);
 
 // The plain file names (no folders) in a folder, sorted; empty when the
 // folder does not exist.

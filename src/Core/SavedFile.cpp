@@ -1,0 +1,62 @@
+#include "Core/SavedFile.h"
+
+#include "Core/DataBuffer.h"
+#include "Core/Log.h"
+#include "Platform/Files.h"
+
+bool CSavedFile::Open(CDataBuffer& buffer, const std::string& strPath, const char* pszSeparators) {
+    m_bDamaged = false;
+    // A save killed mid-write leaves its temporary file; the file itself is
+    // whole either way.
+    plat::RemoveLeftoverTemporaries(strPath);
+    switch (buffer.OpenWithLimit(strPath, pszSeparators, SAVED_FILE_MAX_BYTES)) {
+        case plat::ReadResult::Read:
+            return true;
+        case plat::ReadResult::Missing:
+            return false;
+        case plat::ReadResult::TooLarge:
+            ReportDamaged(strPath, "it is larger than the " + std::to_string(SAVED_FILE_MAX_BYTES) +
+                                       " bytes such a file can be");
+            return false;
+        case plat::ReadResult::Failed:
+            ReportDamaged(strPath, "it cannot be read");
+            return false;
+    }
+    return false;
+}
+
+void CSavedFile::CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
+                              size_t notUnderstood) {
+    if (read >= expected && notUnderstood == 0) return;
+    const std::string strLeftOver =
+        notUnderstood == 1 ? "1 word was not understood" : std::to_string(notUnderstood) + " words were not understood";
+    std::string strReason;
+    if (read == 0 && notUnderstood == 0) {
+        strReason = std::string("it holds no ") + pszItems;
+    } else if (read < expected) {
+        strReason = (read == 0 ? std::string("none") : "only " + std::to_string(read)) + " of its " +
+                    std::to_string(expected) + " " + pszItems + " could be read";
+        if (notUnderstood > 0) strReason += " (" + strLeftOver + ")";
+    } else {
+        strReason = strLeftOver;
+    }
+    ReportDamaged(strPath, strReason);
+}
+
+void CSavedFile::ReportDamaged(const std::string& strPath, const std::string& strReason) {
+    m_bDamaged = true;
+    g_Log.Write("Couldn't read the " + std::string(m_pszKind) + " " + strPath + ": " + strReason +
+                "; defaults are used for what could not be read, and the file will be kept as " + strPath +
+                DAMAGED_FILE_SUFFIX);
+}
+
+bool CSavedFile::Write(const std::string& strPath, const std::string& strText) {
+    // A damaged file the player has since removed leaves nothing to keep.
+    if (m_bDamaged && plat::ResolvePath(strPath) && !plat::KeepFileAside(strPath, DAMAGED_FILE_SUFFIX)) {
+        g_Log.Write("Couldn't keep the damaged " + std::string(m_pszKind) + " " + strPath + " as " + strPath +
+                    DAMAGED_FILE_SUFFIX + "; it is not overwritten");
+        return false;
+    }
+    m_bDamaged = false;
+    return plat::WriteFileAtomic(strPath, strText);
+}
