@@ -272,7 +272,9 @@ TEST_F(CampaignGameTest, ThePilotsACampaignUnlocksAreLockedUntilThenAndEveryLock
             const int place = UnlockPlace(pilot);
             const bool bUnlockedByACampaign = place > 0 && unlocks.count(static_cast<uint32_t>(place));
             EXPECT_EQ(pItem->m_u32UnlockType, bUnlockedByACampaign ? UNLOCK_CHARACTER : 0u) << list << " " << pilot;
-            if (bUnlockedByACampaign) EXPECT_EQ(pItem->m_u32UnlockValue, static_cast<uint32_t>(place)) << list << " " << pilot;
+            if (bUnlockedByACampaign) {
+                EXPECT_EQ(pItem->m_u32UnlockValue, static_cast<uint32_t>(place)) << list << " " << pilot;
+            }
         }
     }
     for (const char* type : {CMenuText::TYPE_NAME, CMenuImage::TYPE_NAME, CMenuObjectLink::TYPE_NAME, CListLink::TYPE_NAME}) {

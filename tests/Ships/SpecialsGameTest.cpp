@@ -204,7 +204,9 @@ TEST_F(ShippedSpecials, EveryWeaponAShipFiresFromBothMuzzlesIsHeard) {
         auto check = [&](const CWeapon& weapon, const std::string& where) {
             if (!weapon.m_bCreated || !weapon.m_bPaired) return;
             ++paired;
-            if (weapon.m_pFireSound) EXPECT_GT(weapon.m_fFireVolume, 0.0f) << ship.m_strName << ": " << where;
+            if (weapon.m_pFireSound) {
+                EXPECT_GT(weapon.m_fFireVolume, 0.0f) << ship.m_strName << ": " << where;
+            }
         };
         for (const CWeapon& weapon : ship.m_Weapons) check(weapon, weapon.m_strName);
         for (const CExtra* pAbility : {ship.m_pExtra.get(), ship.m_pSpecial.get()}) {
