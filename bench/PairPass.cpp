@@ -6,44 +6,24 @@
 // is the size of the pass.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "Application/GameSetup.h"
 #include "Core/AssetStore.h"
 #include "Core/Random.h"
 #include "Ships/ScriptedPilot.h"
 #include "World/Level.h"
 #include "PackGame.h"
+#include "Support/EndOfSpaceMatch.h"
 
 namespace {
 
 constexpr uint32_t kFrameMs = 16;
 constexpr int kWarmUpFrames = 10000 / kFrameMs;
 
-// The level script with the debris field's count replaced.
-void RaiseField(const std::filesystem::path& dir, int count) {
-    const std::filesystem::path path = dir / "Scripts" / "Levels" / "EndOfSpace.txt";
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    const std::string from = "Generate Field 60 ";
-    script.replace(script.find(from), from.size(), "Generate Field " + std::to_string(count) + " ");
-    std::ofstream(path, std::ios::trunc) << script;
-}
-
 void BM_PairPass(benchmark::State& state) {
     const int field = static_cast<int>(state.range(0));
-    PackGame game([field](const std::filesystem::path& dir) { RaiseField(dir, field); });
-    g_GameSettings.m_s32GameMode = 2;
-    g_GameSettings.m_strLevel = "End of Space";
-    g_GameSettings.m_strPlayerShip = "Beth";
-    for (std::string& name : g_GameSettings.m_strOpponentShips) name = "RANDOM";
-    g_GameSettings.m_s32AISkill.fill(50);
-    g_GameSettings.m_fStrengthCoefficient.fill(1.0f);
-    g_GameSettings.m_s32RespawnTime = 3000;
+    PackGame game([field](const std::filesystem::path& dir) { RaiseEndOfSpaceDebris(dir, field); });
+    SetUpEndOfSpaceMatch(3000);
     CLevel* pLevel = nullptr;
     g_Assets.GetAsset(g_GameSettings.m_strLevel, pLevel);
     pLevel->Start();
@@ -69,7 +49,7 @@ void BM_PairPass(benchmark::State& state) {
 // Field counts that make about 300, 1,000 and 3,000 collidables; broad
 // phase on (1) and off (0).
 BENCHMARK(BM_PairPass)
-    ->ArgsProduct({{210, 910, 2910}, {1, 0}})
+    ->ArgsProduct({{290, 1150, 3600}, {1, 0}})
     ->ArgNames({"field", "broad_phase"})
     ->Unit(benchmark::kMicrosecond);
 

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "Application/Game.h"
-#include "Application/GameSetup.h"
 #include "Core/AssetStore.h"
 #include "Core/Random.h"
+#include "Support/EndOfSpaceMatch.h"
 #include "Support/ShippedGameFixture.h"
 #include "World/Level.h"
 
@@ -31,16 +31,7 @@ constexpr int kFrames = 1800;
 class BroadPhaseMatchTest : public ShippedGameTest {
 protected:
     void PrepareFolder(const std::filesystem::path& dir) override {
-        const std::filesystem::path path = dir / "Scripts" / "Levels" / "EndOfSpace.txt";
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        const std::string from = "Generate Field 60 ";
-        const size_t at = script.find(from);
-        ASSERT_NE(at, std::string::npos);
-        script.replace(at, from.size(), "Generate Field 600 ");
-        std::ofstream(path, std::ios::trunc) << script;
+        ASSERT_TRUE(RaiseEndOfSpaceDebris(dir, 600));
     }
 
     // Each frame of the match as text: every collidable's place (which a
@@ -80,13 +71,7 @@ protected:
     Match Play(bool bBroadPhase) {
         g_RandomTable.Fill(33);
         SeedRandom(33);
-        g_GameSettings.m_s32GameMode = 2;
-        g_GameSettings.m_strLevel = "End of Space";
-        g_GameSettings.m_strPlayerShip = "Beth";
-        for (std::string& name : g_GameSettings.m_strOpponentShips) name = "RANDOM";
-        g_GameSettings.m_s32AISkill.fill(50);
-        g_GameSettings.m_fStrengthCoefficient.fill(1.0f);
-        g_GameSettings.m_s32RespawnTime = 1000;
+        SetUpEndOfSpaceMatch(1000);
         CLevel* pLevel = nullptr;
         g_Assets.GetAsset(g_GameSettings.m_strLevel, pLevel);
         EXPECT_NE(pLevel, nullptr);
