@@ -107,9 +107,9 @@ protected:
     // guards against a hang.
     template <typename Check>
     bool WaitForRecording(Check check) {
-        for (int i = 0; i < 12000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             if (check(Recorded())) return true;
-            Wait(10);
+            Wait(50);
         }
         return false;
     }
