@@ -2,14 +2,14 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include "Platform/MusicModule/MusicModuleApi.h"
 #include "Platform/PlatformLog.h"
 
 namespace plat {
 
 const QuorvexMusicModuleApi* LoadMusicModule(const std::string& fileName) {
-    // The module is found on the executable's run path: the folder the
-    // game's binary sits in, and the build folder for the tests.
     void* module = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
         const char* why = dlerror();
@@ -28,8 +28,30 @@ const QuorvexMusicModuleApi* LoadMusicModule(const std::string& fileName) {
     return api;
 }
 
+namespace {
+
+// The folder the running program sits in, or empty.
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : program.parent_path();
+}
+
+}  // namespace
+
 const QuorvexMusicModuleApi* MusicModule() {
-    static const QuorvexMusicModuleApi* const api = LoadMusicModule(QUORVEX_MUSIC_MODULE_FILE);
+    // Beside the game's binary; the test programs and benchmarks, in folders
+    // of their own, take the build folder's. The path is given in full: a
+    // sanitizer's dlopen wrapper hides the program's own run path.
+    static const QuorvexMusicModuleApi* const api = [] {
+        for (const std::filesystem::path& folder : {ProgramFolder(), std::filesystem::path(QUORVEX_BUILD_DIR)}) {
+            const std::filesystem::path module = folder / QUORVEX_MUSIC_MODULE_FILE;
+            std::error_code error;
+            if (!folder.empty() && std::filesystem::exists(module, error)) return LoadMusicModule(module.string());
+        }
+        // Wherever the system finds it, or the reason it cannot.
+        return LoadMusicModule(QUORVEX_MUSIC_MODULE_FILE);
+    }();
     return api;
 }
 

@@ -24,7 +24,7 @@ struct QuorvexMusicModuleApi {
 const QuorvexMusicModuleApi* QuorvexMusicModule(void);
 }
 
-// The symbol's name for dlsym, and the module's file name (found beside
-// the executable or on its run path).
+// The symbol's name for dlsym, and the module's file name (beside the
+// game's binary).
 #define QUORVEX_MUSIC_MODULE_SYMBOL "QuorvexMusicModule"
 #define QUORVEX_MUSIC_MODULE_FILE "libquorvex_music.so"
