@@ -8,7 +8,6 @@
 
 #include <chrono>
 
-#include "Application/GameSetup.h"
 #include "Core/AssetStore.h"
 #include "Core/Random.h"
 #include "Display/ChaseCamera.h"
@@ -17,6 +16,7 @@
 #include "Ships/ScriptedPilot.h"
 #include "World/Level.h"
 #include "PackGame.h"
+#include "Support/EndOfSpaceMatch.h"
 
 namespace {
 
@@ -26,13 +26,7 @@ constexpr int kWarmUpFrames = 10000 / kFrameMs;
 class Match {
 public:
     explicit Match(PackGame& game) : m_Game(game) {
-        g_GameSettings.m_s32GameMode = 2;
-        g_GameSettings.m_strLevel = "End of Space";
-        g_GameSettings.m_strPlayerShip = "Beth";
-        for (std::string& name : g_GameSettings.m_strOpponentShips) name = "RANDOM";
-        g_GameSettings.m_s32AISkill.fill(50);
-        g_GameSettings.m_fStrengthCoefficient.fill(1.0f);
-        g_GameSettings.m_s32RespawnTime = 3000;
+        SetUpEndOfSpaceMatch(3000);
         // The null device's call record is for tests; here it would only grow.
         static_cast<plat::NullGraphicsDevice*>(g_Display.GetD3DDevice())->SetRecording(false);
         g_Assets.GetAsset(g_GameSettings.m_strLevel, m_pLevel);

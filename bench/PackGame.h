@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -16,12 +17,14 @@
 // headless runs do.
 class PackGame {
 public:
-    PackGame() {
+    // prepare may edit the copied folder before the game starts on it.
+    explicit PackGame(const std::function<void(const std::filesystem::path&)>& prepare = {}) {
         setenv("QUORVEX_VIDEO", "null", 1);
         setenv("QUORVEX_AUDIO", "null", 1);
         m_Dir = std::filesystem::temp_directory_path() / ("quorvex_bench_" + std::to_string(getpid()));
         std::filesystem::remove_all(m_Dir);
         std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir, std::filesystem::copy_options::recursive);
+        if (prepare) prepare(m_Dir);
         std::filesystem::current_path(m_Dir);
         plat::InstallClock(&m_Clock);
         plat::NullGraphicsDefaults().record = false;

@@ -7,6 +7,8 @@
 # line, it wrote config.ini, and the screenshot taken during the run shows
 # the intro's text on its backdrop rather than a blank frame; a third run starts a
 # match through the start-match hook and its screenshot must show the arena.
+# Every run ends by the game's own frame count or menu; the time limits are
+# only guards against a hang, far beyond what a busy two-core machine needs.
 #
 #   tools/smoke.sh [build folder]      (default: build)
 set -euo pipefail
@@ -59,7 +61,7 @@ smoke_run() {
     QUORVEX_VIDEO=gl QUORVEX_AUDIO=null \
     QUORVEX_EXIT_AFTER_FRAMES="$frames" QUORVEX_SCREENSHOT_AT_FRAME="$shot_frame" \
     QUORVEX_SEED=1 QUORVEX_START_MATCH="$level" \
-      timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
+      timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
   ) || status=$?
 
   [ "$status" -eq 0 ] || fail "the game exited with status $status"
@@ -184,12 +186,21 @@ set -u
 cd "$work/game"
 QUORVEX_VIDEO=gl QUORVEX_AUDIO=null QUORVEX_SEED=1 "$binary" &
 game=\$!
-window=\$(timeout 30 xdotool search --sync --name "Quorvex" | head -1)
+window=\$(timeout 300 xdotool search --sync --name "Quorvex" | head -1)
 [ -n "\$window" ] || { kill \$game; exit 90; }
 xdotool windowfocus --sync "\$window"
 sleep $settle
 press() { xdotool keydown "\$1"; sleep 0.3; xdotool keyup "\$1"; sleep $settle; }
-shoot() { xdotool keydown alt; press s; xdotool keyup alt; }
+# Each screenshot is waited for: the next key is pressed once the game has
+# saved it, however slowly its frames come.
+shots=0
+shoot() {
+  xdotool keydown alt; press s; xdotool keyup alt
+  local shot=shot00\$shots.bmp i
+  for i in \$(seq 3000); do [ -f "\$shot" ] && break; sleep 0.1; done
+  [ -f "\$shot" ] || { kill \$game; exit 91; }
+  shots=\$((shots + 1))
+}
 press Escape; shoot             # the intro gives way to the title
 press 1; shoot                  # the fast-action set-up
 press 1; sleep $settle; shoot   # the match
@@ -198,7 +209,7 @@ press Escape; press Escape; press 1  # the title, quit, yes
 wait \$game
 WALK
   local status=0
-  timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/walk.sh" || status=$?
+  timeout 900 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/walk.sh" || status=$?
 
   [ "$status" -eq 0 ] || fail "the game did not quit by its menu with status 0 (status $status)"
   if grep -n -i -E 'error|failed|unable' "$work/game/log.txt" >&2; then

@@ -2,16 +2,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
-struct AVFormatContext;
-struct AVCodecContext;
-struct AVPacket;
-struct AVFrame;
-struct SwrContext;
+struct QuorvexMusicModuleApi;
 
-// One music file decoded with FFmpeg into interleaved signed 16-bit stereo
-// at the file's own sample rate, a block at a time.
+// One music file decoded into interleaved signed 16-bit stereo at the
+// file's own sample rate, a block at a time. The decoding is done by the
+// music decoder module (MusicModule/), opened on the first song.
 namespace plat {
 
 class MusicDecoder {
@@ -34,22 +30,15 @@ public:
     int SampleRate() const { return m_SampleRate; }
 
 private:
-    // Decodes the next frame into the pending samples; false at the end or
-    // on an error.
-    bool DecodeMore();
-    bool ResetResampler();
-
-    AVFormatContext* m_pFormat = nullptr;
-    AVCodecContext* m_pCodec = nullptr;
-    SwrContext* m_pResampler = nullptr;
-    AVPacket* m_pPacket = nullptr;
-    AVFrame* m_pFrame = nullptr;
-    int m_Stream = -1;
+    const QuorvexMusicModuleApi* m_pApi = nullptr;
+    void* m_pDecoder = nullptr;
     int m_SampleRate = 0;
-    bool m_bFlushing = false;
-    bool m_bOver = false;
-    std::vector<int16_t> m_Pending;
-    size_t m_PendingAt = 0;
 };
+
+// The music decoder module, opened on the first call; null (and a log line
+// saying why, once) when it cannot be loaded: music then stays silent.
+const QuorvexMusicModuleApi* MusicModule();
+// The same for a module of the given file name; each call tries afresh.
+const QuorvexMusicModuleApi* LoadMusicModule(const std::string& fileName);
 
 }  // namespace plat

@@ -181,6 +181,8 @@ AudioResult OpenStreamedMusic(std::shared_ptr<void> keepAlive, bool directChanne
                               std::unique_ptr<MusicStream>& out) {
     out.reset();
     const std::optional<std::string> hostPath = ResolvePath(gamePath);
+    // Without the decoder module no song plays, whatever the file holds.
+    if (MusicModule() == nullptr) return AudioResult::DeviceError;
     auto decoder = std::make_unique<MusicDecoder>();
     if (!hostPath || !decoder->Open(*hostPath)) return AudioResult::BadFormat;
     auto stream = std::make_unique<AlMusicStream>(std::move(keepAlive), std::move(decoder));

@@ -67,7 +67,6 @@ private:
 NullGraphicsDevice::NullGraphicsDevice(const PresentParams& params, NullGraphicsSettings& settings)
     : m_settings(settings), m_recording(settings.record) {
     SetParams(params);
-    m_back.assign(size_t(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
 }
 
 void NullGraphicsDevice::Record(const NullCall& call) {
@@ -82,7 +81,8 @@ std::vector<NullCall> NullGraphicsDevice::CallsOf(NullCallKind kind) const {
 }
 
 bool NullGraphicsDevice::Clear(uint32_t flags, uint32_t color, float, uint32_t) {
-    if (flags & CLEAR_TARGET) std::fill(m_back.begin(), m_back.end(), color | 0xFF000000u);
+    if (flags & CLEAR_TARGET) m_backColour = color | 0xFF000000u;
+    if (!m_recording) return true;
     NullCall c{NullCallKind::Clear};
     c.a = flags;
     c.b = color;
@@ -106,7 +106,7 @@ bool NullGraphicsDevice::EndScene() {
 bool NullGraphicsDevice::Present() {
     if (m_settings.failPresent) return Fail(Failure::Injected);
     if (InScene()) return Fail(Failure::InvalidCall);
-    m_front = m_back;
+    m_frontColour = m_backColour;
     m_frontWidth = Params().backBufferWidth;
     m_frontHeight = Params().backBufferHeight;
     ++m_presents;
@@ -115,8 +115,8 @@ bool NullGraphicsDevice::Present() {
 }
 
 bool NullGraphicsDevice::ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t& width, uint32_t& height) {
-    if (m_front.empty()) return Fail(Failure::InvalidCall);
-    pixels = m_front;
+    if (m_presents == 0) return Fail(Failure::InvalidCall);
+    pixels.assign(size_t(m_frontWidth) * m_frontHeight, m_frontColour);
     width = m_frontWidth;
     height = m_frontHeight;
     return true;
@@ -124,8 +124,10 @@ bool NullGraphicsDevice::ReadFrontBuffer(std::vector<uint32_t>& pixels, uint32_t
 
 bool NullGraphicsDevice::SaveFrontBuffer(const std::string& path) {
     if (m_settings.failScreenshot) return Fail(Failure::Injected);
-    if (m_front.empty()) return Fail(Failure::InvalidCall);
-    return WriteBmp(path, m_frontWidth, m_frontHeight, m_front.data(), m_frontWidth * 4);
+    std::vector<uint32_t> pixels;
+    uint32_t width = 0, height = 0;
+    if (!ReadFrontBuffer(pixels, width, height)) return false;
+    return WriteBmp(path, width, height, pixels.data(), width * 4);
 }
 
 bool NullGraphicsDevice::OnReset(const PresentParams& params) {
@@ -137,11 +139,12 @@ bool NullGraphicsDevice::OnReset(const PresentParams& params) {
         --m_settings.failResets;
         return Fail(Failure::Injected);
     }
-    m_back.assign(size_t(params.backBufferWidth) * params.backBufferHeight, 0xFF000000u);
+    m_backColour = 0xFF000000u;
     return true;
 }
 
 bool NullGraphicsDevice::OnDraw(const DrawCall& call) {
+    if (!m_recording) return true;
     NullCall c{NullCallKind::Draw};
     c.primitive = call.type;
     c.primitiveCount = call.primitiveCount;
@@ -171,6 +174,7 @@ std::unique_ptr<Texture> NullGraphicsDevice::NewTexture(uint32_t width, uint32_t
 }
 
 void NullGraphicsDevice::OnRenderState(RenderState state, uint32_t value) {
+    if (!m_recording) return;
     NullCall c{NullCallKind::RenderState};
     c.a = uint32_t(state);
     c.b = value;
@@ -178,6 +182,7 @@ void NullGraphicsDevice::OnRenderState(RenderState state, uint32_t value) {
 }
 
 void NullGraphicsDevice::OnStageState(uint32_t stage, TextureStageState state, uint32_t value) {
+    if (!m_recording) return;
     NullCall c{NullCallKind::StageState};
     c.a = uint32_t(state);
     c.b = stage;
@@ -186,12 +191,14 @@ void NullGraphicsDevice::OnStageState(uint32_t stage, TextureStageState state, u
 }
 
 void NullGraphicsDevice::OnTransform(TransformType type) {
+    if (!m_recording) return;
     NullCall c{NullCallKind::Transform};
     c.a = uint32_t(type);
     Record(c);
 }
 
 void NullGraphicsDevice::OnStateBlockApplied(StateBlockHandle handle) {
+    if (!m_recording) return;
     NullCall c{NullCallKind::ApplyStateBlock};
     c.a = handle;
     Record(c);

@@ -104,8 +104,10 @@ private:
     void Record(const NullCall& call);
     NullGraphicsSettings& m_settings;
     std::vector<NullCall> m_calls;
-    std::vector<uint32_t> m_back;
-    std::vector<uint32_t> m_front;
+    // Nothing is drawn into the buffers, only cleared: each is one colour,
+    // and the front's pixels are made only when someone reads them.
+    uint32_t m_backColour = 0xFF000000u;
+    uint32_t m_frontColour = 0xFF000000u;
     uint32_t m_frontWidth = 0;
     uint32_t m_frontHeight = 0;
     uint32_t m_presents = 0;

@@ -367,15 +367,18 @@ void CLevel::UpdateProjectiles() {
 void CLevel::CheckPairs() {
     // Objects removed during this pass stay allocated until the level is
     // released, so later pairs of the frame may still meet them.
+    if (m_bBroadPhase) {
+        for (const auto& [i, j] : m_BroadPhase.FindPairs(m_Collidables, g_Game.m_fFrameSeconds)) {
+            m_Collidables[i]->CheckCollision(*m_Collidables[j]);
+        }
+        return;
+    }
     const size_t uCount = m_Collidables.size();
     for (size_t i = 0; i < uCount; ++i) {
         CCollidableObject& first = *m_Collidables[i];
         for (size_t j = i + 1; j < uCount; ++j) {
             CCollidableObject& second = *m_Collidables[j];
-            if ((second.m_u8CollisionKind & first.m_u8CollidesWith) &&
-                (second.m_u8CollidesWith & first.m_u8CollisionKind)) {
-                first.CheckCollision(second);
-            }
+            if (KindsCollide(first, second)) first.CheckCollision(second);
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "Platform/Math.h"
 #include "Ships/Projectile.h"
 #include "Ships/Ship.h"
+#include "World/BroadPhase.h"
 
 class CAIPilot;
 class CCollidableObject;
@@ -236,6 +237,11 @@ public:
     std::array<PoolSlot<CNetworkPilot>, LEVEL_NETWORK_PILOTS> m_NetworkPilots;
     // Rebuilt by every update; valid for that update only.
     std::vector<CCollidableObject*> m_Collidables;
+    // Off, the pair pass tests every pair: the reference the broad phase is
+    // checked against, and measured against.
+    bool m_bBroadPhase = true;
+    // The update's pair pass on the collidables gathered for this update.
+    void CheckPairs();
     std::vector<CProjectile*> m_ScanLines;
     std::vector<CProjectile*> m_Missiles;
 
@@ -256,7 +262,7 @@ private:
     // Copies placed as drawn, each written to the dump file.
     void GenerateDumped(uint32_t u32Count, const CLevelObject& templateObject,
                         const std::function<GeneratedPlacement()>& drawPlacement);
-    void CheckPairs();
+    CBroadPhase m_BroadPhase;
     void UpdateShips(uint32_t u32Now);
     void CountDeaths(uint32_t u32Now);
     void RespawnShips(uint32_t u32Now);

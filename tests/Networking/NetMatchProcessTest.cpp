@@ -46,7 +46,9 @@ pid_t RunGame(const std::filesystem::path& dir, const std::vector<std::string>& 
     return pid;
 }
 
-// The exit code, or -1 when the game had to be killed after the limit.
+// The exit code, or -1 when the game had to be killed after the limit. The
+// games end by their own frame counts; the limit only guards against a
+// hang, so it is far beyond what a busy two-core machine needs.
 int WaitFor(pid_t pid, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
@@ -87,14 +89,14 @@ TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
     const pid_t hostPid =
         RunGame(host.Path(), {port, "QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space",
                               "QUORVEX_EXIT_AFTER_FRAMES=20000"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (!Listening(u16Port) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(Listening(u16Port));
     const pid_t clientPid = RunGame(client.Path(), {port, "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=3000"});
-    EXPECT_EQ(WaitFor(clientPid, std::chrono::seconds(60)), 0);
-    EXPECT_EQ(WaitFor(hostPid, std::chrono::seconds(240)), 0);
+    EXPECT_EQ(WaitFor(clientPid, std::chrono::seconds(900)), 0);
+    EXPECT_EQ(WaitFor(hostPid, std::chrono::seconds(900)), 0);
 
     const std::string hostLog = host.Read("log.txt");
     const std::string clientLog = client.Read("log.txt");

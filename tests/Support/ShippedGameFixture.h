@@ -20,12 +20,17 @@ protected:
         setenv("QUORVEX_VIDEO", "null", 1);
         setenv("QUORVEX_AUDIO", "null", 1);
         std::filesystem::copy(QUORVEX_GAME_DIR, m_Dir.Path(), std::filesystem::copy_options::recursive);
+        PrepareFolder(m_Dir.Path());
         m_Cwd = std::make_unique<ScopedWorkingDir>(m_Dir.Path());
         plat::InstallClock(&m_Clock);
         g_Log.Open("log.txt");
         ASSERT_TRUE(CreateMainWindow());
         ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
     }
+    // A test may edit its copy of the game folder here, before the game
+    // starts on it.
+    virtual void PrepareFolder(const std::filesystem::path&) {}
+
     void TearDown() override {
         g_Game.Shutdown();
         DestroyMainWindow();
