@@ -17,6 +17,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 frames=${SMOKE_FRAMES:-300}
 shot_frame=${SMOKE_SHOT_FRAME:-5}
+# A match is shot once the chase camera has swung in behind the ship and the
+# arena fills the view, not on its first frames.
+match_shot_frame=${SMOKE_MATCH_SHOT_FRAME:-90}
 
 if [ ! -x "$build/quorvex" ] || [ ! -d "$build/game" ]; then
   echo "smoke: $build/quorvex or $build/game is missing; build first" >&2
@@ -55,11 +58,13 @@ smoke_run() {
   fresh_game
   [ -z "$config" ] || printf '%b' "$config" > "$work/game/config.ini"
 
+  local shot=$shot_frame
+  [ -z "$level" ] || shot=$match_shot_frame
   local status=0
   (
     cd "$work/game"
     QUORVEX_VIDEO=gl QUORVEX_AUDIO=null \
-    QUORVEX_EXIT_AFTER_FRAMES="$frames" QUORVEX_SCREENSHOT_AT_FRAME="$shot_frame" \
+    QUORVEX_EXIT_AFTER_FRAMES="$frames" QUORVEX_SCREENSHOT_AT_FRAME="$shot" \
     QUORVEX_SEED=1 QUORVEX_START_MATCH="$level" \
       timeout 600 xvfb-run -a -s "-screen 0 1280x1024x24" "$binary"
   ) || status=$?
