@@ -3,7 +3,7 @@
 // collidables (the generators' own placement), after ten simulated seconds
 // of a match of eight ships that hold their fire. Each size runs with the
 // broad phase and with the plain all-pairs loop; the counter collidables
-// is the size of the pass.
+// is the size of the pass, overlapping_pairs what survives the broad phase.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "Core/AssetStore.h"
 #include "Core/Random.h"
 #include "Ships/ScriptedPilot.h"
+#include "World/BroadPhase.h"
 #include "World/Level.h"
 #include "PackGame.h"
 #include "Support/EndOfSpaceMatch.h"
@@ -43,6 +44,11 @@ void BM_PairPass(benchmark::State& state) {
     pLevel->m_bBroadPhase = state.range(1) != 0;
     for (auto _ : state) pLevel->CheckPairs();
     state.counters["collidables"] = static_cast<double>(pLevel->m_Collidables.size());
+    // The pairs whose spheres overlap: what the exact test still has to run
+    // whatever the broad phase, so it tells how crowded the field is.
+    CBroadPhase overlaps;
+    state.counters["overlapping_pairs"] =
+        static_cast<double>(overlaps.FindPairs(pLevel->m_Collidables, g_Game.m_fFrameSeconds).size());
     pLevel->Unload();
 }
 

@@ -11,6 +11,15 @@ namespace {
 // distances can never make it find a pair this one ruled out.
 constexpr float kRelativeSlack = 1.0e-3f;
 constexpr float kSlack = 1.0e-2f;
+// A box larger than this many cells on a side is compared with everything
+// rather than dropped into every cell it covers.
+constexpr float kLargeCells = 4.0f;
+// Cell coordinates stay within 21 bits a side, so three pack into one key.
+constexpr int64_t kCellBias = int64_t{1} << 20;
+
+uint64_t PackCell(int64_t x, int64_t y, int64_t z) {
+    return (uint64_t(x + kCellBias) << 42) | (uint64_t(y + kCellBias) << 21) | uint64_t(z + kCellBias);
+}
 
 }  // namespace
 
@@ -24,7 +33,6 @@ const std::vector<CBroadPhase::Pair>& CBroadPhase::FindPairs(const std::vector<C
     m_Unbounded.clear();
     m_Keys.clear();
     const uint32_t u32Count = static_cast<uint32_t>(objects.size());
-    float fMin[3] = {INFINITY, INFINITY, INFINITY}, fMax[3] = {-INFINITY, -INFINITY, -INFINITY};
     for (uint32_t i = 0; i < u32Count; ++i) {
         const CCollidableObject& object = *objects[i];
         const CCollisionObject& shape = object.m_CollisionObject;
@@ -47,8 +55,6 @@ const std::vector<CBroadPhase::Pair>& CBroadPhase::FindPairs(const std::vector<C
         for (int a = 0; a < 3; ++a) {
             entry.lo[a] = centre[a] - fReach;
             entry.hi[a] = centre[a] + fReach;
-            fMin[a] = std::min(fMin[a], centre[a]);
-            fMax[a] = std::max(fMax[a], centre[a]);
         }
         entry.index = i;
         m_Entries.push_back(entry);
@@ -60,21 +66,79 @@ const std::vector<CBroadPhase::Pair>& CBroadPhase::FindPairs(const std::vector<C
         m_Keys.push_back((uint64_t{first} << 32) | second);
     };
 
-    // Sweep along the axis of the widest spread: sorted by their low ends,
-    // each sphere meets only those that start before it ends.
-    int axis = 0;
-    for (int a = 1; a < 3; ++a)
-        if (fMax[a] - fMin[a] > fMax[axis] - fMin[axis]) axis = a;
-    std::sort(m_Entries.begin(), m_Entries.end(),
-              [axis](const Entry& x, const Entry& y) { return x.lo[axis] < y.lo[axis]; });
-    const size_t uEntries = m_Entries.size();
-    for (size_t k = 0; k < uEntries; ++k) {
-        const Entry& one = m_Entries[k];
-        for (size_t n = k + 1; n < uEntries && m_Entries[n].lo[axis] <= one.hi[axis]; ++n) {
-            const Entry& two = m_Entries[n];
-            bool bOverlap = true;
-            for (int a = 0; a < 3 && bOverlap; ++a) bOverlap = two.lo[a] <= one.hi[a] && one.lo[a] <= two.hi[a];
-            if (bOverlap) add(one.index, two.index);
+    const auto overlap = [](const Entry& one, const Entry& two) {
+        for (int a = 0; a < 3; ++a)
+            if (two.lo[a] > one.hi[a] || one.lo[a] > two.hi[a]) return false;
+        return true;
+    };
+
+    // The cell edge: twice the median box, so a typical one covers one to
+    // eight cells.
+    m_Sizes.clear();
+    for (const Entry& entry : m_Entries) m_Sizes.push_back(entry.hi[0] - entry.lo[0]);
+    float fCell = 1.0f;
+    if (!m_Sizes.empty()) {
+        std::nth_element(m_Sizes.begin(), m_Sizes.begin() + m_Sizes.size() / 2, m_Sizes.end());
+        fCell = std::max(2.0f * m_Sizes[m_Sizes.size() / 2], 1.0e-3f);
+    }
+    const float fInvCell = 1.0f / fCell;
+    const auto cellOf = [fInvCell](float v) { return static_cast<int64_t>(std::floor(v * fInvCell)); };
+    const auto gridded = [fCell, fInvCell](const Entry& entry) {
+        for (int a = 0; a < 3; ++a) {
+            if (entry.hi[a] - entry.lo[a] > kLargeCells * fCell) return false;
+            if (std::fabs(entry.lo[a] * fInvCell) >= kCellBias - 1 || std::fabs(entry.hi[a] * fInvCell) >= kCellBias - 1)
+                return false;
+        }
+        return true;
+    };
+    const size_t uGridded =
+        static_cast<size_t>(std::partition(m_Entries.begin(), m_Entries.end(), gridded) - m_Entries.begin());
+
+    // Every cell each gridded box covers, into hash buckets by a counting
+    // sort: linear in the items.
+    m_Items.clear();
+    for (uint32_t e = 0; e < uGridded; ++e) {
+        const Entry& entry = m_Entries[e];
+        for (int64_t x = cellOf(entry.lo[0]); x <= cellOf(entry.hi[0]); ++x)
+            for (int64_t y = cellOf(entry.lo[1]); y <= cellOf(entry.hi[1]); ++y)
+                for (int64_t z = cellOf(entry.lo[2]); z <= cellOf(entry.hi[2]); ++z)
+                    m_Items.push_back({PackCell(x, y, z), e});
+    }
+    size_t uBuckets = 16;
+    while (uBuckets < 2 * m_Items.size()) uBuckets *= 2;
+    const auto bucketOf = [uBuckets](uint64_t cell) {
+        return static_cast<size_t>((cell * 0x9E3779B97F4A7C15ull) >> 32) & (uBuckets - 1);
+    };
+    m_BucketStart.assign(uBuckets + 1, 0);
+    for (const CellItem& item : m_Items) ++m_BucketStart[bucketOf(item.cell) + 1];
+    for (size_t b = 0; b < uBuckets; ++b) m_BucketStart[b + 1] += m_BucketStart[b];
+    m_Cursor.assign(m_BucketStart.begin(), m_BucketStart.end() - 1);
+    m_Buckets.resize(m_Items.size());
+    for (const CellItem& item : m_Items) m_Buckets[m_Cursor[bucketOf(item.cell)]++] = item;
+
+    // Two boxes in one cell overlap; the pair is taken only in the cell of
+    // the low corner of their overlap, which both cover, so it comes once.
+    for (size_t b = 0; b < uBuckets; ++b) {
+        for (uint32_t p = m_BucketStart[b]; p < m_BucketStart[b + 1]; ++p) {
+            const CellItem& first = m_Buckets[p];
+            for (uint32_t q = p + 1; q < m_BucketStart[b + 1]; ++q) {
+                const CellItem& second = m_Buckets[q];
+                if (second.cell != first.cell) continue;
+                const Entry& one = m_Entries[first.entry];
+                const Entry& two = m_Entries[second.entry];
+                if (!overlap(one, two)) continue;
+                const uint64_t corner = PackCell(cellOf(std::max(one.lo[0], two.lo[0])),
+                                                 cellOf(std::max(one.lo[1], two.lo[1])),
+                                                 cellOf(std::max(one.lo[2], two.lo[2])));
+                if (corner == first.cell) add(one.index, two.index);
+            }
+        }
+    }
+    // The large boxes against every gridded box and every later large one.
+    for (size_t k = uGridded; k < m_Entries.size(); ++k) {
+        for (size_t n = 0; n < m_Entries.size(); ++n) {
+            if (n >= uGridded && n <= k) continue;
+            if (overlap(m_Entries[k], m_Entries[n])) add(m_Entries[k].index, m_Entries[n].index);
         }
     }
     for (size_t k = 0; k < m_Unbounded.size(); ++k) {

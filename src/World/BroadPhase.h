@@ -7,10 +7,14 @@ class CCollidableObject;
 
 // The level's broad phase: of all pairs of collidables, the few the exact
 // pair test could find touching this frame. Two objects can only touch
-// when their scaled bounding spheres overlap, so each object is a sphere
-// (widened by what it moves in the frame, so a contact moved into during
-// the pass is not lost) swept along the axis where the objects spread
-// most. A scan ray reaches without end and is paired with everything.
+// when their scaled bounding spheres overlap, so each object is the box
+// round its sphere (widened by what it moves in the frame, so a contact
+// moved into during the pass is not lost), dropped into the cells of a
+// uniform grid sized to the typical object. Only boxes that share a cell
+// are compared, so the cost grows with the objects, not with the pairs of
+// them that happen to line up along one axis. Objects much larger than a
+// cell (planets, the well) are compared with everything, and a scan ray
+// reaches without end and is paired with everything.
 //
 // The pairs come out in the order the all-pairs loop visits them (by the
 // first index, then the second), so the contacts and their outcome are the
@@ -28,7 +32,19 @@ private:
         float lo[3], hi[3];
         uint32_t index;
     };
+    // One cell a gridded entry's box covers.
+    struct CellItem {
+        uint64_t cell;
+        uint32_t entry;
+    };
+    // The grid's entries first, then those compared with everything.
     std::vector<Entry> m_Entries;
+    std::vector<float> m_Sizes;
+    std::vector<CellItem> m_Items;
+    // The items by hash bucket (a counting sort), and where each starts.
+    std::vector<CellItem> m_Buckets;
+    std::vector<uint32_t> m_BucketStart;
+    std::vector<uint32_t> m_Cursor;
     std::vector<uint32_t> m_Unbounded;
     std::vector<uint64_t> m_Keys;
     std::vector<Pair> m_Pairs;
