@@ -1,7 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,31 +17,18 @@
 #include <vector>
 
 #include "Support/FreePort.h"
+#include "Support/GameProcess.h"
 #include "Support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 // The real game in a copy of the shipped folder, headless, with the hooks
 // given; its pid.
 pid_t RunGame(const std::filesystem::path& dir, const std::vector<std::string>& hooks) {
-    std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null", "QUORVEX_LOG_HUD_TEXT=1"};
-    for (char** p = environ; *p; ++p) {
-        if (std::string(*p).rfind("QUORVEX_", 0) != 0) env.emplace_back(*p);
-    }
-    env.insert(env.end(), hooks.begin(), hooks.end());
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string binary = QUORVEX_GAME_BINARY;
-    char* argv[] = {binary.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> all = {"QUORVEX_LOG_HUD_TEXT=1"};
+    all.insert(all.end(), hooks.begin(), hooks.end());
+    const pid_t pid = SpawnGame(dir, all);
+    EXPECT_NE(pid, -1);
     return pid;
 }
 
