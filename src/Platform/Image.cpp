@@ -93,7 +93,9 @@ bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
 }
 
 bool TgaComplete(const uint8_t* p, size_t size, std::string* error) {
-    if (size < 18) return true;  // too short to be a header: the decoder says so
+    // The decoder would take zeros past the end for the rest of the header
+    // and decode whatever size they and the bytes present add up to.
+    if (CutShort(18, size, error)) return false;
     const uint32_t type = p[2];
     const bool rle = type == 9 || type == 10 || type == 11;
     if (!rle && type != 1 && type != 2 && type != 3) return true;

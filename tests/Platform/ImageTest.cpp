@@ -204,6 +204,10 @@ TEST(Image, RefusesDataCutShort) {
     };
     const Case cases[] = {
         {"tga header", tga},
+        // One byte short of a header: RLE greyscale, 6148 x 4162 once the
+        // missing byte reads as zero.
+        {"tga short of its header", {0x09, 0x00, 0x0b, 0x00, 0x14, 0x00, 0x00, 0x04, 0x10, 0x01, 0x00, 0xae, 0x04,
+                                     0x18, 0x42, 0x10, 0x10}},
         {"bmp header", bmp},
         {"png chunk", png},
         {"png", Bytes(realPng.begin(), realPng.end() - 1)},
