@@ -140,13 +140,19 @@ plat::ReadResult CDataBuffer::OpenWithLimit(const std::string& path, const std::
     std::string text;
     const plat::ReadResult result = plat::ReadTextFile(path, std::min<uint64_t>(u64MaxBytes, kMaxFileSize), text);
     if (result != plat::ReadResult::Read) return result;
+    OpenText(text, separators);
+    return plat::ReadResult::Read;
+}
+
+bool CDataBuffer::OpenText(const std::string& text, const std::string& separators) {
+    if (m_bCreated) return false;
     m_strSeparators += separators;
     Tokenise(text);
     m_bEnd = 0;
     m_u32Position = 0;
     m_bCreated = 1;
     m_bReady = 1;
-    return plat::ReadResult::Read;
+    return true;
 }
 
 void CDataBuffer::Tokenise(const std::string& text) {

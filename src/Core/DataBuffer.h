@@ -37,6 +37,9 @@ public:
     // file from one that is too large or cannot be read; Failed when
     // already open.
     plat::ReadResult OpenWithLimit(const std::string& path, const std::string& separators, uint64_t u64MaxBytes);
+    // Open on text already read (CR LF already made LF); false when already
+    // open.
+    bool OpenText(const std::string& text, const std::string& separators);
 
     // The current token; stays valid while the reader holds its data.
     const char* GetToken() const { return m_Data.data() + m_u32Position; }

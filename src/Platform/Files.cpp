@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <fcntl.h>
@@ -117,8 +118,11 @@ bool HasZeroByte(const std::string& s) { return s.find('\0') != std::string::npo
 template <typename Buffer>
 ReadResult ReadDescriptor(int fd, uint64_t maxBytes, Buffer& out) {
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         return ReadResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return ReadResult::NotAFile;
     }
     const uint64_t measured = static_cast<uint64_t>(st.st_size);
     if (measured > maxBytes) {
@@ -163,7 +167,14 @@ ReadResult ReadHostFile(const std::string& gamePath, uint64_t maxBytes, Buffer& 
     if (!host) {
         return ReadResult::Missing;
     }
-    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC);
+    // Opening a FIFO for reading waits for a writer, and opening a device
+    // may do anything: what is not a plain file is refused before the open,
+    // and the open itself never waits, in case the name changed between.
+    struct stat st;
+    if (::stat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        return ReadResult::NotAFile;
+    }
+    int fd = ::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
@@ -173,6 +184,62 @@ ReadResult ReadHostFile(const std::string& gamePath, uint64_t maxBytes, Buffer& 
 }
 
 constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
+
+bool Refused(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+bool RefusedBy(std::string* error, const std::string& what, int code) {
+    return Refused(error, what + ": " + std::strerror(code));
+}
+
+// The file a host path stands for once every symbolic link on the way is
+// followed (a dangling link leads to the file it would create); nothing
+// when the links go round.
+std::optional<std::string> FollowLinks(const std::string& hostPath) {
+    fs::path path = hostPath;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return path.string();
+        }
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            return std::nullopt;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return std::nullopt;
+}
+
+// The host file that saving gamePath replaces, links followed; nothing when
+// its folder does not exist.
+std::optional<std::string> SaveTarget(const std::string& gamePath, std::string* error) {
+    SplitPath split = Split(gamePath);
+    if (split.m_Components.empty() || split.m_Components.back() == "..") {
+        Refused(error, "it is not a file name");
+        return std::nullopt;
+    }
+    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
+    if (!folder || !IsFolder(*folder)) {
+        Refused(error, "its folder does not exist");
+        return std::nullopt;
+    }
+    const std::string& name = split.m_Components.back();
+    std::optional<std::string> target = FollowLinks(FindEntry(*folder, name).value_or(Join(*folder, name)));
+    if (!target) {
+        Refused(error, "its symbolic links go round in a loop");
+        return std::nullopt;
+    }
+    const fs::path targetFolder = fs::path(*target).parent_path();
+    if (!IsFolder(targetFolder.empty() ? "." : targetFolder.string())) {
+        Refused(error, "the folder its link leads to does not exist");
+        return std::nullopt;
+    }
+    return target;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
     size_t done = 0;
@@ -249,25 +316,20 @@ bool ReadTextFile(const std::string& gamePath, std::string& out) {
     return ReadTextFile(gamePath, kNoLimit, out) == ReadResult::Read;
 }
 
-bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes) {
+bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes, std::string* error) {
     if (gamePath.empty() || HasZeroByte(gamePath) || IsSeparator(gamePath.back())) {
+        return Refused(error, "it is not a file name");
+    }
+    std::optional<std::string> found = SaveTarget(gamePath, error);
+    if (!found) {
         return false;
     }
-    SplitPath split = Split(gamePath);
-    if (split.m_Components.empty() || split.m_Components.back() == "..") {
-        return false;
-    }
-    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
-    if (!folder || !IsFolder(*folder)) {
-        return false;
-    }
-    const std::string& name = split.m_Components.back();
-    std::string target = FindEntry(*folder, name).value_or(Join(*folder, name));
+    const std::string& target = *found;
 
     struct stat old;
     bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) {
-        return false;
+        return Refused(error, "it is not a plain file");
     }
 
     // A name of our own beside the target: the rename then stays within one
@@ -279,23 +341,36 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes) {
         temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_Counter++);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            return false;
+            return RefusedBy(error, "its temporary file cannot be created", errno);
         }
     }
     if (fd < 0) {
-        return false;
+        return Refused(error, "no name for its temporary file is free");
     }
-    bool ok = WriteAll(fd, bytes);
-    if (ok && replacing) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    // The old file's permissions, or the new file's under the umask; never
+    // any that would lock the owner out of the game's own file.
+    struct stat made;
+    const mode_t base = replacing ? old.st_mode : (::fstat(fd, &made) == 0 ? made.st_mode : 0600);
+    const auto fail = [&](const char* what) {
+        const int code = errno;
+        ::close(fd);
         ::unlink(temp.c_str());
+        return RefusedBy(error, what, code);
+    };
+    if (!WriteAll(fd, bytes)) return fail("it cannot be written");
+    if (::fchmod(fd, (base & 0777) | S_IRUSR | S_IWUSR) != 0) return fail("its permissions cannot be set");
+    if (::fsync(fd) != 0) return fail("it cannot be written");
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return RefusedBy(error, "it cannot be written", code);
     }
-    return ok;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temp.c_str());
+        return RefusedBy(error, "it cannot be replaced", code);
+    }
+    return true;
 }
 
 namespace {
@@ -316,14 +391,13 @@ pid_t TemporaryOwner(const std::string& entry, const std::string& name) {
 }
 }  // namespace
 
-void RemoveLeftoverTemporaries(const std::string& gamePath) {
-    SplitPath split = Split(gamePath);
-    if (split.m_Components.empty() || split.m_Components.back() == "..") return;
-    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
-    if (!folder || !IsFolder(*folder)) return;
-    const std::string& name = split.m_Components.back();
+namespace {
+void RemoveTemporariesBeside(const fs::path& file) {
+    const fs::path parent = file.parent_path();
+    const std::string folder = parent.empty() ? "." : parent.string();
+    const std::string name = file.filename().string();
     std::error_code ec;
-    for (fs::directory_iterator it(*folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
         const pid_t owner = TemporaryOwner(it->path().filename().string(), name);
@@ -331,6 +405,19 @@ void RemoveLeftoverTemporaries(const std::string& gamePath) {
         const bool ownerRuns = owner != ::getpid() && (::kill(owner, 0) == 0 || errno == EPERM);
         if (!ownerRuns) ::unlink(it->path().c_str());
     }
+}
+}  // namespace
+
+void RemoveLeftoverTemporaries(const std::string& gamePath) {
+    SplitPath split = Split(gamePath);
+    if (split.m_Components.empty() || split.m_Components.back() == "..") return;
+    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
+    if (!folder || !IsFolder(*folder)) return;
+    const std::string& name = split.m_Components.back();
+    RemoveTemporariesBeside(fs::path(*folder) / name);
+    // A save through a link writes its temporary beside the link's target.
+    std::optional<std::string> target = SaveTarget(gamePath, nullptr);
+    if (target && fs::path(*target) != fs::path(*folder) / name) RemoveTemporariesBeside(*target);
 }
 
 bool KeepFileAside(const std::string& gamePath, const std::string& suffix) {
@@ -343,12 +430,51 @@ bool KeepFileAside(const std::string& gamePath, const std::string& suffix) {
     if (::unlink(kept.c_str()) != 0 && errno != ENOENT) {
         return false;
     }
-    if (::link(host->c_str(), kept.c_str()) == 0) {
+    // The data is kept, not a link to it: the save that follows replaces
+    // the file a link leads to.
+    if (::linkat(AT_FDCWD, host->c_str(), AT_FDCWD, kept.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return true;
     }
     // A file system without hard links gets a copy.
     std::error_code ec;
     return fs::copy_file(*host, kept, fs::copy_options::overwrite_existing, ec);
+}
+
+bool IsFreeForAFile(const std::string& gamePath) {
+    SplitPath split = Split(gamePath);
+    if (split.m_Components.empty() || HasZeroByte(gamePath)) return false;
+    std::optional<std::string> folder = ResolveComponents(split, split.m_Components.size() - 1);
+    if (!folder || !IsFolder(*folder)) return false;
+    std::optional<std::string> entry = FindEntry(*folder, split.m_Components.back());
+    struct stat st;
+    return !entry || ::lstat(entry->c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
+std::FILE* OpenForAppending(const std::string& hostPath, std::string* error) {
+    // Opening a FIFO for writing waits for a reader; without waiting it
+    // fails at once when there is none, and is refused when there is one.
+    struct stat st;
+    if (::stat(hostPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        Refused(error, "it is not a plain file");
+        return nullptr;
+    }
+    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) {
+        RefusedBy(error, "it cannot be opened", errno);
+        return nullptr;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Refused(error, "it is not a plain file");
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
+    std::FILE* file = ::fdopen(fd, "a");
+    if (!file) {
+        RefusedBy(error, "it cannot be opened", errno);
+        ::close(fd);
+    }
+    return file;
 }
 
 std::vector<std::string> ListFiles(const std::string& gameDir) {

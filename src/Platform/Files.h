@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,14 @@ bool IsSafeContentPath(const std::string& gamePath);
 
 // How a read went. A file larger than the reader's limit is refused by its
 // size before a byte of it is read, so a huge file costs neither the time
-// nor the memory of reading it.
-enum class ReadResult { Read, Missing, TooLarge, Failed };
+// nor the memory of reading it. A name that stands for something other than
+// a plain file (a folder, a FIFO, a device) is refused before it is opened
+// for reading, so nothing waits on a FIFO nobody writes to.
+enum class ReadResult { Read, Missing, TooLarge, NotAFile, Failed };
 
 // The file's bytes, unchanged, when it holds at most maxBytes. Missing when
-// no file has that name; Failed when it is a folder or cannot be read.
+// no file has that name; NotAFile when the name is not a plain file; Failed
+// when it cannot be read.
 ReadResult ReadWholeFile(const std::string& gamePath, uint64_t maxBytes, std::vector<uint8_t>& out);
 bool ReadWholeFile(const std::string& gamePath, std::vector<uint8_t>& out);
 
@@ -39,16 +43,32 @@ bool ReadTextFile(const std::string& gamePath, std::string& out);
 // Writes the whole file through a temporary file in the same folder and a
 // rename, so a crash leaves either the old file or the new one. The folder
 // must exist; an existing file matched without regard to case is replaced.
-bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes);
-// Deletes the temporary files WriteFileAtomic left beside gamePath when a
-// process was killed mid-write (<name>.tmp<pid>_<n>), unless the process
-// that made one still runs (it may be writing now). The file itself stays.
+// A symbolic link is written through: the file it leads to is replaced in
+// its own folder and the link stays. The new file keeps the old one's
+// permissions, always readable and writable by its owner, so the game can
+// read back what it wrote. Something other than a plain file under that
+// name is left alone. On failure, error (when given) says why.
+bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes, std::string* error = nullptr);
+// Deletes the temporary files WriteFileAtomic left beside gamePath (or
+// beside the file a link there leads to) when a process was killed
+// mid-write (<name>.tmp<pid>_<n>), unless the process that made one still
+// runs (it may be writing now). The file itself stays.
 void RemoveLeftoverTemporaries(const std::string& gamePath);
 // Keeps the file as it is now under its name followed by suffix, in the same
 // folder, replacing an older file of that name. The kept one shares the
 // file's data until the file is next replaced (WriteFileAtomic), so keeping
-// it copies nothing. False when there is no such file or it cannot be kept.
+// it copies nothing; a link is followed, so what is kept is the data, not
+// the link. False when there is no such file or it cannot be kept.
 bool KeepFileAside(const std::string& gamePath, const std::string& suffix);
+
+// Whether a file written under this name (WriteFileAtomic) would take the
+// place of nothing or of a plain file, not of a folder, a FIFO or a link.
+bool IsFreeForAFile(const std::string& gamePath);
+
+// A host file opened for appending, created when missing, or nothing (with
+// the reason in error) when it cannot be opened or is not a plain file.
+// Never waits: a FIFO is refused whether or not something reads it.
+std::FILE* OpenForAppending(const std::string& hostPath, std::string* error);
 
 // The plain file names (no folders) in a folder, sorted; empty when the
 // folder does not exist.

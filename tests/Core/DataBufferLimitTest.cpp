@@ -46,7 +46,7 @@ TEST_F(DataBufferLimitTest, OpenWithALimitTellsWhyItDidNotOpen) {
     EXPECT_EQ(missing.OpenWithLimit("none.dat", " ", 100), plat::ReadResult::Missing);
     EXPECT_EQ(missing.OpenWithLimit("", " ", 100), plat::ReadResult::Missing);
     EXPECT_EQ(large.OpenWithLimit("large.dat", " ", 100), plat::ReadResult::TooLarge);
-    EXPECT_EQ(folder.OpenWithLimit("Folder", " ", 100), plat::ReadResult::Failed);
+    EXPECT_EQ(folder.OpenWithLimit("Folder", " ", 100), plat::ReadResult::NotAFile);
     for (CDataBuffer* pBuffer : {&missing, &large, &folder}) EXPECT_FALSE(pBuffer->m_bCreated);
 
     CDataBuffer small;

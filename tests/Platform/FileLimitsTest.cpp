@@ -67,7 +67,7 @@ TEST_P(FileLimitCaseTest, BothReadsTellWhatTheyFound) {
 INSTANTIATE_TEST_SUITE_P(
     Files, FileLimitCaseTest,
     ::testing::Values(LimitCase{"Missing", 0, false, 100, plat::ReadResult::Missing},
-                      LimitCase{"Folder", 0, true, 100, plat::ReadResult::Failed},
+                      LimitCase{"Folder", 0, true, 100, plat::ReadResult::NotAFile},
                       LimitCase{"Empty", 0, false, 0, plat::ReadResult::Read},
                       LimitCase{"AtTheLimit", 100, false, 100, plat::ReadResult::Read},
                       LimitCase{"OneByteOver", 101, false, 100, plat::ReadResult::TooLarge}),
