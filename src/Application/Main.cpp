@@ -27,7 +27,7 @@ void PresentFatalError(const std::string& message) {
 
 int main() {
     if (!CreateMainWindow()) return 0;
-    g_Log.Open("log.txt");
+    if (!g_Log.Open("log.txt")) g_Log.UseStandardError();
     plat::SetLogSink([](const std::string& line) { g_Log.Write(line); });
     SetFatalErrorShutdown([] { g_Game.Shutdown(); });
     SetFatalErrorPresenter(PresentFatalError);

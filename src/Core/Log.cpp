@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "Platform/Files.h"
+
 CLog g_Log;
 CLog g_NetServerLog;
 CLog g_NetClientLog;
@@ -30,6 +32,7 @@ bool CLog::Reset() {
     m_u8Timestamp = 0;
     m_pFile = nullptr;
     m_u32LinesWritten = 0;
+    m_strOpenFailure.clear();
     return false;
 }
 
@@ -47,10 +50,21 @@ bool CLog::Open(const std::string& fileName) {
     m_strFileName = fileName;
     m_u8Timestamp = 1;
     m_bCreated = 1;
-    m_pFile = std::fopen(fileName.c_str(), "a");
+    m_pFile = plat::OpenForAppending(fileName, &m_strOpenFailure);
     if (!m_pFile) return false;
+    m_strOpenFailure.clear();
     m_bReady = 1;
     std::fprintf(m_pFile, "\n- Logging started %s\n", DateAndTime().c_str());
+    std::fflush(m_pFile);
+    return true;
+}
+
+bool CLog::UseStandardError() {
+    if (!m_bCreated || m_bReady || m_strOpenFailure.empty()) return false;
+    m_pFile = stderr;
+    m_bReady = 1;
+    std::fprintf(m_pFile, "Couldn't open the log %s: %s; its lines follow here\n- Logging started %s\n",
+                 m_strFileName.c_str(), m_strOpenFailure.c_str(), DateAndTime().c_str());
     std::fflush(m_pFile);
     return true;
 }
@@ -84,7 +98,9 @@ bool CLog::WriteError(const char* sourceFile, int line, const char* callText, ui
 
 bool CLog::Close() {
     if (!m_bReady) return false;
-    if (m_pFile) {
+    if (m_pFile == stderr) {
+        m_pFile = nullptr;
+    } else if (m_pFile) {
         const int result = std::fclose(m_pFile);
         m_pFile = nullptr;
         if (result != 0) {

@@ -23,8 +23,14 @@ public:
 
     // Opens the file for appending and writes an empty line and
     // "- Logging started MM/DD/YY HH:MM:SS". False when already created or
-    // when the file cannot be opened.
+    // when the file cannot be opened or is not a plain file (a FIFO is
+    // refused at once, never waited on).
     bool Open(const std::string& fileName);
+    // For a log whose file did not open: says so on standard error, and
+    // writes every later line there, so a game that cannot write its log
+    // (a read-only folder) still tells what goes wrong. False when the log
+    // is not in that state.
+    bool UseStandardError();
     // One line, after the time stamp.
     bool Write(const std::string& text);
     // "Error in <file> #<line> - <call> hr=<code>", the code unsigned.
@@ -42,6 +48,8 @@ public:
 private:
     std::FILE* m_pFile;
     uint32_t m_u32LinesWritten;
+    // Why the file did not open; empty once it did.
+    std::string m_strOpenFailure;
 };
 
 // The run log, opened on "log.txt" by the entry point.

@@ -10,6 +10,7 @@
 #include "Core/Log.h"
 #include "Core/Random.h"
 #include "Definitions/AssetTypes.h"
+#include "Platform/Files.h"
 #include "World/Level.h"
 #include "World/LevelObject.h"
 
@@ -28,8 +29,10 @@ constexpr float UPDATES_PER_SECOND = 60.0f;
 // to its last. A file that cannot be opened costs the records, not the level.
 class DumpFile {
 public:
-    DumpFile() : m_pFile(std::fopen(LEVEL_DUMP_FILE, "a")) {
-        if (!m_pFile) g_Log.Write(std::string("Unable to open ") + LEVEL_DUMP_FILE + "; its records are skipped");
+    DumpFile() : m_pFile(plat::OpenForAppending(LEVEL_DUMP_FILE, &m_strFailure)) {
+        if (!m_pFile)
+            g_Log.Write(std::string("Unable to open ") + LEVEL_DUMP_FILE + " (" + m_strFailure +
+                        "); its records are skipped");
     }
     ~DumpFile() {
         if (m_pFile) std::fclose(m_pFile);
@@ -50,6 +53,7 @@ public:
     }
 
 private:
+    std::string m_strFailure;
     std::FILE* m_pFile;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -72,6 +75,38 @@ TEST_F(LogTest, ALogNeverOpenedOrNotOpenableIgnoresWrites) {
     EXPECT_FALSE(broken.Open(PathOf("log.txt"))) << "still created";
     broken.Release();
     EXPECT_TRUE(broken.Open(PathOf("log.txt"))) << "a release allows a new open";
+}
+
+// A log whose file will not open (a FIFO here: refused at once, never
+// waited on) can send its lines to standard error; one that opened cannot.
+TEST_F(LogTest, ALogThatDidNotOpenCanWriteToStandardError) {
+    ASSERT_EQ(::mkfifo(PathOf("log.txt").c_str(), 0644), 0);
+    CLog log;
+    EXPECT_FALSE(log.Open(PathOf("log.txt")));
+    ::testing::internal::CaptureStderr();
+    const bool used = log.UseStandardError();
+    const bool written = log.Write("a line");
+    const bool errorWritten = log.WriteError("f.cpp", 7, "Call()", 0x80000000u);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(used);
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(errorWritten);
+    EXPECT_TRUE(std::regex_search(
+        err, std::regex("^Couldn't open the log " + PathOf("log.txt") +
+                        ": it is not a plain file; its lines follow here\n- Logging started \d\d/\d\d/\d\d "
+                        "\d\d:\d\d:\d\d\n" +
+                        kStamp + "a line\n" + kStamp + "Error in f.cpp #7 - Call\(\) hr=2147483648\n$")))
+        << err;
+    EXPECT_FALSE(log.UseStandardError()) << "already there";
+    EXPECT_TRUE(log.Release());
+    EXPECT_EQ(std::fputs("", stderr), 0) << "standard error stays open";
+    EXPECT_TRUE(std::filesystem::is_fifo(PathOf("log.txt")));
+
+    CLog opened;
+    ASSERT_TRUE(opened.Open(PathOf("other.txt")));
+    EXPECT_FALSE(opened.UseStandardError());
+    CLog never;
+    EXPECT_FALSE(never.UseStandardError());
 }
 
 TEST_F(LogTest, CloseAndReleaseStopWriting) {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -178,15 +180,28 @@ TEST_F(LevelTest, DumpRecordsReadBackBuildTheSameObjects) {
         }
     }
 
-    // Records that cannot be written cost one log line, not the objects.
-    std::filesystem::remove(m_Dir.Path() / "LevelDump.txt");
-    std::filesystem::create_directory(m_Dir.Path() / "LevelDump.txt");
-    ASSERT_TRUE(g_Log.Open("log.txt"));
-    auto blocked = MakeLevel("Generate Field 4 Rock 1 2");
-    blocked->BuildFromScript();
-    g_Log.Release();
-    EXPECT_EQ(Objects(*blocked).size(), 4u);
-    EXPECT_NE(m_Dir.Read("log.txt").find("Unable to open LevelDump.txt"), std::string::npos);
+    // Records that cannot be written cost one log line, not the objects; a
+    // FIFO nothing reads from is refused at once, not waited on.
+    const auto dump = m_Dir.Path() / "LevelDump.txt";
+    for (const bool bFifo : {false, true}) {
+        SCOPED_TRACE(bFifo ? "FIFO" : "folder");
+        std::filesystem::remove_all(dump);
+        if (bFifo) {
+            ASSERT_EQ(::mkfifo(dump.c_str(), 0644), 0);
+        } else {
+            std::filesystem::create_directory(dump);
+        }
+        std::filesystem::remove(m_Dir.Path() / "log.txt");
+        ASSERT_TRUE(g_Log.Open("log.txt"));
+        auto blocked = MakeLevel("Generate Field 4 Rock 1 2");
+        blocked->BuildFromScript();
+        g_Log.Release();
+        EXPECT_EQ(Objects(*blocked).size(), 4u);
+        EXPECT_NE(m_Dir.Read("log.txt").find("Unable to open LevelDump.txt (it is not a plain file); its records "
+                                             "are skipped"),
+                  std::string::npos)
+            << m_Dir.Read("log.txt");
+    }
 }
 
 TEST_F(LevelTest, EveryStartBuildsTheSameLevelFromItsFirstWord) {
