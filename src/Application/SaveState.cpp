@@ -69,11 +69,7 @@ bool CSaveState::Save() {
     if (m_strFileName.empty()) return false;
     std::string strText;
     for (int32_t s32Value : m_s32Values) strText += std::to_string(s32Value) + " ";
-    if (!m_File.Write(m_strFileName, strText)) {
-        g_Log.Write("Couldn't save the progress file " + m_strFileName + "; the previous one is kept");
-        return false;
-    }
-    return true;
+    return m_File.Write(m_strFileName, strText);
 }
 
 bool CSaveState::IsUnlocked(uint8_t u8Kind, uint32_t index) const {

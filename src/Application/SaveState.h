@@ -46,7 +46,8 @@ public:
     std::string m_strFileName;
 
 private:
-    CSavedFile m_File{"progress file"};
+    // Each value is followed by a blank, the last one too.
+    CSavedFile m_File{"progress file", " \n", "value"};
 };
 
 extern CSaveState g_SaveState;

@@ -1,33 +1,49 @@
 #include "Core/SavedFile.h"
 
+#include <string_view>
+
 #include "Core/DataBuffer.h"
 #include "Core/Log.h"
 #include "Platform/Files.h"
 
 bool CSavedFile::Open(CDataBuffer& buffer, const std::string& strPath, const char* pszSeparators) {
-    m_bDamaged = false;
+    Reset();
     // A save killed mid-write leaves its temporary file; the file itself is
     // whole either way.
     plat::RemoveLeftoverTemporaries(strPath);
-    switch (buffer.OpenWithLimit(strPath, pszSeparators, SAVED_FILE_MAX_BYTES)) {
+    std::string text;
+    switch (plat::ReadTextFile(strPath, SAVED_FILE_MAX_BYTES, text)) {
         case plat::ReadResult::Read:
-            return true;
+            break;
         case plat::ReadResult::Missing:
             return false;
         case plat::ReadResult::TooLarge:
             ReportDamaged(strPath, "it is larger than the " + std::to_string(SAVED_FILE_MAX_BYTES) +
                                        " bytes such a file can be");
             return false;
+        case plat::ReadResult::NotAFile:
+            // Nothing to keep: the save refuses to replace it.
+            g_Log.Write("Couldn't read the " + std::string(m_pszKind) + " " + strPath +
+                        ": it is not a plain file; defaults are used, and it is left as it is");
+            return false;
         case plat::ReadResult::Failed:
             ReportDamaged(strPath, "it cannot be read");
             return false;
     }
-    return false;
+    // A cut can fall inside a value and leave another sound one ("ESCAPE" cut
+    // to "E" is a key name): the unfinished part is dropped, not read.
+    const std::string_view ends(m_pszEnds);
+    if (!text.empty() && ends.find(text.back()) == std::string_view::npos) {
+        m_bCut = true;
+        const size_t last = text.find_last_of(m_pszEnds);
+        text.resize(last == std::string::npos ? 0 : last + 1);
+    }
+    return buffer.OpenText(text, pszSeparators);
 }
 
 void CSavedFile::CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
                               size_t notUnderstood) {
-    if (read >= expected && notUnderstood == 0) return;
+    if (read >= expected && notUnderstood == 0 && !m_bCut) return;
     const std::string strLeftOver =
         notUnderstood == 1 ? "1 word was not understood" : std::to_string(notUnderstood) + " words were not understood";
     std::string strReason;
@@ -37,8 +53,12 @@ void CSavedFile::CheckReading(const std::string& strPath, size_t read, size_t ex
         strReason = (read == 0 ? std::string("none") : "only " + std::to_string(read)) + " of its " +
                     std::to_string(expected) + " " + pszItems + " could be read";
         if (notUnderstood > 0) strReason += " (" + strLeftOver + ")";
-    } else {
+    } else if (notUnderstood > 0) {
         strReason = strLeftOver;
+    }
+    if (m_bCut) {
+        const std::string strCut = std::string("its last ") + m_pszPart + " is cut short";
+        strReason = strReason.empty() ? strCut : strReason + ", and " + strCut;
     }
     ReportDamaged(strPath, strReason);
 }
@@ -58,5 +78,12 @@ bool CSavedFile::Write(const std::string& strPath, const std::string& strText) {
         return false;
     }
     m_bDamaged = false;
-    return plat::WriteFileAtomic(strPath, strText);
+    m_bCut = false;
+    std::string strError;
+    if (!plat::WriteFileAtomic(strPath, strText, &strError)) {
+        g_Log.Write("Couldn't save the " + std::string(m_pszKind) + " " + strPath + ": " + strError +
+                    "; the previous one is kept");
+        return false;
+    }
+    return true;
 }

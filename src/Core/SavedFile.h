@@ -18,10 +18,17 @@ inline constexpr const char* DAMAGED_FILE_SUFFIX = ".bad";
 // cannot be read whole is damaged: the log says so once, and the save that
 // replaces it first keeps it aside (<name>.bad, replaced each time), so the
 // player can recover it by hand. A missing file is a first run, not damage.
+// The game ends each file with a mark of its own; one that ends otherwise
+// was cut short, and its unfinished last part is not read. Something other
+// than a plain file under the name (a FIFO, a folder) is reported, never
+// read and never replaced.
 class CSavedFile {
 public:
-    // pszKind names the file in log lines ("settings file").
-    explicit CSavedFile(const char* pszKind) : m_pszKind(pszKind) {}
+    // pszKind names the file in log lines ("settings file"); the game ends
+    // the file with one of pszEnds, and pszPart names what comes before one
+    // ("line").
+    explicit CSavedFile(const char* pszKind, const char* pszEnds = "\n", const char* pszPart = "line")
+        : m_pszKind(pszKind), m_pszEnds(pszEnds), m_pszPart(pszPart) {}
 
     // Removes the temporaries a killed save left beside the file, then opens
     // it in the reader; true when it opened. A file too large or unreadable
@@ -32,16 +39,23 @@ public:
     void CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
                       size_t notUnderstood);
     // Replaces the file with strText in one step. A damaged file is kept
-    // aside first; when it cannot be, it is not overwritten either.
+    // aside first; when it cannot be, it is not overwritten either. A
+    // failure is logged.
     bool Write(const std::string& strPath, const std::string& strText);
 
     // Forgets what the last Open found.
-    void Reset() { m_bDamaged = false; }
+    void Reset() {
+        m_bDamaged = false;
+        m_bCut = false;
+    }
     bool IsDamaged() const { return m_bDamaged; }
 
 private:
     void ReportDamaged(const std::string& strPath, const std::string& strReason);
 
     const char* m_pszKind;
+    const char* m_pszEnds;
+    const char* m_pszPart;
     bool m_bDamaged = false;
+    bool m_bCut = false;
 };

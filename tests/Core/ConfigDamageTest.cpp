@@ -62,6 +62,12 @@ std::vector<FileCase> Cases() {
          "only 21 of its 44 settings could be read;"},
         {"WithWordsBeforeTheFirstSection", "hello there\n" + written, "2 words were not understood;"},
         {"OfBlanksOnly", " \n\n ; nothing\n", "it holds no settings;"},
+        // Cut inside the last key's name: "E" is a key name of its own, but
+        // the line is not read and the key keeps its default.
+        {"CutInsideItsLastLine", written.substr(0, written.rfind("MENU_SHOW: ") + 12),
+         "only 43 of its 44 settings could be read, and its last line is cut short;"},
+        {"WithoutItsLastLineEnd", written.substr(0, written.size() - 1),
+         "only 43 of its 44 settings could be read, and its last line is cut short;"},
     };
 }
 

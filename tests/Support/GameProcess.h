@@ -1,4 +1,5 @@
 #pragma once
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -8,10 +9,20 @@
 
 extern char** environ;
 
+// How to start the game beyond its folder and hooks.
+struct SpawnOptions {
+    // Standard error goes to this file (created or truncated) when given.
+    std::filesystem::path stderrFile;
+    // A command the game runs under ("setpriv", "--reuid=65534", ...,
+    // "--"): the game binary follows its last word.
+    std::vector<std::string> wrapper;
+};
+
 // Starts the real game binary headless (null video and audio) in dir with
 // the test hooks given ("QUORVEX_EXIT_AFTER_FRAMES=5"); QUORVEX_ variables
 // of the test's own environment are left out. Its pid, or -1.
-inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::string>& hooks) {
+inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::string>& hooks,
+                       const SpawnOptions& options = {}) {
     std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null"};
     for (char** p = environ; *p; ++p) {
         if (std::string(*p).rfind("QUORVEX_", 0) != 0) env.emplace_back(*p);
@@ -20,13 +31,19 @@ inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    std::string binary = QUORVEX_GAME_BINARY;
-    char* argv[] = {binary.data(), nullptr};
+    std::vector<std::string> words = options.wrapper;
+    words.emplace_back(QUORVEX_GAME_BINARY);
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    if (!options.stderrFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = -1;
-    if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
