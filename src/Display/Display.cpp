@@ -6,6 +6,7 @@
 #include "Application/FatalError.h"
 #include "Core/Log.h"
 #include "Display/RenderStates.h"
+#include "Platform/Files.h"
 
 CDisplay g_Display;
 
@@ -295,13 +296,29 @@ bool CDisplay::Present() {
 
 bool CDisplay::SaveScreenshot() {
     if (!m_bReady || !m_pD3DDev) return false;
+    // A name a folder, a FIFO or a link holds is the player's, not an
+    // earlier screenshot to overwrite: the next name is taken instead.
     char name[16];
-    std::snprintf(name, sizeof name, "shot%03u.bmp", unsigned(m_u8ScreenshotCounter));
-    ++m_u8ScreenshotCounter;  // 8 bits: the 257th shot takes the first name again
+    bool bFree = false;
+    for (int tried = 0; tried < 256 && !bFree; ++tried) {
+        std::snprintf(name, sizeof name, "shot%03u.bmp", unsigned(m_u8ScreenshotCounter));
+        ++m_u8ScreenshotCounter;  // 8 bits: the 257th shot takes the first name again
+        bFree = plat::IsFreeForAFile(name);
+    }
+    if (!bFree) {
+        g_Log.Write("Couldn't save a screenshot: every name from shot000.bmp to shot255.bmp is taken by something "
+                    "other than a screenshot");
+        return false;
+    }
     // The front buffer is the client area in a window and the whole screen
     // in full screen, so it is saved whole.
     if (!m_pD3DDev->SaveFrontBuffer(name)) {
-        LOG_FAILED_CALL("m_pD3DDev->SaveFrontBuffer(name)", plat::LastFailure());
+        const uint32_t u32Code = plat::LastFailure();
+        const std::string strDetail = plat::LastFailureDetail();
+        LOG_FAILED_CALL("m_pD3DDev->SaveFrontBuffer(name)", u32Code);
+        g_Log.Write(std::string("Couldn't save the screenshot ") + name + ": " +
+                    (strDetail.empty() ? "the picture could not be taken (hr=" + std::to_string(u32Code) + ")"
+                                       : strDetail));
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform/Failure.h"
+#include "Platform/Files.h"
 
 namespace plat {
 
@@ -52,14 +53,9 @@ bool WriteBmp(const std::string& path, uint32_t width, uint32_t height, const ui
         }
         for (uint32_t p = width * 3; p < rowBytes; ++p) out.push_back(0);
     }
-    const std::string temp = path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return Fail(Failure::FileWrite);
-    const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return Fail(Failure::FileWrite);
+    std::string error;
+    if (!WriteFileAtomic(path, std::string(out.begin(), out.end()), &error)) {
+        return Fail(Failure::FileWrite, error);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Why the last platform call that failed on this thread failed, for the
 // game's log lines: each kind of failure has a code of its own. Calls that
@@ -25,9 +26,14 @@ constexpr uint32_t GL_ERROR_BASE = 0x80A10000;
 
 // Records the failure; always false, so a failing call can return it.
 bool Fail(Failure failure);
+// The same with words for a player ("it is not a plain file"), which the
+// game can put in its log line.
+bool Fail(Failure failure, const std::string& detail);
 // Records GL's own error code.
 bool FailGl(uint32_t glError);
 // The code of the last failure (0 when none), as the log writes it.
 uint32_t LastFailure();
+// The words of the last failure; empty when it came without.
+const std::string& LastFailureDetail();
 
 }  // namespace plat

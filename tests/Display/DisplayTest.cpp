@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -323,11 +326,45 @@ TEST_F(DisplayTest, ScreenshotFailureIsReported) {
     EXPECT_FALSE(g_Display.SaveScreenshot());
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "shot000.bmp"));
     EXPECT_NE(Log().find("SaveFrontBuffer"), std::string::npos);
-    // An unwritable place fails too, and leaves nothing behind.
+    EXPECT_NE(Log().find("Couldn't save the screenshot shot000.bmp: the picture could not be taken (hr=2157969417)"),
+              std::string::npos)
+        << Log();
     m_system->Settings().failScreenshot = false;
-    std::filesystem::create_directory(m_dir.Path() / "shot001.bmp");
+}
+
+// A name something other than an earlier screenshot holds is the player's:
+// the shot takes the next free name, and a shot then overwrites only a
+// screenshot's plain file.
+TEST_F(DisplayTest, ScreenshotsPassOverNamesTakenByOtherThings) {
+    ASSERT_TRUE(g_Display.SetDisplayMode(Mode(64, 48, false)));
+    g_Display.ClearTo(0x11, 0x22, 0x33);
+    g_Display.Present();
+    const auto& dir = m_dir.Path();
+    std::filesystem::create_directory(dir / "shot000.bmp");
+    ASSERT_EQ(::mkfifo((dir / "shot001.bmp").c_str(), 0644), 0);
+    std::filesystem::create_symlink("elsewhere.bmp", dir / "shot002.bmp");
+    m_dir.Write("shot003.bmp", "an earlier shot");
+    ASSERT_TRUE(g_Display.SaveScreenshot());
+    EXPECT_EQ(FirstPixelOfBmp(dir / "shot003.bmp"), 0x112233u);
+    EXPECT_EQ(g_Display.m_u8ScreenshotCounter, 4);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "shot000.bmp"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "shot001.bmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "shot002.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.bmp"));
+
+    // With every name taken by something else, the shot fails and says so.
+    for (int i = 4; i < 256; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "shot%03d.bmp", i);
+        std::filesystem::create_directory(dir / name);
+    }
+    std::filesystem::remove(dir / "shot003.bmp");
+    std::filesystem::create_directory(dir / "shot003.bmp");
     EXPECT_FALSE(g_Display.SaveScreenshot());
-    EXPECT_FALSE(std::filesystem::exists(m_dir.Path() / "shot001.bmp.tmp"));
+    EXPECT_NE(Log().find("Couldn't save a screenshot: every name from shot000.bmp to shot255.bmp is taken by something "
+                         "other than a screenshot"),
+              std::string::npos)
+        << Log();
 }
 
 TEST_F(DisplayTest, AFrameThatFailsEveryTimeIsLoggedOncePerEpisode) {
