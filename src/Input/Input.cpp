@@ -214,12 +214,14 @@ bool CInput::Create() {
 }
 
 bool CInput::Update() {
-    if (!m_Keyboard.Update() || !m_Mouse.Update()) {
+    if (!UpdateDevices()) {
         return false;
     }
     UpdateActions();
     return true;
 }
+
+bool CInput::UpdateDevices() { return m_Keyboard.Update() && m_Mouse.Update(); }
 
 void CInput::UpdateActions() {
     for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) {
@@ -244,7 +246,7 @@ void CInput::UpdateActions() {
 }
 
 uint16_t CInput::GetFirstPressed(bool bPoll) {
-    if (bPoll && (!m_Keyboard.Update() || !m_Mouse.Update())) {
+    if (bPoll && !UpdateDevices()) {
         return 0;
     }
     for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i) {

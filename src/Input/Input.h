@@ -84,6 +84,9 @@ public:
     // Both devices, then the action bytes. False, leaving the action bytes
     // as they were, when a device cannot be read.
     bool Update();
+    // Both devices only: the key and button histories move on while the
+    // action bytes keep theirs, for a text line that has the keyboard.
+    bool UpdateDevices();
     // 0x100 + the lowest newly pressed scan code, else 0x200 + the lowest
     // newly pressed mouse entry, else 0: a KeyBinding.
     uint16_t GetFirstPressed(bool bPoll);

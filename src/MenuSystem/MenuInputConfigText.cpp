@@ -66,7 +66,10 @@ void CMenuInputConfigText::Update() {
             UpdateKeyText();
             if (!m_strText.empty()) m_s32Width = ScaledWidth();
         }
-    } else if (m_bActivated && IsNewPress(g_Input.m_Mouse.m_u8History[0])) {
+    } else if (m_bActivated && IsNewPress(g_Input.m_Mouse.m_u8History[0]) &&
+               PointerOver(static_cast<float>(ScaledWidth()), static_cast<float>(ScaledLineHeight()))) {
+        // Only a click on the key itself: its row lights up with the rest
+        // of its button, and a click elsewhere must not take the next key.
         m_bCapturing = 1;
         m_strText.clear();
         g_Input.m_bWaitForNewPress = 1;

@@ -154,7 +154,13 @@ bool CMenuText::OnEnter() {
 void CMenuText::Update() {
     if (!m_bVisible || IsLocked()) return;
     CMenuObject::Update();
-    if (m_strText.empty() || m_s32Action == BUTTON_ACTION_NONE || !m_bInteractive || m_CurrentColor.a == 0.0f) return;
+    if (m_strText.empty() || m_s32Action == BUTTON_ACTION_NONE || !m_bInteractive || m_CurrentColor.a == 0.0f) {
+        // The pointer cannot light it, so whatever lit it was its link; a
+        // lit flag kept from the link would light the link's group again in
+        // every frame after the pointer left it.
+        m_bActivated = 0;
+        return;
+    }
     m_s32Width = ScaledWidth();
     m_s32Height = ScaledLineHeight();
     if (!PointerOver(static_cast<float>(m_s32Width), static_cast<float>(m_s32Height))) {

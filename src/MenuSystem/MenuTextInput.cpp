@@ -6,6 +6,7 @@
 #include "Core/Config.h"
 #include "Definitions/MenuTables.h"
 #include "MenuSystem/MenuSeams.h"
+#include "MenuSystem/MenuText.h"
 
 CMenuTextInput::CMenuTextInput() = default;
 
@@ -33,6 +34,9 @@ bool CMenuTextInput::ParseKeywords(CDataBuffer& buffer) {
         // A box without its line's font or keyboard cannot be typed into.
         if (!m_Component.Init(buffer)) FatalError("Menu text box %s: its text-input block did not load", m_strName.c_str());
         g_Assets.Add(new CHUDTextInputComponent(m_Component));
+    } else if (buffer.IsKeyword("enter_clicks")) {
+        m_strEnterClicks = buffer.GetString();
+        return true;
     } else {
         return CMenuObject::ParseKeywords(buffer);
     }
@@ -49,9 +53,15 @@ void CMenuTextInput::Update() {
     m_bTyping = m_s32Action != BUTTON_ACTION_NONE && m_bActivated && m_bInteractive;
     if (!m_bTyping) return;
     if (!bWasTyping && m_Component.m_pKeyboard) m_Component.m_pKeyboard->SkipHeldKeys();
-    m_Component.HandleKey();
+    const int32_t s32Key = m_Component.HandleKey();
     m_strData = m_Component.m_strText;
     DoAction(false);
+    // After the box's own action, so the text it stores is the one used.
+    if (s32Key == CHUDTextInputComponent::KEY_SUBMITTED && !m_strEnterClicks.empty()) {
+        CMenuText* pText = nullptr;
+        g_Assets.GetAsset(m_strEnterClicks, pText);
+        pText->DoAction(false);
+    }
 }
 
 void CMenuTextInput::Render() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 #include "HUD/HUDTextInputComponent.h"
 #include "MenuSystem/MenuObject.h"
@@ -22,6 +23,9 @@ public:
     // Whether the box took keys last frame: the key that opened its page or
     // turned it on is still down when it starts, and is no letter typed.
     uint8_t m_bTyping = 0;
+    // The text whose action Enter carries out once a line is typed, as a
+    // click on that text would ("enter_clicks"); none when empty.
+    std::string m_strEnterClicks;
 };
 
 // After the player name changed: every text box but the one that changed

@@ -1,3 +1,4 @@
+#include "Application/Console.h"
 #include "Application/Game.h"
 #include "Core/Timer.h"
 #include "Definitions/InputTables.h"
@@ -33,9 +34,15 @@ bool BeginInputPoll(CGame& game) {
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (u32Now - game.m_u32LastInputSendMs < NET_INPUT_INTERVAL_MS) return false;
     game.m_u32LastInputSendMs = u32Now;
-    if (game.m_pNetMatch->IsChatOpen()) {
-        g_Input.Update();
-        game.UpdateChatInput();
+    // The chat line or the console has the keyboard: the keys move on for
+    // it, while the action bytes the own ship reads keep their values, so
+    // nothing typed flies the ship, opens the chat line or reaches the
+    // peers. A press kept from before acts once, not in every frame.
+    const bool bChatOpen = game.m_pNetMatch->IsChatOpen();
+    if (bChatOpen || g_Console.m_bOpen) {
+        g_Input.UpdateDevices();
+        for (uint8_t& u8State : g_Input.m_u8Actions) HoldIfFresh(u8State);
+        if (bChatOpen) game.UpdateChatInput();
         return false;
     }
     return true;

@@ -1,0 +1,149 @@
+// The console in a LAN match of the shipped game, typed into as a player
+// types: its keys go to the console alone. The own ship's controls, what
+// the peers are told of them and the chat line stay as they were, while a
+// client plays on and so keeps the host's ship taking its controls.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Application/Console.h"
+#include "Application/Game.h"
+#include "Application/GameSetup.h"
+#include "Input/Input.h"
+#include "NetTestPeers.h"
+#include "Networking/NetMatch.h"
+#include "Platform/InputNull.h"
+#include "Ships/LevelLookups.h"
+#include "Ships/Ship.h"
+#include "Support/FreePort.h"
+#include "Support/ShippedGameFixture.h"
+
+namespace {
+
+constexpr uint8_t SCAN_GRAVE = 0x29;
+constexpr uint8_t SCAN_ENTER = 0x1C;
+
+// The scan code of a character the commands below use.
+uint8_t ScanOf(char c) {
+    static const std::string ROW_Q = "qwertyuiop", ROW_A = "asdfghjkl", ROW_Z = "zxcvbnm";
+    if (c == ' ') return 0x39;
+    if (ROW_Q.find(c) != std::string::npos) return static_cast<uint8_t>(0x10 + ROW_Q.find(c));
+    if (ROW_A.find(c) != std::string::npos) return static_cast<uint8_t>(0x1E + ROW_A.find(c));
+    if (ROW_Z.find(c) != std::string::npos) return static_cast<uint8_t>(0x2C + ROW_Z.find(c));
+    ADD_FAILURE() << "no scan code for " << c;
+    return 0;
+}
+
+class NetConsoleTest : public ShippedGameTest {
+protected:
+    void TearDown() override {
+        for (int fd : m_Fds) ::close(fd);
+        unsetenv("QUORVEX_NET_PORT");
+        ShippedGameTest::TearDown();
+    }
+
+    plat::NullInputSystem& Keys() { return *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface()); }
+
+    // Hosts the shipped level with no computer pilots; one client joins
+    // and gets the ship in slot 1.
+    void HostWithAClient() {
+        const uint16_t u16Port = FreePort();
+        setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1);
+        g_GameSettings.m_s32GameMode = 5;
+        g_GameSettings.m_strPlayerName = "Host";
+        g_GameSettings.m_strPlayerShip = "Beth";
+        g_GameSettings.m_strLevel = "End of Space";
+        for (std::string& strShip : g_GameSettings.m_strOpponentShips) strShip = "NONE";
+        g_Game.StartGame();
+        ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+        m_Client = Connect(u16Port);
+        m_Fds.push_back(m_Client);
+        Frame();
+        Send(m_Client, Cat({{NET_MSG_CLIENT_READY, 0x1F}, {NET_MSG_PLAYER_INFO, 0x1F, 1, 0, 4}, Text("Ann")}));
+        Frame();
+        ASSERT_NE(LevelGetShip(1), nullptr);
+    }
+
+    // One frame of 25 ms, long enough that the host reads its input in
+    // every one; the client sends an empty batch of controls each time, as
+    // a playing client does, so the host's ships take their controls.
+    void Frame() {
+        if (m_Client >= 0 && LevelGetShip(1)) Send(m_Client, {NET_MSG_SHIP_INPUT, 0x11, 0});
+        m_Clock.Advance(25);
+        g_Game.RunFrame();
+        m_bChatOpened = m_bChatOpened || g_Game.m_pNetMatch->IsChatOpen();
+        for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) m_u8ActionsSeen[i] |= g_Input.m_u8Actions[i];
+    }
+    void Tap(uint8_t u8Scan) {
+        Keys().SetKey(u8Scan, true);
+        Frame();
+        Keys().SetKey(u8Scan, false);
+        Frame();
+    }
+    void TypeLine(const std::string& strLine) {
+        for (char c : strLine) Tap(ScanOf(c));
+        Tap(SCAN_ENTER);
+    }
+    // The console opens and closes at most every 0.6 s.
+    void ToggleConsole() {
+        for (int i = 0; i < 30; ++i) Frame();
+        Tap(SCAN_GRAVE);
+    }
+    static bool HistoryHas(const std::string& strLine) {
+        for (const std::string& line : g_Console.m_History.m_Lines)
+            if (line == strLine) return true;
+        return false;
+    }
+
+    std::vector<int> m_Fds;
+    int m_Client = -1;
+    bool m_bChatOpened = false;
+    uint8_t m_u8ActionsSeen[GAME_ACTION_COUNT] = {};
+};
+
+// Two commands whose letters are bound to the throttle, the special, the
+// bomb, the targeting and the chat line: the console answers both, and
+// the host's ship neither moved its controls nor told the client of any.
+TEST_F(NetConsoleTest, ACommandTypedOnAHostChangesNoShipControlAndOpensNoChat) {
+    HostWithAClient();
+    CShip& own = *LevelGetShip(0);
+    for (int i = 0; i < 10; ++i) Frame();
+    const float fThrottle = own.m_fThrottle;
+    const uint8_t u8Target = own.m_u8TargetSlot;
+    const uint32_t u32Groups = own.m_u32WeaponGroups;
+    Inbox inbox(m_Client);
+    inbox.Take();
+    for (uint8_t& u8Seen : m_u8ActionsSeen) u8Seen = 0;
+
+    ToggleConsole();
+    ASSERT_TRUE(g_Console.m_bOpen);
+    struct Command {
+        const char* pszTyped;
+        const char* pszReply;
+    };
+    for (const Command& command : {Command{"set test", "TEST set successfully"},
+                                   Command{"script brake", "Cannot find file"}}) {
+        TypeLine(command.pszTyped);
+        EXPECT_TRUE(HistoryHas(command.pszTyped)) << "the console took the keys";
+        EXPECT_TRUE(HistoryHas(command.pszReply)) << command.pszTyped;
+    }
+    ToggleConsole();
+    ASSERT_FALSE(g_Console.m_bOpen);
+    for (int i = 0; i < 10; ++i) Frame();
+
+    for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) EXPECT_EQ(m_u8ActionsSeen[i], 0) << GAME_ACTION_IDS[i];
+    EXPECT_FALSE(m_bChatOpened);
+    EXPECT_EQ(own.m_fThrottle, fThrottle);
+    EXPECT_EQ(own.m_u8TargetSlot, u8Target);
+    EXPECT_EQ(own.m_u32WeaponGroups, u32Groups);
+    size_t uOwnControls = 0, uChats = 0;
+    for (const Bytes& message : inbox.Take()) {
+        uOwnControls += message[0] == NET_MSG_SHIP_INPUT && message[1] == 0x00;
+        uChats += message[0] == NET_MSG_CHAT;
+    }
+    EXPECT_EQ(uOwnControls, 0u) << "the client was told of the host's controls";
+    EXPECT_EQ(uChats, 0u);
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+}
+
+}  // namespace
