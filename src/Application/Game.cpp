@@ -269,6 +269,15 @@ void CGame::StartLevel() {
     if (m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState) {
         m_pLevel->SetLocalNetworkPilot();
     }
+    // The first update already plays 3D sounds (debris a well swallows at
+    // once, say), placed against the camera's view: it must be this match's
+    // view, not the last match's or none.
+    if (m_pStateFunction == &CGame::CampaignState) {
+        g_ChaseCamera.LookAt(m_pLevel->m_VecIntroEye, m_pLevel->m_VecIntroLookAt, m_pLevel->m_VecIntroUp);
+    } else {
+        ReleaseCameraHold();
+        g_ChaseCamera.Follow(ship.m_u8SlotIndex, ship.m_WorldMatrix, 0.0f);
+    }
     m_pLevel->Update();
     if (m_pHUD) {
         m_pHUD->FillWeaponList(ship);

@@ -65,7 +65,9 @@ public:
 
     virtual void SetTitle(const std::string& title) = 0;
     const std::string& Title() const { return m_title; }
-    // Makes the client area exactly width x height, keeping the position.
+    // Makes the client area exactly width x height. A window (not full
+    // screen) is centred on its desktop again; one larger than the desktop
+    // stands at its top-left corner.
     virtual bool SetClientSize(uint32_t width, uint32_t height) = 0;
     // Full screen covers the desktop with the window, leaving the desktop's
     // own mode alone; the client area keeps its size and is shown scaled to

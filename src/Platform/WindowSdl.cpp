@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Platform/PlatformLog.h"
@@ -38,6 +39,7 @@ bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height
     m_focus = false;
     m_clientWidth = width;
     m_clientHeight = height;
+    PlaceOnDesktop();
     return true;
 }
 
@@ -59,7 +61,24 @@ bool SdlWindow::SetClientSize(uint32_t width, uint32_t height) {
     SDL_SetWindowSize(m_window, int(width), int(height));
     m_clientWidth = width;
     m_clientHeight = height;
+    if (!m_fullScreen) PlaceOnDesktop();
     return true;
+}
+
+void SdlWindow::PlaceOnDesktop() {
+    // SDL's own centring keeps the position a smaller window had, and would
+    // push a window larger than the desktop off its top-left corner, where
+    // the title bar can no longer be reached.
+    SDL_Rect desk{};
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &desk) != 0 || desk.w <= 0 || desk.h <= 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int outerWidth = int(m_clientWidth) + left + right;
+    const int outerHeight = int(m_clientHeight) + top + bottom;
+    const int x = desk.x + std::max(0, (desk.w - outerWidth) / 2);
+    const int y = desk.y + std::max(0, (desk.h - outerHeight) / 2);
+    SDL_SetWindowPosition(m_window, x + left, y + top);
 }
 
 bool SdlWindow::SetFullScreen(bool fullScreen) {
@@ -83,9 +102,9 @@ bool SdlWindow::SetFullScreen(bool fullScreen) {
     if (!fullScreen) {
         SDL_SetWindowBordered(m_window, SDL_TRUE);
         SDL_SetWindowSize(m_window, int(m_clientWidth), int(m_clientHeight));
-        SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     m_fullScreen = fullScreen;
+    if (!fullScreen) PlaceOnDesktop();
     return true;
 }
 

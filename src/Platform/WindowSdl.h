@@ -24,6 +24,9 @@ public:
     SDL_Window* SdlHandle() const override { return m_window; }
 
 private:
+    // Centres the window, frame included, on the usable part of its desktop.
+    void PlaceOnDesktop();
+
     SDL_Window* m_window = nullptr;
     bool m_videoInit = false;
     // The client size last asked for, which full screen keeps.
