@@ -26,6 +26,12 @@ void CSpaceDust::Attach(float fTopSpeed, const float* pCurrentSpeed, const plat:
     m_Effect.SetOwnerMatrix(pOwnerMatrix);
 }
 
+void CSpaceDust::Detach() {
+    m_pCurrentSpeed = nullptr;
+    m_Effect.SetOwnerMatrix(nullptr);
+    m_bReady = 0;
+}
+
 void CSpaceDust::Update() {
     if (!m_bReady || !m_pCurrentSpeed) return;
     // The rate is set before the effect runs, so this frame's dust follows

@@ -7,7 +7,8 @@
 // space and emits the more the faster the ship flies, so that speed can be
 // seen against the far-away sky. The level starts it at a match start,
 // attaches it again whenever the player's ship is placed, updates it every
-// level update and draws its emitters in the following-particle pass.
+// level update and draws its emitters in the following-particle pass. The
+// ship lives in the level, so the level detaches the dust when it goes.
 class CSpaceDust : public CStdInterface {
 public:
     CSpaceDust() = default;
@@ -20,6 +21,8 @@ public:
                const CEffect& effectTemplate);
     // Follows another ship (or the same one placed again).
     void Attach(float fTopSpeed, const float* pCurrentSpeed, const plat::Matrix* pOwnerMatrix);
+    // Lets go of the ship: nothing is updated or drawn until the next Start.
+    void Detach();
     // One frame of the game's frame time, every sequence emitting at its
     // rate times current speed over top speed. Nothing before Start.
     void Update();

@@ -3,6 +3,7 @@
 
 #include "Core/Random.h"
 #include "Display/DisplayMesh.h"
+#include "Display/SpaceDust.h"
 #include "Pilots/LocalPilot.h"
 #include "Support/FatalErrorHook.h"
 #include "World/MatchFixture.h"
@@ -187,6 +188,27 @@ TEST_F(MatchTest, UnloadPutsTheMaterialsBackAndTheLevelStartsAgain) {
     level->Start();
     EXPECT_EQ(Objects(*level).size(), 1u);
     EXPECT_FALSE(level->m_ShipSlots[0].m_bFree);
+}
+
+// The dust follows the player's ship, which lives in the level: a level
+// updated after another one went must not run the dust on the freed ship.
+TEST_F(MatchTest, TheDustLetsGoOfTheShipWhenItsLevelGoes) {
+    auto first = Started(kRing);
+    const CShip& player = *first->GetShip(0);
+    EXPECT_EQ(g_SpaceDust.m_pCurrentSpeed, &player.m_fCurSpeed);
+    EXPECT_TRUE(g_SpaceDust.m_bReady);
+    first->Unload();
+    EXPECT_FALSE(g_SpaceDust.m_bReady);
+    first->Start();
+    EXPECT_TRUE(g_SpaceDust.m_bReady);
+    first.reset();
+    EXPECT_FALSE(g_SpaceDust.m_bReady);
+    EXPECT_EQ(g_SpaceDust.m_pCurrentSpeed, nullptr);
+    EXPECT_EQ(g_SpaceDust.m_Effect.GetOwnerMatrix(), nullptr);
+
+    auto second = MakeLevel(kRing);
+    m_Clock.Advance(16);
+    second->Update();
 }
 
 TEST_F(MatchTest, AMissingShipIsFatal) {
