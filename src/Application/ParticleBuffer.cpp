@@ -32,16 +32,13 @@ bool MakeBuffer() {
 bool CreateParticleVertexBuffer() {
     g_vbParticles.reset();
     if (!MakeBuffer()) return false;
-    // Registered once per device life; the display keeps the handlers
-    // across resets.
-    static bool bHandlersAdded = false;
-    if (!bHandlersAdded) {
-        bHandlersAdded = true;
-        g_Display.AddDeviceObjectHandlers([] { g_vbParticles.reset(); },
-                                          [] {
-                                              if (!g_vbParticles) MakeBuffer();
-                                          });
-    }
+    // Once per start-up, which creates the display: the display forgets its
+    // handlers when it is released, so a game started again in the same
+    // process (the tests do) registers them again.
+    g_Display.AddDeviceObjectHandlers([] { g_vbParticles.reset(); },
+                                      [] {
+                                          if (!g_vbParticles) MakeBuffer();
+                                      });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "Display/Font2D.h"
 #include "Display/TextMaster.h"
 #include "MenuSystem/MenuScript.h"
+#include "MenuSystem/MenuText.h"
 
 namespace {
 
@@ -42,14 +43,18 @@ void PushOrPop(std::vector<T>& stack, bool bClosing, const T& value) {
     }
 }
 
+// Pieces are measured at the size they are drawn with on this back buffer,
+// in virtual units, so that each starts where the one before it ends.
 float Width(const RichStyle& style, const std::string& strText) {
-    CFont2D* pFont = g_TextMaster.GetFont(style.Font());
-    return pFont ? static_cast<float>(pFont->GetTextWidth(strText.c_str())) : 0.0f;
+    const FontSpec font = style.Font();
+    CFont2D* pFont = g_TextMaster.GetFont(ScaledMenuFont(font, font.m_u32PointSize));
+    return pFont ? MenuUnitsAcross(static_cast<float>(pFont->GetTextWidth(strText.c_str()))) : 0.0f;
 }
 
 float LineHeight(const RichStyle& style) {
-    CFont2D* pFont = g_TextMaster.GetFont(style.Font());
-    return pFont ? static_cast<float>(pFont->m_u32LineHeight) : 0.0f;
+    const FontSpec font = style.Font();
+    CFont2D* pFont = g_TextMaster.GetFont(ScaledMenuFont(font, font.m_u32PointSize));
+    return pFont ? MenuUnitsDown(static_cast<float>(pFont->m_u32LineHeight)) : 0.0f;
 }
 
 }  // namespace
@@ -82,6 +87,9 @@ bool CComplexText::ParseKeywords(CDataBuffer& buffer) {
 
 void CComplexText::Layout() {
     m_Pieces.clear();
+    const DisplayModeRecord& mode = g_Display.GetDisplayMode();
+    m_u16LayoutWidth = mode.m_u16Width;
+    m_u16LayoutHeight = mode.m_u16Height;
     CDataBuffer file;
     file.AddSingleCharTokens("*<>\\/");
     if (!MenuFileStaysInside(m_strSource) || !file.Open(m_strSource, " \t=")) {
@@ -158,7 +166,15 @@ void CComplexText::Layout() {
     emit();
 }
 
+void CComplexText::FitToBackBuffer() {
+    const DisplayModeRecord& mode = g_Display.GetDisplayMode();
+    if (mode.m_u16Width == m_u16LayoutWidth && mode.m_u16Height == m_u16LayoutHeight) return;
+    Layout();
+    for (CMenuText& piece : m_Pieces) piece.MoveBy(m_fX, m_fY);
+}
+
 void CComplexText::Render() {
+    FitToBackBuffer();
     for (CMenuText& piece : m_Pieces) piece.Render();
 }
 
@@ -170,6 +186,7 @@ void CComplexText::MoveBy(float fDx, float fDy) {
 void CComplexText::Update() {
     const float fOldX = m_fX;
     const float fOldY = m_fY;
+    FitToBackBuffer();
     CMenuObject::Update();
     for (CMenuText& piece : m_Pieces) {
         piece.Update();

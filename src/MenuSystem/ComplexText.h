@@ -32,6 +32,14 @@ public:
 
     std::vector<CMenuText> m_Pieces;
     std::string m_strSource;
+    // The back buffer the pieces were measured for.
+    uint16_t m_u16LayoutWidth = 0;
+    uint16_t m_u16LayoutHeight = 0;
+
+private:
+    // Lays the pieces out again, where the object stands, once the back
+    // buffer has another size than the one they were measured for.
+    void FitToBackBuffer();
 };
 
 // A title and a description that tooltip links show.

@@ -35,7 +35,7 @@ bool CMenuInputConfigText::Reset() {
 
 bool CMenuInputConfigText::Init(CDataBuffer& buffer) {
     ReadBlock(*this, buffer);
-    m_u32NominalSize = m_Font.m_u32PointSize;
+    FinishBlock();
     m_s32Width = ScaledWidth();
     MarkLoaded();
     return true;

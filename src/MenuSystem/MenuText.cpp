@@ -1,5 +1,6 @@
 #include "MenuSystem/MenuText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Application/Campaign.h"
@@ -32,6 +33,33 @@ uint32_t TextWidth(const FontSpec& font, const std::string& strText) {
 
 }  // namespace
 
+// The virtual screen is stretched to the back buffer on each axis by its
+// own factor; a font grows with the smaller of the two, so that a text
+// keeps within the room the menus give it on a screen that is not 4:3 as
+// well (a 1280x1024 one is stretched more down than across).
+uint32_t ScaledMenuFontSize(uint32_t u32NominalSize) {
+    const float fWidth = BackBufferWidth(), fHeight = BackBufferHeight();
+    if (fWidth <= 0.0f || fHeight <= 0.0f) return u32NominalSize;
+    const float fScale = std::min(fWidth / MENU_SCREEN_WIDTH, fHeight / MENU_SCREEN_HEIGHT);
+    return static_cast<uint32_t>(Round(static_cast<float>(u32NominalSize) * fScale));
+}
+
+FontSpec ScaledMenuFont(const FontSpec& font, uint32_t u32NominalSize) {
+    FontSpec scaled = font;
+    scaled.m_u32PointSize = ScaledMenuFontSize(u32NominalSize);
+    return scaled;
+}
+
+float MenuUnitsAcross(float fPixels) {
+    const float fWidth = BackBufferWidth();
+    return fWidth > 0.0f ? fPixels * MENU_SCREEN_WIDTH / fWidth : fPixels;
+}
+
+float MenuUnitsDown(float fPixels) {
+    const float fHeight = BackBufferHeight();
+    return fHeight > 0.0f ? fPixels * MENU_SCREEN_HEIGHT / fHeight : fPixels;
+}
+
 CMenuText::CMenuText() { CMenuText::Reset(); }
 
 bool CMenuText::Reset() {
@@ -48,14 +76,28 @@ bool CMenuText::Reset() {
     m_u32FadeSteps = 10;
     m_bWrap = 0;
     m_u32WrapWidth = 0;
+    m_bCentreWhenRead = 0;
     return true;
 }
 
 bool CMenuText::Init(CDataBuffer& buffer) {
     ReadBlock(*this, buffer);
-    m_u32NominalSize = m_Font.m_u32PointSize;
+    FinishBlock();
     MarkLoaded();
     return true;
+}
+
+void CMenuText::CentreAcross() {
+    m_fStartX = m_fX = m_fCentredX = (MENU_SCREEN_WIDTH - static_cast<float>(TextWidth(m_Font, m_strText))) / 2.0f;
+}
+
+// A face, size or text named after "center_h" still counts: the text is
+// centred for the font and words it is drawn with.
+void CMenuText::FinishBlock() {
+    m_u32NominalSize = m_Font.m_u32PointSize;
+    // A position given after it wins, as it always did.
+    if (m_bCentreWhenRead && m_fStartX == m_fCentredX && m_fX == m_fCentredX) CentreAcross();
+    m_bCentreWhenRead = 0;
 }
 
 bool CMenuText::Create(const std::string& strText, const FontSpec& font, uint32_t u32Argb, float fX, float fY) {
@@ -98,7 +140,8 @@ bool CMenuText::ParseStyleKeyword(CDataBuffer& buffer) {
         m_u32FadeSteps = buffer.GetInt();
     } else if (buffer.IsKeyword("center_h")) {
         m_s32XMode = 2;
-        m_fStartX = m_fX = (MENU_SCREEN_WIDTH - static_cast<float>(TextWidth(m_Font, m_strText))) / 2.0f;
+        m_bCentreWhenRead = 1;
+        CentreAcross();
     } else if (buffer.IsKeyword("re_center")) {
         m_s32XMode = m_s32YMode = buffer.ReadBool() ? 2 : 0;
     } else if (buffer.IsKeyword("visible")) {
@@ -113,24 +156,17 @@ bool CMenuText::ParseStyleKeyword(CDataBuffer& buffer) {
     return true;
 }
 
-FontSpec CMenuText::ScaledFont() const {
-    FontSpec font = m_Font;
-    const float fHeight = BackBufferHeight();
-    if (fHeight > 0.0f) font.m_u32PointSize = static_cast<uint32_t>(Round(static_cast<float>(m_u32NominalSize) * fHeight / MENU_SCREEN_HEIGHT));
-    return font;
-}
+FontSpec CMenuText::ScaledFont() const { return ScaledMenuFont(m_Font, m_u32NominalSize); }
 
 int32_t CMenuText::ScaledWidth() const {
-    const float fWidth = BackBufferWidth();
-    if (fWidth <= 0.0f) return 0;
-    return Round(static_cast<float>(TextWidth(ScaledFont(), m_strText)) * MENU_SCREEN_WIDTH / fWidth);
+    if (BackBufferWidth() <= 0.0f) return 0;
+    return Round(MenuUnitsAcross(static_cast<float>(TextWidth(ScaledFont(), m_strText))));
 }
 
 int32_t CMenuText::ScaledLineHeight() const {
-    const float fHeight = BackBufferHeight();
     CFont2D* pFont = g_TextMaster.GetFont(ScaledFont());
-    if (!pFont || fHeight <= 0.0f) return 0;
-    return Round(static_cast<float>(pFont->m_u32LineHeight) * MENU_SCREEN_HEIGHT / fHeight);
+    if (!pFont || BackBufferHeight() <= 0.0f) return 0;
+    return Round(MenuUnitsDown(static_cast<float>(pFont->m_u32LineHeight)));
 }
 
 FontSpec CMenuText::NominalFont() const {
@@ -210,7 +246,7 @@ bool CSpecialMenuText::Reset() {
 
 bool CSpecialMenuText::Init(CDataBuffer& buffer) {
     ReadBlock(*this, buffer);
-    m_u32NominalSize = m_Font.m_u32PointSize;
+    FinishBlock();
     MarkLoaded();
     return true;
 }

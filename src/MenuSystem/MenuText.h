@@ -6,6 +6,15 @@
 #include "MenuSystem/MenuColor.h"
 #include "MenuSystem/MenuObject.h"
 
+// The size a menu font given in points for the 640x480 virtual screen is
+// drawn with on the current back buffer, and the way back from back-buffer
+// pixels to virtual units. Everything that measures menu text for its room
+// measures it at this size.
+uint32_t ScaledMenuFontSize(uint32_t u32NominalSize);
+FontSpec ScaledMenuFont(const FontSpec& font, uint32_t u32NominalSize);
+float MenuUnitsAcross(float fPixels);
+float MenuUnitsDown(float fPixels);
+
 // A line of text that lights up under the pointer and fires its action when
 // clicked. Its font size is given for a 480-line screen and scaled to the
 // back buffer every frame.
@@ -60,6 +69,12 @@ public:
 protected:
     // Every text keyword but "string", which the kinds read their own way.
     bool ParseStyleKeyword(CDataBuffer& buffer);
+    // The end of a block: the nominal size, and the centring "center_h" asked
+    // for, done again for the block's final font and text.
+    void FinishBlock();
+    void CentreAcross();
+    uint8_t m_bCentreWhenRead = 0;
+    float m_fCentredX = 0.0f;
     // The drawing steps once the text is known to show.
     void DrawText();
 };
