@@ -42,11 +42,16 @@ constexpr float FPS_TEXT_X = 10.0f;
 constexpr float FPS_TEXT_Y = 300.0f;
 constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
 
-// The results screen of a fast-action match. The level is gone by then, but
-// the score list still holds what its last frame filled in: the winner on
-// top and every pilot's score.
-bool ShowsFastActionResults() {
-    return g_MenuSystem.IsShowing(SPECIAL_MENU_DEATH_FREE_OVER) || g_MenuSystem.IsShowing(SPECIAL_MENU_DEATH_TEAM_OVER);
+// The end screen of a fast-action or network match. The level is gone by
+// then, but the score list still holds what its last frame filled in: the
+// winner on top and every pilot's score.
+bool ShowsMatchResults() {
+    for (const int32_t s32Menu : {SPECIAL_MENU_DEATH_FREE_OVER, SPECIAL_MENU_DEATH_TEAM_OVER,
+                                  SPECIAL_MENU_SERVER_DEATH_FREE_OVER, SPECIAL_MENU_SERVER_DEATH_TEAM_OVER,
+                                  SPECIAL_MENU_CLIENT_OVER}) {
+        if (g_MenuSystem.IsShowing(s32Menu)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -169,7 +174,7 @@ void CGame::MenuState() {
     g_ChaseCamera.Follow(0, plat::MatrixIdentity(), 0.0f);
     SetDefaultViewAndProjection();
     g_MenuSystem.Render();
-    if (m_pHUD && !g_MenuSystem.IsFading() && ShowsFastActionResults()) m_pHUD->DrawScoreList();
+    if (m_pHUD && !g_MenuSystem.IsFading() && ShowsMatchResults()) m_pHUD->DrawScoreList();
     DrawCursor();
     if (g_bShowFPS) DrawFPS();
     g_TextMaster.Flush();

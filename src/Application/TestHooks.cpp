@@ -71,6 +71,7 @@ void StartMatchFromHook() {
     }
     settings.m_s32KillLimit = 10;
     settings.m_s32RespawnTime = 3000;
+    settings.m_s32RoundLength = static_cast<int32_t>(ReadHookNumber("QUORVEX_ROUND_SECONDS").value_or(0) * 1000u);
     settings.m_fStrengthCoefficient.fill(1.0f);
     g_Game.StartGame();
     ShowPlayingMenu();

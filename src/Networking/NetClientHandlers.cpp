@@ -103,6 +103,9 @@ bool ClientAssignPlayerId(CGame& game, CNetMessageReader& in) {
     if (!in.Require(u8PlayerId >= 1 && u8PlayerId < NET_PLAYER_SLOTS)) return false;
     game.m_NetSocket.m_u8PlayerId = u8PlayerId;
     game.m_u8RemotePlayerMap[u8PlayerId] = 0;
+    // The host numbered a name another player shows already by this id;
+    // the players this copy knows are those the host knew then.
+    game.m_pNetMatch->NumberRepeatedName(0, u8PlayerId);
     if (CShip* pOwn = LevelGetShip(0)) {
         pOwn->m_u8NetworkId = u8PlayerId;
         pOwn->SetThrottle(pOwn->m_fTopSpeed * 0.5f);

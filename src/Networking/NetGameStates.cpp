@@ -9,6 +9,7 @@
 #include "Application/GameSetup.h"
 #include "Application/MainWindow.h"
 #include "Core/Config.h"
+#include "Core/Log.h"
 #include "Core/Timer.h"
 #include "Definitions/MenuTables.h"
 #include "Display/ChaseCamera.h"
@@ -169,6 +170,9 @@ void CGame::EndNetworkGame() {
     }
     g_Timer.Resume();
     m_pStateFunction = &CGame::MenuState;
+    // Runs without a screen tell by this line, and by the lost connection's
+    // line before it or not, how a network game ended.
+    g_Log.Write("Network game over");
 }
 
 // Shared by both states: the match drawn for ship 0, with the viewed ship's

@@ -23,6 +23,9 @@ uint8_t ReadPlayerNibble(CNetMessageReader& in);
 std::string ReadCountedText(CNetMessageReader& in);
 // Sends the message as it came, with its id byte rebuilt.
 void Relay(CGame& game, CNetMessageReader& in, uint8_t u8IdByte, uint8_t u8LeaveOut);
+// The server's player info about a ship (the name the server gave it) to
+// every client but one.
+void BroadcastPlayerInfo(CGame& game, uint8_t u8Slot, uint8_t u8IdByte, uint8_t u8LeaveOut);
 void SendTwoBytes(CGame& game, uint8_t u8HostId, uint8_t u8Type, uint8_t u8Byte);
 
 // What a player-info message describes.

@@ -73,6 +73,10 @@ bool CGameNetMatch::AddNetworkShip(const std::string& strShortName, const std::s
     return true;
 }
 
+void CGameNetMatch::NumberRepeatedName(uint8_t u8Slot, uint8_t u8Number) {
+    if (CLevel* pLevel = RunningLevel()) pLevel->NumberRepeatedName(u8Slot, u8Number);
+}
+
 void CGameNetMatch::RemoveShip(uint8_t u8Slot) {
     CShip* pShip = OccupiedShip(u8Slot);
     if (!pShip) return;

@@ -29,6 +29,9 @@ public:
                                 uint8_t& u8Slot) = 0;
     // Gives the ship's pilot back to its pool and takes the ship out.
     virtual void RemoveShip(uint8_t u8Slot) = 0;
+    // The slot's ship's name gets " <number>" when another ship shows it
+    // already (the host's rule for repeated names).
+    virtual void NumberRepeatedName(uint8_t /*u8Slot*/, uint8_t /*u8Number*/) {}
     virtual uint8_t GetWinner() = 0;
     virtual void SetWinner(uint8_t u8Winner) = 0;
     // The per-slot value of the level's slot records that the match result
@@ -80,6 +83,7 @@ public:
     bool AddNetworkShip(const std::string& strShortName, const std::string& strPlayerName, uint8_t u8Team,
                         uint8_t& u8Slot) override;
     void RemoveShip(uint8_t u8Slot) override;
+    void NumberRepeatedName(uint8_t u8Slot, uint8_t u8Number) override;
     uint8_t GetWinner() override;
     void SetWinner(uint8_t u8Winner) override;
     uint8_t GetSlotValue(uint8_t u8Slot) override;

@@ -37,16 +37,27 @@ void CGame::RemoveNetworkPlayer(uint8_t u8Slot) {
                                    std::to_string(u8Slot) + ")");
     // A client knows the player by the server's id, the server by the slot.
     const uint8_t u8Entry = NetIsClient(m_NetSocket) ? pShip->m_u8NetworkId : u8Slot;
-    m_pNetMatch->RemoveShip(u8Slot);
+    // A decided match keeps the ship of one who leaves: the result on the
+    // end screens still has every pilot's row and team totals as decided.
+    if (!m_bNetMatchOver) m_pNetMatch->RemoveShip(u8Slot);
     m_PlayerRecords[u8Slot] = NetPlayerRecord{};
     if (u8Entry < NET_PLAYER_SLOTS) m_u8RemotePlayerMap[u8Entry] = NET_NO_ID;
-    m_pNetMatch->ClearPilotSlot(u8Slot);
-    m_pNetMatch->RefillScoreList();
+    if (!m_bNetMatchOver) {
+        m_pNetMatch->ClearPilotSlot(u8Slot);
+        m_pNetMatch->RefillScoreList();
+    }
     --g_s32NetPlayerCount;
 }
 
 void CGame::DisconnectFromServer(bool bNotify) {
     m_NetSocket.Disconnect(bNotify);
+    // Once the match result is in, the server going away (its notice or its
+    // closed connection, whichever this copy reads first) is the match's
+    // own end: the end screen with the result, not a lost connection.
+    if (m_bNetMatchOver) {
+        m_pNetMatch->EndNetworkGame();
+        return;
+    }
     m_pNetMatch->InfoLine("Disconnected from server");
     m_pNetMatch->EndNetworkGame();
     // The end of the game has just started its fade to the end menu; a

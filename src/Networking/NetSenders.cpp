@@ -4,6 +4,7 @@
 #include "Application/GameSetup.h"
 #include "Core/Timer.h"
 #include "Definitions/InputTables.h"
+#include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Networking/NetMessageWriter.h"
 #include "Pilots/NetworkPilot.h"
@@ -23,6 +24,16 @@ uint8_t ControlByte(uint32_t u32Action, uint8_t u8State) {
 bool IsTargetAction(uint32_t u32Action) {
     return u32Action == GAME_ACTION_TARGET_NEXT || u32Action == GAME_ACTION_TARGET_PREV ||
            u32Action == GAME_ACTION_TARGET_SELECTED;
+}
+
+// A player-info message about the ship, with the name it shows.
+void PutPlayerInfo(CNetMessageWriter& message, const CShip& ship, uint8_t u8IdByte) {
+    message.PutU8(NET_MSG_PLAYER_INFO);
+    message.PutU8(u8IdByte);
+    message.PutU8(static_cast<uint8_t>(ship.m_s32CharacterId));
+    message.PutU8(ship.m_u8Team);
+    message.PutU8(static_cast<uint8_t>(std::min(ship.m_strDisplayName.size(), NET_MAX_TEXT) + 1));
+    message.PutText(ship.m_strDisplayName, NET_MAX_TEXT);
 }
 
 // What a client sends counts as its last send, by which it keeps the line
@@ -53,13 +64,16 @@ void CGame::SendPlayerInfo(uint8_t u8Slot, uint8_t u8HostId) {
     const CShip* pShip = LevelGetShip(u8Slot);
     if (!pShip) return;
     CNetMessageWriter message(m_NetSocket.m_u8SendBuffer);
-    message.PutU8(NET_MSG_PLAYER_INFO);
-    message.PutU8(NetIsClient(m_NetSocket) ? NetOwnIdByte(m_NetSocket) : u8Slot);
-    message.PutU8(static_cast<uint8_t>(pShip->m_s32CharacterId));
-    message.PutU8(pShip->m_u8Team);
-    message.PutU8(static_cast<uint8_t>(std::min(pShip->m_strDisplayName.size(), NET_MAX_TEXT) + 1));
-    message.PutText(pShip->m_strDisplayName, NET_MAX_TEXT);
+    PutPlayerInfo(message, *pShip, NetIsClient(m_NetSocket) ? NetOwnIdByte(m_NetSocket) : u8Slot);
     SendToHost(*this, u8HostId, message);
+}
+
+void BroadcastPlayerInfo(CGame& game, uint8_t u8Slot, uint8_t u8IdByte, uint8_t u8LeaveOut) {
+    const CShip* pShip = LevelGetShip(u8Slot);
+    if (!pShip) return;
+    CNetMessageWriter message(game.m_NetSocket.m_u8SendBuffer);
+    PutPlayerInfo(message, *pShip, u8IdByte);
+    game.m_NetSocket.Broadcast(message.Data(), message.Length(), u8LeaveOut);
 }
 
 void CGame::SendAllPlayerInfo(uint8_t u8HostId) {

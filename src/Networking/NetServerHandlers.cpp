@@ -26,8 +26,11 @@ bool ServerPlayerInfo(CGame& game, uint8_t u8HostId, CNetMessageReader& in) {
         game.m_NetSocket.CloseHost(u8HostId, true);
         return true;
     }
+    // A name another player shows already was numbered: the others and the
+    // lines learn the player by that.
+    if (const CShip* pShip = LevelGetShip(u8Slot)) info.strName = pShip->m_strDisplayName;
     SendTwoBytes(game, u8HostId, NET_MSG_ASSIGN_PLAYER_ID, u8Slot);
-    Relay(game, in, NetIdByte(u8HostId, u8Slot), u8HostId);
+    BroadcastPlayerInfo(game, u8Slot, NetIdByte(u8HostId, u8Slot), u8HostId);
     game.m_NetSocket.m_Slots[u8HostId].m_u8ShipSlot = u8Slot;
     game.m_u8RemotePlayerMap[u8Slot] = u8HostId;
     WelcomePlayer(game, u8Slot, u8Slot, info);

@@ -168,13 +168,18 @@ public:
     CNetworkAIPilot* AcquireNetworkAIPilot();
     void ReleaseNetworkAIPilot(const CPilot* pPilot);
     // A remote player's ship in the slot (LEVEL_ANY_SLOT: the first free
-    // one), named for the player; false, nothing changed, when no slot or
+    // one), named for the player (on a host, a name another ship shows
+    // already carries the slot); false, nothing changed, when no slot or
     // pilot is free. The slot taken goes to pu32Slot when given.
     bool AddNetworkShip(uint32_t* pu32Slot, const std::string& shipName, const std::string& playerName, uint8_t u8Team,
                         int32_t s32Slot);
     // Slot 0's ship flown by a free network pilot that reads this machine's
     // input; false when none is free.
     bool SetLocalNetworkPilot();
+    // Outside the campaign, a slot's ship whose shown name another ship
+    // shows already gets " <number>" after it, so every row and line names
+    // one pilot; the first to show the name keeps it plain.
+    void NumberRepeatedName(uint32_t u32Slot, uint32_t u32Number);
     CNetworkPilot* AcquireNetworkPilot();
     void ReleaseNetworkPilot(const CPilot* pPilot);
 

@@ -188,12 +188,16 @@ CShip& CLevel::PlaceShip(uint32_t u32Slot, const std::string& shipName, uint8_t 
     ship.UpdateMatrix();
     // The campaign keeps the asset's name; elsewhere two copies of one ship
     // are told apart by their slot, both inside and on screen.
-    if (g_GameSettings.m_s32GameMode != 0) {
-        ship.m_strName = shipName + " " + std::to_string(u32Slot);
-        if (IsDisplayNameTaken(u32Slot, ship.m_strDisplayName)) ship.m_strDisplayName += " " + std::to_string(u32Slot);
-    }
+    if (g_GameSettings.m_s32GameMode != 0) ship.m_strName = shipName + " " + std::to_string(u32Slot);
+    NumberRepeatedName(u32Slot, u32Slot);
     SetTeamColour(ship, u8Team);
     return ship;
+}
+
+void CLevel::NumberRepeatedName(uint32_t u32Slot, uint32_t u32Number) {
+    if (g_GameSettings.m_s32GameMode == 0 || u32Slot >= LEVEL_SHIP_SLOTS) return;
+    std::string& name = m_ShipSlots[u32Slot].m_Ship.m_strDisplayName;
+    if (IsDisplayNameTaken(u32Slot, name)) name += " " + std::to_string(u32Number);
 }
 
 bool CLevel::IsDisplayNameTaken(uint32_t u32Slot, const std::string& displayName) const {

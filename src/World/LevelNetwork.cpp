@@ -1,5 +1,6 @@
 #include <string>
 
+#include "Application/GameSetup.h"
 #include "Pilots/NetworkPilot.h"
 #include "World/Level.h"
 
@@ -15,6 +16,9 @@ bool CLevel::AddNetworkShip(uint32_t* pu32Slot, const std::string& shipName, con
         placed.m_pPilot = pPilot;
     });
     ship.m_strDisplayName = playerName;
+    // The host names every player; a client shows the names the host sent.
+    const int32_t s32Mode = g_GameSettings.m_s32GameMode;
+    if (s32Mode == 5 || s32Mode == 8) NumberRepeatedName(u32Slot, u32Slot);
     if (pu32Slot) *pu32Slot = u32Slot;
     return true;
 }

@@ -16,65 +16,21 @@
 #include "HUD/HUDTextTableComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
-#include "NetTestPeers.h"
+#include "NetShippedGameFixture.h"
 #include "Networking/NetMatch.h"
 #include "Ships/LevelLookups.h"
 #include "Support/FreePort.h"
-#include "Support/ShippedGameFixture.h"
 
 namespace {
 
-constexpr const char* LEVEL = "End of Space";
+constexpr const char* LEVEL = NET_TEST_LEVEL;
 
-class NetEndScreensTest : public ShippedGameTest {
+class NetEndScreensTest : public NetShippedGameTest {
 protected:
-    void SetUp() override {
-        ShippedGameTest::SetUp();
-        g_GameNetMatch.m_bLogLines = true;
-    }
-    void TearDown() override {
-        for (int fd : m_Fds) ::close(fd);
-        ShippedGameTest::TearDown();
-    }
-    void UsePort(uint16_t u16Port) { setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1); }
-    bool LogHas(const std::string& strText) const { return m_Dir.Read("log.txt").find(strText) != std::string::npos; }
-    void Frame(uint32_t u32Ms) {
-        m_Clock.Advance(u32Ms);
-        g_Game.RunFrame();
-    }
-    // The menu on screen once a running fade has revealed it.
-    std::string MenuShownAfterFade() {
-        for (int i = 0; i < 100 && g_MenuSystem.IsFading(); ++i) Frame(16);
-        return g_MenuSystem.m_pCurrentMenu ? g_MenuSystem.m_pCurrentMenu->m_strName : "";
-    }
-
     // The shipped game joined the test's host, which gave it its id, the
     // settings of the shipped level and its own player: the client plays.
     void JoinScriptedHost() {
-        uint16_t u16Port = 0;
-        const int listener = Listen(u16Port);
-        m_Fds.push_back(listener);
-        UsePort(u16Port);
-        std::thread host([&] {
-            m_Host = ::accept(listener, nullptr, nullptr);
-            const uint8_t id[2] = {NET_MSG_LOCAL_ID, 0x10};
-            ::send(m_Host, id, 2, MSG_NOSIGNAL);
-        });
-        g_GameSettings.m_s32GameMode = 6;
-        g_GameSettings.m_strServerAddress = "127.0.0.1";
-        g_GameSettings.m_strPlayerName = "Client";
-        g_GameSettings.m_strPlayerShip = "Beth";
-        g_Game.StartGame();
-        host.join();
-        m_Fds.push_back(m_Host);
-        ::fcntl(m_Host, F_SETFL, O_NONBLOCK);
-        ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::ClientState);
-        const std::string strLevel = LEVEL;
-        Send(m_Host, Cat({{NET_MSG_GAME_SETTINGS, 0, 0, 0}, F(g_Timer.GetElapsedSeconds()), Bytes(12, 0),
-                          {0, 0, 5, 10, 0, static_cast<uint8_t>(strLevel.size() + 1), 0, 0}, Text(strLevel),
-                          {NET_MSG_PLAYER_INFO, 0, 1, 0, 5}, Text("Host"), {NET_MSG_ASSIGN_PLAYER_ID, 0x01}}));
-        Frame(16);
-        ASSERT_TRUE(g_Game.m_bClientReady);
+        NetShippedGameTest::JoinScriptedHost(5, "Client", {"Host"});
         ASSERT_NE(LevelGetShip(1), nullptr);
     }
 
@@ -85,9 +41,6 @@ protected:
             if (list.m_Cells[row][1] == std::to_string(u8Slot)) return list.m_Cells[row][6];
         return "";
     }
-
-    std::vector<int> m_Fds;
-    int m_Host = -1;
 };
 
 // The client times its own keep-alive against the host's answer: 16 ms

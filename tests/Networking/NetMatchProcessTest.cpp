@@ -98,3 +98,65 @@ TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the run's log holds every one of the lines yet.
+bool LogsHold(const std::vector<TempDir*>& dirs, const std::string& strLine) {
+    for (const TempDir* pDir : dirs) {
+        if (pDir->Read("log.txt").find(strLine) == std::string::npos) return false;
+    }
+    return true;
+}
+
+// A host and three clients play a timed round to its end: every client
+// reads the result and ends on the end screen, none on the lost
+// connection's, however the host's closing and the clients' own end of the
+// match fall.
+TEST(NetMatchProcess, EveryClientOfATimedMatchEndsOnTheResultNotALostConnection) {
+    TempDir host, client1, client2, client3;
+    const std::vector<TempDir*> clients = {&client1, &client2, &client3};
+    for (TempDir* pDir : {&host, &client1, &client2, &client3}) {
+        std::filesystem::copy(QUORVEX_GAME_DIR, pDir->Path(), std::filesystem::copy_options::recursive);
+    }
+    const uint16_t u16Port = FreePort();
+    const std::string port = "QUORVEX_NET_PORT=" + std::to_string(u16Port);
+    // The copies run until the test has read how each game ended; the frame
+    // counts only end a run the test lost.
+    const std::string frames = "QUORVEX_EXIT_AFTER_FRAMES=100000000";
+    std::vector<pid_t> pids = {RunGame(host.Path(), {port, frames, "QUORVEX_NET_HOST=1",
+                                                     "QUORVEX_START_MATCH=End of Space", "QUORVEX_ROUND_SECONDS=40"})};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    while (!Listening(u16Port) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(Listening(u16Port));
+    for (TempDir* pDir : clients) pids.push_back(RunGame(pDir->Path(), {port, frames, "QUORVEX_NET_JOIN=127.0.0.1"}));
+    std::vector<TempDir*> all = clients;
+    all.push_back(&host);
+    while (!LogsHold(all, "Network game over") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (pid_t pid : pids) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(LogsHold(all, "Network game over"));
+    const std::string hostLog = host.Read("log.txt");
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NE(hostLog.find("(Host " + std::to_string(i) + ")"), std::string::npos) << hostLog;
+    }
+    // The three joined under the host's own name (the default one); the
+    // computer pilot has slot 1.
+    for (const char* pszName : {"Player 2 joined", "Player 3 joined", "Player 4 joined"}) {
+        EXPECT_NE(hostLog.find(pszName), std::string::npos) << pszName << "\n" << hostLog;
+    }
+    for (const TempDir* pDir : clients) {
+        const std::string log = pDir->Read("log.txt");
+        EXPECT_NE(log.find("Entering map End of Space"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Disconnected from server"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Dropped network host"), std::string::npos) << log;
+    }
+}
+
+}  // namespace
