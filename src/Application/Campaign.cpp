@@ -33,7 +33,52 @@ CDialog* FindDialog(const std::string& name) {
     return pDialog;
 }
 
+// Small counts in words, as the dialogs say them.
+std::string CountWord(int32_t s32Count) {
+    static const char* const WORDS[] = {"no",    "one",   "two",   "three", "four",   "five",  "six",
+                                        "seven", "eight", "nine",  "ten",   "eleven", "twelve"};
+    return s32Count >= 0 && s32Count <= 12 ? WORDS[s32Count] : std::to_string(s32Count);
+}
+
+std::string Times(int32_t s32Count) {
+    return s32Count == 1 ? "" : s32Count == 2 ? " twice" : " " + CountWord(s32Count) + " times";
+}
+
 }  // namespace
+
+std::string StageRuleText(const GameSettings& settings, StageRule rule) {
+    // A slot is out once its deaths exceed the limit, the same for every slot.
+    const int32_t s32Ships = std::max(settings.m_s32RespawnLimit, 0) + 1;
+    const auto rivals = static_cast<int32_t>(
+        std::count_if(settings.m_strOpponentShips.begin(), settings.m_strOpponentShips.end(),
+                      [](const std::string& ship) { return !ship.empty() && ship != "NONE"; }));
+    switch (rule) {
+        case StageRule::Win:
+            if (rivals == 0) return {};
+            if (rivals == 1) return "Win: shoot your rival down" + Times(s32Ships) + ".";
+            if (s32Ships == 1) return "Win: shoot " + (rivals == 2 ? std::string("both") : "all " + CountWord(rivals)) + " rivals down.";
+            return "Win: shoot each of your " + CountWord(rivals) + " rivals down" + Times(s32Ships) + ".";
+        case StageRule::Lose:
+            if (s32Ships == 1) return "Lose: your one ship goes down.";
+            return "Lose: all " + CountWord(s32Ships) + " of your ships go down.";
+        case StageRule::Ships: {
+            std::string text;
+            if (s32Ships == 1) {
+                text = "Every pilot has one ship: no one comes back.";
+            } else {
+                const int32_t s32Seconds = (std::max(settings.m_s32RespawnTime, 0) + 999) / 1000;
+                text = "Every pilot has " + CountWord(s32Ships) + " ships; shot down with ships to spare: back " +
+                       (s32Seconds == 0 ? std::string("at once.") : "in " + std::to_string(s32Seconds) + " s.");
+            }
+            if (settings.m_s32RoundLength > 0) {
+                const int32_t s32Minutes = (settings.m_s32RoundLength + 59999) / 60000;
+                text += " After " + std::to_string(s32Minutes) + " min the side with more pilots left wins; a tie loses.";
+            }
+            return text;
+        }
+    }
+    return {};
+}
 
 bool CCampaign::Reset() {
     m_DefaultSettings = StageDefaults();

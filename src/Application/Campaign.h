@@ -47,5 +47,15 @@ private:
     bool ParseStageKeyword(CDataBuffer& buffer, CampaignStage& stage);
 };
 
+// The lines of a stage's rules the stage screens show.
+enum class StageRule { Win, Lose, Ships };
+
+// A line of the rules the campaign's match rules apply to a stage with these
+// settings: every pilot has the respawn limit + 1 ships, the stage is won when
+// no rival has a ship left and lost with the player's last ship (or, with a
+// round length, by the count of pilots left when it runs out). The kill
+// limit plays no part. Empty when the line has nothing to say.
+std::string StageRuleText(const GameSettings& settings, StageRule rule);
+
 // The campaign being played: a copy of the chosen one.
 extern CCampaign g_Campaign;

@@ -83,8 +83,16 @@ void CSaveState::UnlockCharacter(std::string* pResult) {
         int32_t& s32Next = m_s32Values[i + 1];
         if (s32Next != 0) return;
         s32Next = 1;
-        if (pResult && i + 1 < CHARACTER_UNLOCK_ORDER.size()) {
-            *pResult = std::string("New Character Unlocked: ") + CHARACTER_NAMES[CHARACTER_UNLOCK_ORDER[i + 1]];
+        const std::string strUnlocked =
+            i + 1 < CHARACTER_UNLOCK_ORDER.size()
+                ? std::string("New Character Unlocked: ") + CHARACTER_NAMES[CHARACTER_UNLOCK_ORDER[i + 1]]
+                : std::string();
+        if (pResult) *pResult = strUnlocked;
+        // Kept on disk at once: a crash or a kill before shutdown must not
+        // take back what the player has just won.
+        if (!m_strFileName.empty() && Save()) {
+            g_Log.Write((strUnlocked.empty() ? std::string("Progress saved") : strUnlocked + "; progress saved") +
+                        " to " + m_strFileName);
         }
         return;
     }

@@ -16,7 +16,8 @@ inline constexpr uint8_t UNLOCK_CHARACTER = 1;
 inline constexpr std::array<int32_t, 11> CHARACTER_UNLOCK_ORDER{3, 2, 1, 6, 7, 4, 5, 8, 9, 13, 10};
 
 // The player's progress across runs: a row of 17 integers kept as text in
-// "Quorvex.dat", read at start-up and written at shutdown.
+// "Quorvex.dat", read at start-up and written whenever something is
+// unlocked and at shutdown.
 class CSaveState : public CStdInterface {
 public:
     CSaveState();
@@ -38,8 +39,9 @@ public:
     // True for kind UNLOCK_CHARACTER when value u32Index is 1.
     bool IsUnlocked(uint8_t u8Kind, uint32_t u32Index) const;
     // Unlocks the character after the player ship's in the unlock order,
-    // when there is one and it is still locked. pResult, when given, gets
-    // "New Character Unlocked: " and the new character's full name.
+    // when there is one and it is still locked, and then saves the file
+    // (once Load has named it) and logs the unlock. pResult, when given,
+    // gets "New Character Unlocked: " and the new character's full name.
     void UnlockCharacter(std::string* pResult = nullptr);
 
     std::array<int32_t, SAVE_STATE_VALUES> m_s32Values;

@@ -147,9 +147,13 @@ enum SpecialText : int32_t {
     SPECIAL_TEXT_STAGE = 4,
     SPECIAL_TEXT_QUOTE = 5,
     SPECIAL_TEXT_AUTHOR = 6,
+    // The current campaign stage's rules, as its settings make them.
+    SPECIAL_TEXT_STAGE_WIN = 7,
+    SPECIAL_TEXT_STAGE_LOSE = 8,
+    SPECIAL_TEXT_STAGE_SHIPS = 9,
 };
 
-inline constexpr std::array<NameValueEntry<int32_t>, 7> SPECIAL_TEXTS{{
+inline constexpr std::array<NameValueEntry<int32_t>, 10> SPECIAL_TEXTS{{
     {"player_name", SPECIAL_TEXT_PLAYER_NAME},
     {"opponent_name", SPECIAL_TEXT_OPPONENT_NAME},
     {"level_name", SPECIAL_TEXT_LEVEL_NAME},
@@ -157,4 +161,7 @@ inline constexpr std::array<NameValueEntry<int32_t>, 7> SPECIAL_TEXTS{{
     {"stage", SPECIAL_TEXT_STAGE},
     {"quote", SPECIAL_TEXT_QUOTE},
     {"author", SPECIAL_TEXT_AUTHOR},
+    {"stage_win", SPECIAL_TEXT_STAGE_WIN},
+    {"stage_lose", SPECIAL_TEXT_STAGE_LOSE},
+    {"stage_ships", SPECIAL_TEXT_STAGE_SHIPS},
 }};

@@ -289,6 +289,15 @@ std::string CSpecialMenuText::CurrentText() const {
             return g_Campaign.m_strQuote;
         case SPECIAL_TEXT_AUTHOR:
             return g_Campaign.m_strQuoteOrigin;
+        case SPECIAL_TEXT_STAGE_WIN:
+        case SPECIAL_TEXT_STAGE_LOSE:
+        case SPECIAL_TEXT_STAGE_SHIPS: {
+            if (g_Campaign.m_u8CurrentStage >= g_Campaign.m_Stages.size()) return {};
+            const GameSettings& stage = g_Campaign.m_Stages[g_Campaign.m_u8CurrentStage].m_Settings;
+            return StageRuleText(stage, m_s32SpecialText == SPECIAL_TEXT_STAGE_WIN    ? StageRule::Win
+                                        : m_s32SpecialText == SPECIAL_TEXT_STAGE_LOSE ? StageRule::Lose
+                                                                                      : StageRule::Ships);
+        }
         default:
             return {};
     }

@@ -23,9 +23,9 @@ struct NullGraphicsSettings {
     bool failPresent = false;
     bool failScreenshot = false;
     bool failBeginScene = false;
-    // Whether devices remember their calls for tests to read; a long
-    // headless run of the game itself would only grow by them.
-    bool record = true;
+    // Whether devices remember their calls. Off unless a test that reads
+    // them asks: a long headless run would only grow by them.
+    bool record = false;
 
     // A 1024x768 32-bit desktop and its standard modes (640x480, 800x600
     // and 1024x768 at 16 and 32 bits), no texture restrictions, 2048 texels
@@ -85,6 +85,12 @@ public:
     std::vector<NullCall> CallsOf(NullCallKind kind) const;
     // Stop or resume recording (long headless runs).
     void SetRecording(bool on) { m_recording = on; }
+    // Forgets what was recorded and records from here on: what a test that
+    // reads the calls of what it does next asks for.
+    void StartRecording() {
+        m_calls.clear();
+        m_recording = true;
+    }
     uint32_t PresentCount() const { return m_presents; }
     NullGraphicsSettings& Settings() { return m_settings; }
 
@@ -111,7 +117,7 @@ private:
     uint32_t m_frontWidth = 0;
     uint32_t m_frontHeight = 0;
     uint32_t m_presents = 0;
-    bool m_recording = true;
+    bool m_recording = false;
 };
 
 class NullGraphicsSystem : public GraphicsSystem {

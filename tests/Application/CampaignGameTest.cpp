@@ -1,7 +1,9 @@
 // The shipped campaign played headless by keys, its fights decided by hand.
 #include <algorithm>
 #include <filesystem>
+#include <cctype>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         StartShippedGame();
+    }
+    // A won campaign's unlock stays in the progress the next start reads.
+    void TearDown() override {
+        MenuTest::TearDown();
+        g_SaveState.Reset();
     }
 
     // A key tap, then long enough for any fade it started.
@@ -170,10 +177,10 @@ TEST_F(CampaignGameTest, ALostStageOffersARetryThatReadsTheDialogAgainOrLeavesFo
 TEST_F(CampaignGameTest, TheOpenerSaysWhatWinsAndLosesAndGivesEveryPilotThreeShips) {
     StartCampaign();
     for (const char* rule : {"CampIntroWinRule", "CampIntroLoseRule"}) {
-        const CMenuText* pRule = Object<CMenuText>(rule);
+        const CSpecialMenuText* pRule = Object<CSpecialMenuText>(rule);
         ASSERT_NE(pRule, nullptr) << rule;
         EXPECT_FALSE(pRule->IsLocked());
-        EXPECT_NE(pRule->m_strText.find(rule == std::string("CampIntroWinRule") ? "Win:" : "Lose:"), std::string::npos);
+        EXPECT_NE(pRule->CurrentText().find(rule == std::string("CampIntroWinRule") ? "Win:" : "Lose:"), std::string::npos);
     }
     ASSERT_NO_FATAL_FAILURE(FlyStage());
     EXPECT_NE(Rows().find("Jake:"), std::string::npos);
@@ -205,6 +212,118 @@ TEST_F(CampaignGameTest, TheOpenerSaysWhatWinsAndLosesAndGivesEveryPilotThreeShi
     EXPECT_TRUE(level.m_bDecided);
     EXPECT_EQ(level.m_u8Winner, 1);
     EXPECT_EQ(Current(), "camp_lose");
+}
+
+// A count as the stage screens and the dialogs write it: a number word.
+int CountOf(const std::string& word) {
+    static const char* const WORDS[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight"};
+    std::string lower = word;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (size_t i = 0; i < std::size(WORDS); ++i)
+        if (lower == WORDS[i]) return static_cast<int>(i);
+    return -1;
+}
+
+// How many times a text says a pilot must go down ("once", "twice",
+// "<n> times" after "down"), or how many ships it names ("<n> ship(s)").
+std::vector<int> Counts(const std::string& text, const std::regex& pattern) {
+    std::vector<int> counts;
+    for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) {
+        const std::string word = (*it)[1];
+        const int count = word == "once" ? 1 : word == "twice" ? 2 : CountOf(word);
+        if (count >= 0) counts.push_back(count);  // "your ships", "with ships": no count
+    }
+    return counts;
+}
+const std::regex kShips(R"(\b(\w+) (?:of your )?ships?\b)", std::regex::icase);
+const std::regex kTimes(R"(\bdown (once|twice|(?:\w+)(?= times))\b)", std::regex::icase);
+
+// What each stage's screen says it takes, read against the stage's settings
+// and then against the fight itself: the player is shot down as often as
+// the screen says the stage allows and loses on the last ship, not before;
+// on the retry every rival goes down as often as the screen says and the
+// stage is won on the last, not before. The dialogs count the same ships.
+TEST_F(CampaignGameTest, EachStageScreenSaysTheRulesTheStagePlaysBy) {
+    StartCampaign();
+    for (uint8_t u8Stage = 0; u8Stage < 3; ++u8Stage) {
+        SCOPED_TRACE(u8Stage);
+        const std::string prefix = u8Stage == 0 ? "CampIntro" : "CampTrans";
+        ASSERT_EQ(Current(), u8Stage == 0 ? "camp_intro" : "camp_trans");
+        const auto text = [&](const char* rule) {
+            const CSpecialMenuText* pText = Object<CSpecialMenuText>(prefix + rule);
+            return pText ? pText->CurrentText() : std::string();
+        };
+        const std::string win = text("WinRule"), lose = text("LoseRule"), ships = text("SpareRule");
+        const std::string screen = win + "\n" + lose + "\n" + ships;
+        SCOPED_TRACE(screen);
+        const GameSettings& stage = g_Campaign.m_Stages[u8Stage].m_Settings;
+        ASSERT_EQ(win.rfind("Win: ", 0), 0u);
+        ASSERT_EQ(lose.rfind("Lose: ", 0), 0u);
+
+        // The player's ships: the one count the lose line names.
+        const std::vector<int> playerShips = Counts(lose, kShips);
+        ASSERT_EQ(playerShips.size(), 1u);
+        const int s32Ships = playerShips[0];
+        ASSERT_GT(s32Ships, 0);
+        for (int count : Counts(ships, kShips)) EXPECT_EQ(count, s32Ships);
+        EXPECT_EQ(ships.find("to spare") != std::string::npos, s32Ships > 1);
+        // The rivals: as many as the stage sets, each down as often.
+        std::vector<uint32_t> rivals;
+        for (size_t i = 0; i < stage.m_strOpponentShips.size(); ++i)
+            if (stage.m_strOpponentShips[i] != "NONE") rivals.push_back(static_cast<uint32_t>(i + 1));
+        const std::vector<int> times = Counts(win, kTimes);
+        const int s32Times = times.empty() ? 1 : times[0];
+        EXPECT_EQ(s32Times, s32Ships) << "a stage's lives are every pilot's";
+        std::smatch many;
+        const int s32Rivals = win.find("your rival ") != std::string::npos ? 1
+                              : win.find("both rivals") != std::string::npos ? 2
+                              : std::regex_search(win, many, std::regex(R"((\w+) rivals)")) ? CountOf(many[1])
+                                                                                             : 0;
+        EXPECT_EQ(s32Rivals, static_cast<int>(rivals.size()));
+        // The stage's dialogs count the same ships and the same times down.
+        for (const CDialog* pDialog : {g_Campaign.m_Stages[u8Stage].m_pIntroDialog, g_Campaign.m_Stages[u8Stage].m_pOutroDialog}) {
+            for (const DialogLine& line : pDialog->m_Lines) {
+                for (int count : Counts(line.m_strText, kShips)) EXPECT_EQ(count, s32Ships) << line.m_strText;
+                for (int count : Counts(line.m_strText, kTimes)) EXPECT_EQ(count, s32Ships) << line.m_strText;
+            }
+        }
+
+        CLevel* pLevel = nullptr;
+        const auto shootDown = [&](uint32_t u32Slot) {
+            pLevel->GetShip(u32Slot)->AdjustHull(-1.0e6f);
+            const int32_t s32Deaths = pLevel->m_SlotInfo[u32Slot].m_s32Deaths;
+            for (int i = 0; i < 400 && pLevel->m_SlotInfo[u32Slot].m_s32Deaths == s32Deaths; ++i) Frame(16);
+            Frame(16);
+            // Back in the fight while it is undecided.
+            for (int i = 0; i < 400 && !pLevel->m_bDecided && !pLevel->GetShip(u32Slot)->IsActive(); ++i) Frame(16);
+        };
+        // Lost on the last of the player's ships, not before.
+        ASSERT_NO_FATAL_FAILURE(FlyStage());
+        ASSERT_NO_FATAL_FAILURE(ReadDialog());
+        pLevel = g_Game.m_pLevel;
+        for (int i = 1; i <= s32Ships; ++i) {
+            shootDown(0);
+            EXPECT_EQ(pLevel->m_bDecided != 0, i == s32Ships) << "player down " << i;
+        }
+        EXPECT_EQ(Current(), "camp_lose");
+        // Won on the last of the rivals' ships, not before.
+        ASSERT_NO_FATAL_FAILURE(FlyStage());
+        ASSERT_NO_FATAL_FAILURE(ReadDialog());
+        pLevel = g_Game.m_pLevel;
+        for (size_t r = 0; r < rivals.size(); ++r) {
+            for (int i = 1; i <= s32Times; ++i) {
+                shootDown(rivals[r]);
+                const bool bLast = r + 1 == rivals.size() && i == s32Times;
+                EXPECT_EQ(pLevel->m_bDecided != 0, bLast) << "rival " << rivals[r] << " down " << i;
+            }
+        }
+        ASSERT_TRUE(pLevel->m_bDecided);
+        EXPECT_EQ(pLevel->m_u8Winner, 0);
+        Frame(16);
+        ASSERT_NO_FATAL_FAILURE(ReadDialog());
+        Frames(45);
+    }
+    EXPECT_EQ(Current(), "Jessica-ending");
 }
 
 // Without dialogs each stage runs as soon as it starts and ends on its

@@ -204,7 +204,10 @@ TEST_F(StartupTest, AMissingTipsFileMeansNoTips) {
 
 TEST_F(StartupTest, TheLoadingScreenIsDrawnAndPresentedOnceWithTheOnlyTip) {
     m_Dir.Write("Scripts/tips.txt", "The only tip\n");
+    // The loading screen is drawn as the display is made: record from the start.
+    plat::NullGraphicsDefaults().record = true;
     StartGame();
+    plat::NullGraphicsDefaults().record = false;
     ASSERT_EQ(g_Game.m_Tips, std::vector<std::string>{"The only tip"});
     auto* pDevice = static_cast<plat::NullGraphicsDevice*>(g_Display.GetD3DDevice());
     // No frame has run yet: the one present is the loading screen's.

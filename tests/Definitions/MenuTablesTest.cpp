@@ -90,7 +90,8 @@ TEST(SpecialMenus, NumberIsTheRowAndNamesMatchExactly) {
 
 TEST(SpecialTexts, NumberIsTheRow) {
     const char* const names[] = {"player_name", "opponent_name", "level_name", "campaign_name",
-                                 "stage",       "quote",         "author"};
+                                 "stage",       "quote",         "author",    "stage_win",
+                                 "stage_lose",  "stage_ships"};
     ASSERT_EQ(SPECIAL_TEXTS.size(), std::size(names));
     for (size_t i = 0; i < std::size(names); ++i) {
         EXPECT_STREQ(SPECIAL_TEXTS[i].name, names[i]);

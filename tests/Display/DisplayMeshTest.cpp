@@ -88,7 +88,7 @@ TEST_F(DisplayMeshTest, RenderCapsEveryColourAlphaAndDrawsNothingAtZero) {
     };
     for (const Case c : {Case{0.0f, 0, 0, 0}, Case{-1.0f, 0, 0, 0}, Case{0.5f, 2, 0.5f, 0.5f}, Case{1.0f, 2, 1.0f, 1.0f}}) {
         SCOPED_TRACE(c.alpha);
-        Device().ClearCalls();
+        Device().StartRecording();
         mesh->m_fAlpha = c.alpha;
         mesh->Render();
         const auto draws = Device().CallsOf(plat::NullCallKind::Draw);
@@ -111,7 +111,7 @@ TEST_F(DisplayMeshTest, InvalidateAndRestoreKeepTheTextureSets) {
     mesh->Invalidate();
     EXPECT_FALSE(mesh->m_bReady);
     EXPECT_FALSE(mesh->m_pD3DXMesh);
-    Device().ClearCalls();
+    Device().StartRecording();
     mesh->Render();
     EXPECT_TRUE(Device().CallsOf(plat::NullCallKind::Draw).empty());
     mesh->Restore();

@@ -58,7 +58,7 @@ TEST_F(DisplayObject2DTest, MirroredSpriteIsDrawnFromItsRightEdge) {
     EXPECT_EQ(sprite->m_VectRot, (plat::Vec2{8, 4}));
     EXPECT_EQ(sprite->m_f32RotationRadians, 0.5f);
 
-    Device().ClearCalls();
+    Device().StartRecording();
     sprite->m_u16CurrentFrame = 1;
     ASSERT_TRUE(sprite->Draw());
     const auto draws = Device().CallsOf(plat::NullCallKind::Draw);
@@ -75,7 +75,7 @@ TEST_F(DisplayObject2DTest, DrawRefusesAnimationsAndFramesItDoesNotHave) {
     };
     for (const Case c : {Case{1, 0, true}, Case{1, 1, false}, Case{0, 2, false}, Case{2, 0, false}}) {
         SCOPED_TRACE(::testing::Message() << c.anim << "/" << c.frame);
-        Device().ClearCalls();
+        Device().StartRecording();
         sprite->m_u16CurrentAnim = c.anim;
         sprite->m_u16CurrentFrame = c.frame;
         EXPECT_EQ(sprite->Draw(), c.drawn);

@@ -153,6 +153,7 @@ TEST_F(DisplayObject3DTest, UpdateMatrixScalesRotationRowsAndFollowsTheParent) {
 
 TEST_F(DisplayObject3DTest, NearFadeTable) {
     ASSERT_TRUE(m_pMesh);
+    Device().StartRecording();
     const Matrix view = plat::MatrixIdentity();  // view depth is the z position
     g_NearFadeView.pView = &view;
     struct Case {
@@ -168,7 +169,7 @@ TEST_F(DisplayObject3DTest, NearFadeTable) {
         object.SetPosition(&position);
         object.UpdateMatrix();
         m_pMesh->m_fAlpha = -5.0f;
-        Device().ClearCalls();
+        Device().StartRecording();
         object.Render();
         const size_t draws = Device().CallsOf(plat::NullCallKind::Draw).size();
         if (c.meshAlpha < 0.0f) {

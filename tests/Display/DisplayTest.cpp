@@ -208,7 +208,7 @@ TEST_F(DisplayTest, LeakedDefaultPoolObjectFailsTheResetButNotTheNextOne) {
     EXPECT_FALSE(g_Display.m_bReady);
     EXPECT_NE(Log().find("Reset failed"), std::string::npos);
     // While no reset has succeeded nothing reaches the device.
-    Device().ClearCalls();
+    Device().StartRecording();
     EXPECT_FALSE(g_Display.SaveScreenshot());
     EXPECT_FALSE(g_Display.BeginScene());
     EXPECT_FALSE(g_Display.Present());
@@ -264,7 +264,7 @@ TEST_F(DisplayTest, UnmatchedModeOnResetLeavesTheDisplayRecoverable) {
 
 TEST_F(DisplayTest, DisplayChangeResetsOnlyForANewDepth) {
     ASSERT_TRUE(g_Display.SetDisplayMode(Mode(640, 480, false, 32)));
-    Device().ClearCalls();
+    Device().StartRecording();
     EXPECT_TRUE(g_Display.OnDisplayChange(32));
     EXPECT_TRUE(Device().CallsOf(NullCallKind::Reset).empty());
     m_system->Settings().desktop.format = PixelFormat::R5G6B5;
@@ -276,7 +276,7 @@ TEST_F(DisplayTest, DisplayChangeResetsOnlyForANewDepth) {
 
 TEST_F(DisplayTest, SceneClearsDepthOnlyAndClearToIsOpaque) {
     ASSERT_TRUE(g_Display.SetDisplayMode(Mode(640, 480, false)));
-    Device().ClearCalls();
+    Device().StartRecording();
     ASSERT_TRUE(g_Display.ClearTo(0x12, 0x34, 0x56));
     ASSERT_TRUE(g_Display.BeginScene());
     ASSERT_TRUE(g_Display.EndScene());

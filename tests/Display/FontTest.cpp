@@ -204,7 +204,7 @@ TEST_F(Font2DTest, DrawCopiesInBatchesOf120TrianglesWithPositionAndColour) {
     std::string text(100, 'x');
     auto record = font.BuildText(text.c_str());
     ASSERT_EQ(record->m_u32NumTriangles, 200u);
-    Device().ClearCalls();
+    Device().StartRecording();
     font.DrawText(*record, 0x80FF0000, 10.0f, 20.0f, 0xFFFFFFFF, true);
 
     const auto draws = Device().CallsOf(plat::NullCallKind::Draw);
@@ -238,7 +238,7 @@ TEST_F(Font2DTest, MaximumCountsVisibleCharactersOnly) {
     } cases[] = {{3, 6}, {0, 0}, {1, 2}, {4, 8}, {9, 8}, {0xFFFFFFFF, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.maxChars);
-        Device().ClearCalls();
+        Device().StartRecording();
         font.DrawText(*record, 0xFFFFFFFF, 0, 0, c.maxChars, true);
         const auto draws = Device().CallsOf(plat::NullCallKind::Draw);
         ASSERT_EQ(draws.size(), c.triangles ? 1u : 0u);

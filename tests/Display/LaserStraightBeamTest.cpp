@@ -78,7 +78,7 @@ TEST_F(LaserTest, EndsSlideAtTheirSpeedsAndRenderPlacesAndDrawsThem) {
     beam.m_pOwnerMatrix = &owner;
     // The EffectSprite block's vertex format, which the caller applies.
     Device().SetVertexFormat(D3DFVF_XYZ_DIFFUSE_TEX1);
-    Device().ClearCalls();
+    Device().StartRecording();
     beam.Render();
     const auto draws = Device().CallsOf(plat::NullCallKind::Draw);
     ASSERT_EQ(draws.size(), 3u);
@@ -91,7 +91,7 @@ TEST_F(LaserTest, EndsSlideAtTheirSpeedsAndRenderPlacesAndDrawsThem) {
     for (const TexturedColorVertex& v : beam.m_Vertices) EXPECT_FLOAT_EQ(v.z, v.u == 0.0f ? 45.0f : -50.0f);
 
     beam.m_bActive = 0;
-    Device().ClearCalls();
+    Device().StartRecording();
     beam.Render();
     EXPECT_TRUE(Device().CallsOf(plat::NullCallKind::Draw).empty());
 }

@@ -137,7 +137,7 @@ TEST_F(LensFlareTest, SourceAndSpotsSitOnTheLineThroughTheCentre) {
     ASSERT_TRUE(pFlare);
     pFlare->m_VecPosition = AtScreen(600, 150, 10);
 
-    Device().ClearCalls();
+    Device().StartRecording();
     pFlare->RenderSource(plat::MatrixIdentity(), plat::MatrixIdentity());
     auto draws = Device().CallsOf(plat::NullCallKind::Draw);
     ASSERT_EQ(draws.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(LensFlareTest, SourceAndSpotsSitOnTheLineThroughTheCentre) {
     // Spots 1 and 2 go to vertices 0 and 6 and are drawn from there.
     pFlare->m_fIntensity = 0.5f;
     pFlare->m_fSizeFactor = 0.92f;
-    Device().ClearCalls();
+    Device().StartRecording();
     pFlare->RenderFlare({});
     draws = Device().CallsOf(plat::NullCallKind::Draw);
     ASSERT_EQ(draws.size(), 2u);
@@ -233,7 +233,7 @@ TEST_F(LensFlareTest, SourceBehindTheCameraDrawsNothingAndKeepsItsIntensity) {
         SCOPED_TRACE(z);
         pFlare->m_VecPosition = {0.1f, 0.1f, z};
         const std::vector<FlareOccluder> hidden = {CubeAt(plat::MatrixTranslation(0.05f, 0.05f, z / 2), 1.8f)};
-        Device().ClearCalls();
+        Device().StartRecording();
         Frames(*pFlare, hidden, 0.1f, 3);
         pFlare->RenderSource(plat::MatrixIdentity(), perspective);
         EXPECT_TRUE(Device().CallsOf(plat::NullCallKind::Draw).empty());

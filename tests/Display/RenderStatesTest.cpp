@@ -309,6 +309,7 @@ TEST_F(RenderStatesTest, ParticlePointSizeCappedAt64) {
 
 TEST_F(RenderStatesTest, DrawRecordNamesTheAppliedBlock) {
     auto& device = static_cast<NullGraphicsDevice&>(Device());
+    device.StartRecording();
     ApplyStateBlockSkyBox();
     const float quad[4][6] = {};
     ASSERT_TRUE(device.DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, quad, 24));

@@ -153,7 +153,7 @@ TEST_F(ScreenFadeTest, RenderDrawsTheQuadAndPutsTheTransformsBack) {
     // The mode changed since the start: the quad follows it.
     g_Display.m_CurrentMode.m_u16Width = 1024;
     g_Display.m_CurrentMode.m_u16Height = 768;
-    Device().ClearCalls();
+    Device().StartRecording();
     m_Fade.Render();
 
     const auto draws = Device().CallsOf(plat::NullCallKind::Draw);
@@ -186,7 +186,7 @@ TEST_F(ScreenFadeTest, AQuadThatCannotBeFilledRunsThePhasesAndDrawsNothing) {
     EXPECT_TRUE(m_Fade.m_bReady);
     Run(150);
     EXPECT_TRUE(m_Fade.m_bCovered);
-    Device().ClearCalls();
+    Device().StartRecording();
     m_Fade.Render();
     EXPECT_TRUE(Device().CallsOf(plat::NullCallKind::Draw).empty());
     Run(300);

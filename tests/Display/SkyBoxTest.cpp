@@ -52,7 +52,7 @@ TEST_F(SkyBoxTest, SixStripsInDrawingOrderAroundTheCameraWhereverItIs) {
     const plat::Matrix view = plat::MatrixLookAtLH({120, -40, 300}, {0, 0, 0}, {0, 1, 0});
     // The SkyBox block's vertex format, which the caller applies.
     Device().SetVertexFormat(D3DFVF_XYZ_DIFFUSE_TEX1);
-    Device().ClearCalls();
+    Device().StartRecording();
     pSky->Render(view);
 
     const auto draws = Device().CallsOf(plat::NullCallKind::Draw);

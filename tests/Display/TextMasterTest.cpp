@@ -22,7 +22,11 @@ FontSpec Spec(uint32_t points, bool antialias = true) {
 
 class TextMasterTest : public FontTestDisplay {
 protected:
-    void SetUp() override { ASSERT_TRUE(g_TextMaster.Create()); }
+    // Every test here reads what was drawn.
+    void SetUp() override {
+        ASSERT_TRUE(g_TextMaster.Create());
+        Device().StartRecording();
+    }
     void TearDown() override {
         g_TextMaster.Release();
         g_bShowDebugInfo = 0;
@@ -70,7 +74,7 @@ TEST_F(TextMasterTest, FlushDrawsEachColourAndFontGroupInOrderOfFirstRequest) {
     EXPECT_EQ(g_TextMaster.m_u32NumRequests, 6u);
     EXPECT_TRUE(Draws().empty()) << "queued text waits for the flush";
 
-    Device().ClearCalls();
+    Device().StartRecording();
     g_TextMaster.Flush();
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 6u);
@@ -96,7 +100,7 @@ TEST_F(TextMasterTest, FlushDrawsEachColourAndFontGroupInOrderOfFirstRequest) {
     EXPECT_EQ(factorSets, 3u);
 
     EXPECT_EQ(g_TextMaster.m_u32NumRequests, 0u);
-    Device().ClearCalls();
+    Device().StartRecording();
     g_TextMaster.Flush();
     EXPECT_TRUE(Draws().empty());
 }
@@ -135,7 +139,7 @@ TEST_F(TextMasterTest, AFullQueueDropsFurtherRequests) {
     // Drawing now still works while the queue is full.
     EXPECT_TRUE(g_TextMaster.TextOut("now", 0, 0, RED, g_DefaultFont, TEXT_ALL_CHARS, true));
 
-    Device().ClearCalls();
+    Device().StartRecording();
     g_TextMaster.Flush();
     EXPECT_EQ(Draws().size(), TEXT_REQUEST_SLOTS);
     EXPECT_TRUE(g_TextMaster.TextOut("x", 0, 0, RED)) << "the next frame queues again";
@@ -149,7 +153,7 @@ TEST_F(TextMasterTest, TheStringCacheStaysBoundedAndKeepsQueuedTexts) {
                                          TEXT_ALL_CHARS, true));
         ASSERT_LE(g_TextMaster.m_StringCache.size(), TEXT_CACHE_LIMIT);
     }
-    Device().ClearCalls();
+    Device().StartRecording();
     g_TextMaster.Flush();
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 50u);
@@ -175,7 +179,7 @@ TEST_F(TextMasterTest, ClearingDropsTheRequestsThatUsedWhatItFreed) {
         g_TextMaster.Clear(flags);
         EXPECT_EQ(g_TextMaster.m_u32NumRequests, 0u);
         EXPECT_TRUE(g_TextMaster.m_StringCache.empty());
-        Device().ClearCalls();
+        Device().StartRecording();
         g_TextMaster.Flush();
         EXPECT_TRUE(Draws().empty());
     }
@@ -202,7 +206,7 @@ TEST_F(TextMasterTest, FontsAreReleasedAndRebuiltAroundADeviceReset) {
     }
     EXPECT_EQ(g_TextMaster.m_StringCache.size(), 2u) << "laid-out strings survive a reset";
     ASSERT_TRUE(g_TextMaster.TextOut("kept", 0, 0, RED));
-    Device().ClearCalls();
+    Device().StartRecording();
     g_TextMaster.Flush();
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].texture, g_TextMaster.m_FontList.front()->m_pTexture.get());

@@ -104,7 +104,7 @@ TEST_F(FlipbookTest, ASpriteFacesTheCameraAndIsCulledAtItsWorldPosition) {
     // The same sprite on an owner far to the side is out of view.
     const plat::Matrix farOwner = plat::MatrixTranslation(500, 0, 10);
     sprite.m_pOwnerMatrix = &farOwner;
-    Device().ClearCalls();
+    Device().StartRecording();
     sprite.Render();
     EXPECT_TRUE(Draws().empty());
     // Behind the eye.

@@ -34,6 +34,8 @@ protected:
         // What the level's passes set before particles and sprites draw.
         Device().SetStreamSource(g_vbParticles.get(), sizeof(VERTEX_PARTICLE));
         Device().SetVertexFormat(D3DFVF_PARTICLE);
+        // Every test here reads what was drawn.
+        Device().StartRecording();
     }
     ~EffectTest() override { g_vbParticles.reset(); }
 

@@ -198,7 +198,7 @@ TEST_F(EffectRunTest, LaserPartsCopyTheirTemplateAndTheEventsSwitchThem) {
     ASSERT_TRUE(laser.m_bActive);
     EXPECT_NEAR(laser.m_fEndOffset, -100.0f, 500.0f * FRAME * 1.5f);  // 0.2 s at the template's speed
     BeginSpritePass();
-    Device().ClearCalls();
+    Device().StartRecording();
     m_Effect.RenderSpritesAndLasers();
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 3u);

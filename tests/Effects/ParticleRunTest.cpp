@@ -127,7 +127,7 @@ TEST_F(ParticleRunTest, AThousandLiveParticlesDrawInBatchesOf480) {
     Play("Texture = \"Spark\" EmitRate = 60000 Lifetime = 10 NumParticles = 1000");
     m_Emitter.m_VecPosition = {0, 0, 5};
     Run(1);
-    Device().ClearCalls();
+    Device().StartRecording();
     m_Emitter.Render();
     EXPECT_EQ(DrawnPointCounts(), (std::vector<uint32_t>{480, 480, 40}));
     EXPECT_NE(Draws().at(0).texture, nullptr);
@@ -137,7 +137,7 @@ TEST_F(ParticleRunTest, ParticlesBehindTheEyeAreSkippedUnlessTheyFollowAnOwner) 
     Play("EmitRate = 600 Lifetime = 10 NumParticles = 10");
     m_Emitter.m_VecPosition = {0, 0, -5};
     Run(1);
-    Device().ClearCalls();
+    Device().StartRecording();
     m_Emitter.Render();
     EXPECT_TRUE(Draws().empty());
 
@@ -153,7 +153,7 @@ TEST_F(ParticleRunTest, NoBufferOrAFailedLockDrawsNothing) {
     Play("EmitRate = 600 Lifetime = 10 NumParticles = 10");
     m_Emitter.m_VecPosition = {0, 0, 5};
     Run(1);
-    Device().ClearCalls();
+    Device().StartRecording();
     m_Settings.failLocks = true;
     m_Emitter.Render();
     EXPECT_TRUE(Draws().empty());

@@ -41,7 +41,7 @@ TEST_F(ShippedEffectsTest, ADestroyedAsteroidDrawsItsExplosionAndIsRemovedAfterI
     bool bPoints = false, bSpriteStrip = false;
     for (int frame = 0; frame < 12; ++frame) {
         rock.Update();
-        Device().ClearCalls();
+        Device().StartRecording();
         DrawEffectPasses(rock.m_EffectDestroy);
         for (const plat::NullCall& call : Device().CallsOf(plat::NullCallKind::Draw)) {
             bPoints |= call.primitive == plat::PrimitiveType::PointList && call.vertexCount > 0;

@@ -173,7 +173,7 @@ TEST_F(HUDComponentTest, AFullTextQueueIsFlushedBeforeTheNextHUDText) {
     auto* text = Load<CHUDSimpleTextComponent>("HUD_SimpleText T Asset_Type Game Font Arial 12 String Last");
     ASSERT_TRUE(text);
     for (uint32_t i = 0; i < TEXT_REQUEST_SLOTS; ++i) ASSERT_TRUE(g_TextMaster.TextOut("x", 0, float(i), 0xFFFFFFFF));
-    Device().ClearCalls();
+    Device().StartRecording();
     text->Draw();
     EXPECT_FALSE(Device().CallsOf(plat::NullCallKind::Draw).empty()) << "the full queue was drawn";
     const auto queued = Queued();

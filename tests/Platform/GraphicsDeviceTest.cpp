@@ -89,6 +89,7 @@ TEST_F(NullDevice, BufferLocksStayInsideTheBuffer) {
 }
 
 TEST_F(NullDevice, DrawsAreCheckedAgainstTheirBuffers) {
+    m_device->StartRecording();
     struct V {
         float x, y, z;
         uint32_t c;
@@ -254,6 +255,7 @@ TEST_F(NullDevice, TexturesOfBothFormats) {
 }
 
 TEST_F(NullDevice, SpriteDrawsOneStripAndPutsStatesBack) {
+    m_device->StartRecording();
     auto tex = m_device->CreateTexture(8, 8, PixelFormat::A8R8G8B8, Pool::Managed);
     auto sprite = Sprite::Create(*m_device);
     ASSERT_TRUE(sprite);

@@ -36,7 +36,7 @@ TEST_F(XMeshTest, UploadsSortedTrianglesAndDrawsOneRunPerMaterial) {
     };
     for (const Case c : {Case{1, 2}, Case{0, 1}, Case{2, 0}, Case{7, 0}}) {
         SCOPED_TRACE(c.material);
-        m_Device.ClearCalls();
+        m_Device.StartRecording();
         EXPECT_TRUE(mesh->DrawSubset(c.material));
         const auto draws = m_Device.CallsOf(plat::NullCallKind::Draw);
         if (c.triangles == 0) {

@@ -354,13 +354,13 @@ TEST_F(LevelObjectTest, RenderCullsObjectsWhoseSphereMissesTheView) {
     for (const Case& c : cases) {
         auto object = Spawn(kRock, c.position);
         object->m_bNearFade = 0;
-        Device().ClearCalls();
+        Device().StartRecording();
         object->Render();
         EXPECT_EQ(DrawCalls(Device()) > 0, c.drawn) << c.position.x << " " << c.position.y << " " << c.position.z;
     }
     auto inactive = Spawn(kRock, {0, 0, 50});
     inactive->Destroy();
-    Device().ClearCalls();
+    Device().StartRecording();
     inactive->Render();
     EXPECT_EQ(DrawCalls(Device()), 0u);
     g_ProjectionMat = g_LevelViewProjMatrix = plat::MatrixIdentity();

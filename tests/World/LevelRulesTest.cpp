@@ -148,7 +148,7 @@ TEST_F(LevelRulesTest, RenderRunsItsPassesInOrderAndDrawsShipsFromSlotSevenDown)
     auto& device = static_cast<plat::NullGraphicsDevice&>(*g_Display.GetD3DDevice());
     device.SetTransform(plat::TransformType::Projection, plat::MatrixPerspectiveFovLH(1.5f, 1.0f, 1.0f, 1000.0f));
     g_ChaseCamera.m_ViewMatrix = plat::MatrixTranslation(0, 0, 10);
-    device.ClearCalls();
+    device.StartRecording();
     level->Render();
 
     const std::map<uint32_t, std::string> blocks = {

@@ -32,7 +32,7 @@ TEST_F(LevelTest, AHeldLevelIsDrawnButDoesNotMove) {
     level->Update();
     EXPECT_EQ(rock.m_VecPosition.y, 0.0f);
     LookAlongZ(Device());
-    Device().ClearCalls();
+    Device().StartRecording();
     level->Render();
     EXPECT_FALSE(DrawnWorlds(Device()).empty());
 
@@ -55,7 +55,7 @@ TEST_F(LevelTest, RenderDrawsTheLevelObjectsThenTheWellsUnderTheView) {
     order.erase(order.begin() + 1);
 
     const plat::Matrix projection = LookAlongZ(Device());
-    Device().ClearCalls();
+    Device().StartRecording();
     level->Render();
     EXPECT_EQ(Device().Transform(plat::TransformType::View).m[3][2], 10.0f);  // no sky box needed
     const plat::Matrix expectedViewProj = g_ChaseCamera.m_ViewMatrix * projection;
@@ -166,14 +166,14 @@ TEST_F(LevelTest, TheCollisionViewDrawsEveryLeafBoxInWhiteLinesOnlyWhenSwitchedO
     CLevelObject& split = *Objects(*level)[1];
     ASSERT_GT(split.m_SubObjects.size(), 1u);
 
-    Device().ClearCalls();
+    Device().StartRecording();
     level->Render();
     for (const plat::NullCall& call : Device().CallsOf(plat::NullCallKind::Draw)) {
         EXPECT_NE(call.primitive, plat::PrimitiveType::LineList);
     }
 
     g_bShowCollisionBoxes = true;
-    Device().ClearCalls();
+    Device().StartRecording();
     level->Render();
     g_bShowCollisionBoxes = false;
     std::vector<plat::NullCall> lines;

@@ -216,11 +216,17 @@ void Messages(const fs::path& dir) {
     pause.TextIn(0, 0, 256, 48, "PAUSED", WHITE, 4);
     pause.Save(dir / "Pause.tga");
 
-    // A speech bubble.
-    Canvas dialog(32, 32);
-    dialog.Panel(2, 2, 28, 20, 0xFFE8E8F0, BLACK);
-    for (int32_t i = 0; i < 6; ++i) dialog.Fill(8, 22 + i, 6 - i, 1, 0xFFE8E8F0);
-    for (int32_t i = 0; i < 3; ++i) dialog.Fill(8 + 6 * i, 11, 3, 3, 0xFF303040);
+    // Under the message box while a dialog waits for the player: a downward
+    // arrow and the words, bright and dim in turn so the eye finds it.
+    constexpr uint32_t PROMPT = 0xFFFFE070;
+    Canvas dialog(248, 64);
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        const uint32_t color = frame == 0 ? PROMPT : Shade(PROMPT, 0.6f);
+        const int32_t top = 32 * frame;
+        dialog.Panel(0, top, 248, 32, 0xC0101828, color);
+        for (int32_t row = 0; row < 10; ++row) dialog.Fill(10 + row, top + 11 + row, 20 - 2 * row, 1, color);
+        dialog.Text(40, top + 6, "PRESS A KEY", color, 3);
+    }
     dialog.Save(dir / "DialogIcon.tga");
 
     Canvas caret(2, 14);
