@@ -27,16 +27,17 @@ bool MakeBuffer() {
     return true;
 }
 
+// Registered once per run of the display: it keeps the handlers across
+// resets and forgets them when it is released, just after the buffer.
+bool s_bHandlersAdded = false;
+
 }  // namespace
 
 bool CreateParticleVertexBuffer() {
     g_vbParticles.reset();
     if (!MakeBuffer()) return false;
-    // Registered once per device life; the display keeps the handlers
-    // across resets.
-    static bool bHandlersAdded = false;
-    if (!bHandlersAdded) {
-        bHandlersAdded = true;
+    if (!s_bHandlersAdded) {
+        s_bHandlersAdded = true;
         g_Display.AddDeviceObjectHandlers([] { g_vbParticles.reset(); },
                                           [] {
                                               if (!g_vbParticles) MakeBuffer();
@@ -45,4 +46,7 @@ bool CreateParticleVertexBuffer() {
     return true;
 }
 
-void ReleaseParticleVertexBuffer() { g_vbParticles.reset(); }
+void ReleaseParticleVertexBuffer() {
+    g_vbParticles.reset();
+    s_bHandlersAdded = false;
+}
