@@ -246,12 +246,16 @@ bool CGame::Shutdown() {
     g_Sound.Release();
     g_Music.Release();
     g_Input.Release();
+    // The text lines that were open went with the game.
+    g_FullKeyboard.Reset();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
     g_Display.Release();
     m_Tips.clear();
     g_SaveState.Save();
+    // Written: a next start reads the file, or starts afresh without one.
+    g_SaveState.Reset();
     Reset();
     m_bShuttingDown = false;
     return true;

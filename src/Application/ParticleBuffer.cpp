@@ -27,19 +27,26 @@ bool MakeBuffer() {
     return true;
 }
 
+// Registered once per run of the display: it keeps the handlers across
+// resets and forgets them when it is released, just after the buffer.
+bool s_bHandlersAdded = false;
+
 }  // namespace
 
 bool CreateParticleVertexBuffer() {
     g_vbParticles.reset();
     if (!MakeBuffer()) return false;
-    // Once per start-up, which creates the display: the display forgets its
-    // handlers when it is released, so a game started again in the same
-    // process (the tests do) registers them again.
-    g_Display.AddDeviceObjectHandlers([] { g_vbParticles.reset(); },
-                                      [] {
-                                          if (!g_vbParticles) MakeBuffer();
-                                      });
+    if (!s_bHandlersAdded) {
+        s_bHandlersAdded = true;
+        g_Display.AddDeviceObjectHandlers([] { g_vbParticles.reset(); },
+                                          [] {
+                                              if (!g_vbParticles) MakeBuffer();
+                                          });
+    }
     return true;
 }
 
-void ReleaseParticleVertexBuffer() { g_vbParticles.reset(); }
+void ReleaseParticleVertexBuffer() {
+    g_vbParticles.reset();
+    s_bHandlersAdded = false;
+}

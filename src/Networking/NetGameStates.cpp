@@ -152,6 +152,10 @@ void CGame::EndNetworkGame() {
     }
     g_MenuSystem.ApplyCursor();
     for (NetPlayerRecord& record : m_PlayerRecords) record = NetPlayerRecord{};
+    // Nobody is left in the session, and a client that entered its map is
+    // out of it: the next session's settings find a client not yet ready.
+    g_s32NetPlayerCount = 0;
+    m_bClientReady = 0;
     m_NetSocket.Release();
     switch (g_GameSettings.m_s32GameMode) {
         case 5:

@@ -18,6 +18,7 @@
 #include "Ships/Shield.h"
 #include "Ships/Ship.h"
 #include "Support/EmptyEffect.h"
+#include "Support/GameGlobals.h"
 #include "Support/TempDir.h"
 #include "World/Level.h"
 #include "World/LevelObjectFixture.h"
@@ -53,8 +54,8 @@ inline constexpr const char* HARNESS_HUD_OBJECT = "DisplayObject2D HarnessHUD\n 
 
 // A whole game started headless: null video and audio, a fake clock, and a
 // temp folder as working directory holding an empty script of every name
-// the start-up opens. Each test runs in a process of its own, so the
-// harness need not put every global back.
+// the start-up opens. The tear-down puts back what the game and the test
+// changed, so the tests of a program also pass run in one process.
 class GameHarness : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,7 +70,7 @@ protected:
     }
 
     void TearDown() override {
-        g_Game.Shutdown();
+        ShutDownGameAndSettings();
         DestroyMainWindow();
         g_Log.Release();
         m_Cwd.reset();
@@ -166,6 +167,7 @@ protected:
         m_Dir.Write("Scripts/HUD.txt", hud);
     }
 
+    ScopedHookEnvironment m_Hooks;
     plat::FakeClock m_Clock{100000};
     TempDir m_Dir;
     std::optional<ScopedWorkingDir> m_Cwd;

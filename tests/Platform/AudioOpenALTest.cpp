@@ -10,6 +10,7 @@
 #include "Platform/Audio.h"
 #include "Platform/AudioNull.h"
 #include "Platform/PlatformLog.h"
+#include "Support/FreshProcess.h"
 #include "Support/TempDir.h"
 #include "Support/WaveFile.h"
 
@@ -25,7 +26,8 @@ using Take = std::vector<std::vector<int16_t>>;
 class OpenALWaveTest : public ::testing::Test {
 protected:
     // OpenAL reads its configuration once per process, when the first device
-    // opens; each test runs in a process of its own and opens one layout.
+    // opens; each test runs in a fresh process of its own and opens one
+    // layout.
     void Open(const std::string& layout = "stereo", int channels = 2) {
         m_Channels = channels;
         m_Out = m_Dir.Path() / "mixed.wav";
@@ -122,116 +124,128 @@ protected:
 };
 
 TEST_F(OpenALWaveTest, TwoDimensionalVoiceIsCentredAndFollowsItsVolume) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    const auto samples = Sine(0.5f, 0.25f);
-    auto voice = MonoVoice(false, samples);
-    ASSERT_NE(voice, nullptr);
-    PlayToEnd(*voice);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    ASSERT_EQ(voice->SetVolume(-602), plat::AudioResult::Ok);  // half the amplitude
-    PlayToEnd(*voice);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    voice.reset();
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const auto samples = Sine(0.5f, 0.25f);
+        auto voice = MonoVoice(false, samples);
+        ASSERT_NE(voice, nullptr);
+        PlayToEnd(*voice);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        ASSERT_EQ(voice->SetVolume(-602), plat::AudioResult::Ok);  // half the amplitude
+        PlayToEnd(*voice);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        voice.reset();
 
-    const auto bursts = Bursts(Finish());
-    ASSERT_EQ(bursts.size(), 2u);
-    for (const Burst& burst : bursts) {
-        EXPECT_NEAR(burst[0], burst[1], 0.02);
-    }
-    // Full level in both speakers, as written.
-    EXPECT_NEAR(bursts[0][0], 0.5, 0.02);
-    EXPECT_NEAR(bursts[1][0] / bursts[0][0], 0.5, 0.05);
+        const auto bursts = Bursts(Finish());
+        ASSERT_EQ(bursts.size(), 2u);
+        for (const Burst& burst : bursts) {
+            EXPECT_NEAR(burst[0], burst[1], 0.02);
+        }
+        // Full level in both speakers, as written.
+        EXPECT_NEAR(bursts[0][0], 0.5, 0.02);
+        EXPECT_NEAR(bursts[1][0] / bursts[0][0], 0.5, 0.05);
+    });
 }
 
 TEST_F(OpenALWaveTest, ThreeDimensionalVoiceSoundsFromItsSideAndFadesWithDistance) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    const auto samples = Sine(0.5f, 0.25f);
-    auto voice = MonoVoice(true, samples);
-    ASSERT_NE(voice, nullptr);
-    ASSERT_EQ(m_pDevice->SetRolloffFactor(1.0f), plat::AudioResult::Ok);
-    PlayAt(*voice, 1.0f, 0.0f, 0.0f);   // right, full level
-    PlayAt(*voice, -2.0f, 0.0f, 0.0f);  // left, twice as far
-    voice.reset();
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const auto samples = Sine(0.5f, 0.25f);
+        auto voice = MonoVoice(true, samples);
+        ASSERT_NE(voice, nullptr);
+        ASSERT_EQ(m_pDevice->SetRolloffFactor(1.0f), plat::AudioResult::Ok);
+        PlayAt(*voice, 1.0f, 0.0f, 0.0f);   // right, full level
+        PlayAt(*voice, -2.0f, 0.0f, 0.0f);  // left, twice as far
+        voice.reset();
 
-    const auto bursts = Bursts(Finish());
-    ASSERT_EQ(bursts.size(), 2u);
-    EXPECT_NEAR(bursts[0][1], 0.5, 0.02);
-    EXPECT_LT(bursts[0][0], 0.1 * bursts[0][1]);
-    EXPECT_LT(bursts[1][1], 0.1 * bursts[1][0]);
-    // Inverse distance from one unit: twice as far is half as loud.
-    EXPECT_NEAR(bursts[1][0] / bursts[0][1], 0.5, 0.06);
+        const auto bursts = Bursts(Finish());
+        ASSERT_EQ(bursts.size(), 2u);
+        EXPECT_NEAR(bursts[0][1], 0.5, 0.02);
+        EXPECT_LT(bursts[0][0], 0.1 * bursts[0][1]);
+        EXPECT_LT(bursts[1][1], 0.1 * bursts[1][0]);
+        // Inverse distance from one unit: twice as far is half as loud.
+        EXPECT_NEAR(bursts[1][0] / bursts[0][1], 0.5, 0.06);
+    });
 }
 
 TEST_F(OpenALWaveTest, PositiveZIsInFrontOfTheListener) {
-    ASSERT_NO_FATAL_FAILURE(Open("quad", 4));
-    const auto samples = Sine(0.5f, 0.25f);
-    auto voice = MonoVoice(true, samples);
-    ASSERT_NE(voice, nullptr);
-    PlayAt(*voice, 0.0f, 0.0f, 2.0f);
-    PlayAt(*voice, 0.0f, 0.0f, -2.0f);
-    voice.reset();
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(Open("quad", 4));
+        const auto samples = Sine(0.5f, 0.25f);
+        auto voice = MonoVoice(true, samples);
+        ASSERT_NE(voice, nullptr);
+        PlayAt(*voice, 0.0f, 0.0f, 2.0f);
+        PlayAt(*voice, 0.0f, 0.0f, -2.0f);
+        voice.reset();
 
-    const auto bursts = Bursts(Finish());
-    ASSERT_EQ(bursts.size(), 2u);
-    const auto front = [](const Burst& b) { return b[0] + b[1]; };
-    const auto back = [](const Burst& b) { return b[2] + b[3]; };
-    EXPECT_GT(front(bursts[0]), 2.0 * back(bursts[0]));
-    EXPECT_GT(back(bursts[1]), 2.0 * front(bursts[1]));
+        const auto bursts = Bursts(Finish());
+        ASSERT_EQ(bursts.size(), 2u);
+        const auto front = [](const Burst& b) { return b[0] + b[1]; };
+        const auto back = [](const Burst& b) { return b[2] + b[3]; };
+        EXPECT_GT(front(bursts[0]), 2.0 * back(bursts[0]));
+        EXPECT_GT(back(bursts[1]), 2.0 * front(bursts[1]));
+    });
 }
 
 TEST_F(OpenALWaveTest, RefusesStereoThreeDimensionalVoicesAndFrequencyWithoutControl) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    const std::vector<uint8_t> samples(400, 0x80);
-    plat::VoiceDesc desc;
-    desc.format = {2, 22050, 8};
-    desc.is3D = true;
-    std::unique_ptr<plat::AudioVoice> voice;
-    EXPECT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 400, voice), plat::AudioResult::BadFormat);
-    EXPECT_EQ(voice, nullptr);
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const std::vector<uint8_t> samples(400, 0x80);
+        plat::VoiceDesc desc;
+        desc.format = {2, 22050, 8};
+        desc.is3D = true;
+        std::unique_ptr<plat::AudioVoice> voice;
+        EXPECT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 400, voice), plat::AudioResult::BadFormat);
+        EXPECT_EQ(voice, nullptr);
 
-    desc.is3D = false;
-    ASSERT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 400, voice), plat::AudioResult::Ok);
-    EXPECT_EQ(voice->SetFrequency(11025), plat::AudioResult::Unsupported);
-    EXPECT_EQ(voice->SetPosition(1, 2, 3), plat::AudioResult::Unsupported);
-    EXPECT_EQ(voice->SetVolume(-10001), plat::AudioResult::InvalidParam);
+        desc.is3D = false;
+        ASSERT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 400, voice), plat::AudioResult::Ok);
+        EXPECT_EQ(voice->SetFrequency(11025), plat::AudioResult::Unsupported);
+        EXPECT_EQ(voice->SetPosition(1, 2, 3), plat::AudioResult::Unsupported);
+        EXPECT_EQ(voice->SetVolume(-10001), plat::AudioResult::InvalidParam);
+    });
 }
 
 TEST_F(OpenALWaveTest, StopKeepsThePlacePlayGoesOnFrom) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    const auto samples = Sine(0.5f, 2.0f);
-    auto voice = MonoVoice(false, samples);
-    ASSERT_NE(voice, nullptr);
-    bool playing = false;
-    ASSERT_EQ(voice->Play(true), plat::AudioResult::Ok);
-    ASSERT_EQ(voice->GetPlaying(playing), plat::AudioResult::Ok);
-    EXPECT_TRUE(playing);
-    ASSERT_EQ(voice->Stop(), plat::AudioResult::Ok);
-    ASSERT_EQ(voice->GetPlaying(playing), plat::AudioResult::Ok);
-    EXPECT_FALSE(playing);
-    ASSERT_EQ(voice->Rewind(), plat::AudioResult::Ok);
-    ASSERT_EQ(voice->Play(false), plat::AudioResult::Ok);
-    ASSERT_EQ(voice->GetPlaying(playing), plat::AudioResult::Ok);
-    EXPECT_TRUE(playing);
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const auto samples = Sine(0.5f, 2.0f);
+        auto voice = MonoVoice(false, samples);
+        ASSERT_NE(voice, nullptr);
+        bool playing = false;
+        ASSERT_EQ(voice->Play(true), plat::AudioResult::Ok);
+        ASSERT_EQ(voice->GetPlaying(playing), plat::AudioResult::Ok);
+        EXPECT_TRUE(playing);
+        ASSERT_EQ(voice->Stop(), plat::AudioResult::Ok);
+        ASSERT_EQ(voice->GetPlaying(playing), plat::AudioResult::Ok);
+        EXPECT_FALSE(playing);
+        ASSERT_EQ(voice->Rewind(), plat::AudioResult::Ok);
+        ASSERT_EQ(voice->Play(false), plat::AudioResult::Ok);
+        ASSERT_EQ(voice->GetPlaying(playing), plat::AudioResult::Ok);
+        EXPECT_TRUE(playing);
+    });
 }
 
 TEST_F(OpenALWaveTest, ReservesAVoiceForEveryRequestAndRefusesBeyond) {
-    ASSERT_NO_FATAL_FAILURE(Open());
-    const std::vector<uint8_t> samples(64, 0x80);
-    plat::VoiceDesc desc;
-    desc.format = {1, 22050, 8};
-    desc.is3D = true;
-    std::vector<std::unique_ptr<plat::AudioVoice>> voices;
-    for (int i = 0; i < plat::kMaxAudioVoices; ++i) {
-        std::unique_ptr<plat::AudioVoice> voice;
-        ASSERT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 64, voice), plat::AudioResult::Ok) << i;
-        voices.push_back(std::move(voice));
-    }
-    std::unique_ptr<plat::AudioVoice> extra;
-    EXPECT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 64, extra), plat::AudioResult::OutOfVoices);
-    EXPECT_EQ(extra, nullptr);
-    // Voices may outlive the device object.
-    m_pDevice.reset();
-    EXPECT_EQ(voices.front()->Play(false), plat::AudioResult::Ok);
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(Open());
+        const std::vector<uint8_t> samples(64, 0x80);
+        plat::VoiceDesc desc;
+        desc.format = {1, 22050, 8};
+        desc.is3D = true;
+        std::vector<std::unique_ptr<plat::AudioVoice>> voices;
+        for (int i = 0; i < plat::kMaxAudioVoices; ++i) {
+            std::unique_ptr<plat::AudioVoice> voice;
+            ASSERT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 64, voice), plat::AudioResult::Ok) << i;
+            voices.push_back(std::move(voice));
+        }
+        std::unique_ptr<plat::AudioVoice> extra;
+        EXPECT_EQ(m_pDevice->CreateVoice(desc, samples.data(), 64, extra), plat::AudioResult::OutOfVoices);
+        EXPECT_EQ(extra, nullptr);
+        // Voices may outlive the device object.
+        m_pDevice.reset();
+        EXPECT_EQ(voices.front()->Play(false), plat::AudioResult::Ok);
+    });
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Platform/PlatformLog.h"
 #include "Sound/Music.h"
 #include "Sound/SoundSystem.h"
+#include "Support/FreshProcess.h"
 #include "Support/TempDir.h"
 #include "Support/WaveFile.h"
 
@@ -87,6 +88,11 @@ protected:
         unsetenv("QUORVEX_AUDIO");
         m_Cwd.emplace(m_Dir.Path());
         g_Log.Open("log.txt");
+    }
+
+    // In the test's own process: OpenAL reads the configuration above only
+    // when the process opens its first device.
+    static void OpenDevices() {
         ASSERT_TRUE(g_Sound.Create(1));
         ASSERT_TRUE(g_Music.Create());
     }
@@ -124,92 +130,104 @@ protected:
 // waits for what the recording holds, never for wall time, and measures the
 // note over the samples that sound.
 TEST_F(MusicOpenALTest, ThePacksTunePlaysAtItsPitchAndTheMusicVolumeAndIsSilentWhilePaused) {
-    const GeneratedTune& tune = m_Tune;
-    ASSERT_TRUE(g_Music.OpenFile(std::string(MUSIC_FOLDER) + tune.pszFileName));
-    EXPECT_STREQ(g_Music.m_CurrentTag.m_szTitle, tune.pszTitle);
-    EXPECT_STREQ(g_Music.m_CurrentTag.m_szArtist, TUNE_ARTIST);
-    ASSERT_TRUE(g_Music.Play());
-    // 0.9 s of the song sounding, then a pause 0.7 s long by the recording.
-    ASSERT_TRUE(WaitForRecording([](const std::vector<double>& left) {
-        return SoundingSince(left, FirstLoud(left, 0)) >= static_cast<size_t>(0.9 * kRate);
-    }));
-    ASSERT_TRUE(g_Music.Pause());
-    const size_t paused = RecordedLength();
-    ASSERT_TRUE(WaitForRecording([paused](const std::vector<double>& left) {
-        return left.size() >= paused + static_cast<size_t>(0.7 * kRate);
-    }));
-    const size_t resumed = RecordedLength();
-    ASSERT_TRUE(g_Music.Resume());
-    ASSERT_TRUE(WaitForRecording([resumed](const std::vector<double>& left) {
-        return SoundingSince(left, resumed) >= static_cast<size_t>(0.3 * kRate);
-    }));
-    // The stream keeps the device alive past the sound system's release;
-    // the file is complete once both are gone.
-    g_Sound.Release();
-    EXPECT_FALSE(g_Music.IsGraphEventWaiting());
-    g_Music.Release();
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenDevices());
+        const GeneratedTune& tune = m_Tune;
+        ASSERT_TRUE(g_Music.OpenFile(std::string(MUSIC_FOLDER) + tune.pszFileName));
+        EXPECT_STREQ(g_Music.m_CurrentTag.m_szTitle, tune.pszTitle);
+        EXPECT_STREQ(g_Music.m_CurrentTag.m_szArtist, TUNE_ARTIST);
+        ASSERT_TRUE(g_Music.Play());
+        // 0.9 s of the song sounding, then a pause 0.7 s long by the recording.
+        ASSERT_TRUE(WaitForRecording([](const std::vector<double>& left) {
+            return SoundingSince(left, FirstLoud(left, 0)) >= static_cast<size_t>(0.9 * kRate);
+        }));
+        ASSERT_TRUE(g_Music.Pause());
+        const size_t paused = RecordedLength();
+        ASSERT_TRUE(WaitForRecording([paused](const std::vector<double>& left) {
+            return left.size() >= paused + static_cast<size_t>(0.7 * kRate);
+        }));
+        const size_t resumed = RecordedLength();
+        ASSERT_TRUE(g_Music.Resume());
+        ASSERT_TRUE(WaitForRecording([resumed](const std::vector<double>& left) {
+            return SoundingSince(left, resumed) >= static_cast<size_t>(0.3 * kRate);
+        }));
+        // The stream keeps the device alive past the sound system's release;
+        // the file is complete once both are gone.
+        g_Sound.Release();
+        EXPECT_FALSE(g_Music.IsGraphEventWaiting());
+        g_Music.Release();
 
-    const std::vector<double> left = LeftChannel(m_Dir.Read("mixed.wav"));
-    const size_t start = FirstLoud(left, 0);
-    ASSERT_LT(start, paused);
-    // The held opening note from its attack on, gaps left out: crossings
-    // and time are counted over the sounding samples only.
-    double peak = 0.0;
-    size_t crossings = 0;
-    size_t sounding = 0;
-    const size_t skip = static_cast<size_t>(0.1 * kRate);
-    const size_t wanted = static_cast<size_t>(0.6 * kRate);
-    size_t quietRun = 0;
-    for (size_t i = start + 1; i < paused && sounding < skip + wanted; ++i) {
-        quietRun = std::abs(left[i]) < 0.002 ? quietRun + 1 : 0;
-        if (quietRun > kGap) continue;
-        if (++sounding <= skip) continue;
-        peak = std::max(peak, std::abs(left[i]));
-        if ((left[i - 1] < 0.0) != (left[i] < 0.0)) ++crossings;
-    }
-    ASSERT_EQ(sounding, skip + wanted);
-    const double hz = crossings / 2.0 / (wanted / kRate);
-    EXPECT_NEAR(hz, tune.fOpeningHz, tune.fOpeningHz * 0.02);
-    EXPECT_NEAR(peak, 0.65 * tune.fOpeningLevel, 0.65 * tune.fOpeningLevel * 0.08);
+        const std::vector<double> left = LeftChannel(m_Dir.Read("mixed.wav"));
+        const size_t start = FirstLoud(left, 0);
+        ASSERT_LT(start, paused);
+        // The held opening note from its attack on, gaps left out: crossings
+        // and time are counted over the sounding samples only.
+        double peak = 0.0;
+        size_t crossings = 0;
+        size_t sounding = 0;
+        const size_t skip = static_cast<size_t>(0.1 * kRate);
+        const size_t wanted = static_cast<size_t>(0.6 * kRate);
+        size_t quietRun = 0;
+        for (size_t i = start + 1; i < paused && sounding < skip + wanted; ++i) {
+            quietRun = std::abs(left[i]) < 0.002 ? quietRun + 1 : 0;
+            if (quietRun > kGap) continue;
+            if (++sounding <= skip) continue;
+            peak = std::max(peak, std::abs(left[i]));
+            if ((left[i - 1] < 0.0) != (left[i] < 0.0)) ++crossings;
+        }
+        ASSERT_EQ(sounding, skip + wanted);
+        const double hz = crossings / 2.0 / (wanted / kRate);
+        EXPECT_NEAR(hz, tune.fOpeningHz, tune.fOpeningHz * 0.02);
+        EXPECT_NEAR(peak, 0.65 * tune.fOpeningLevel, 0.65 * tune.fOpeningLevel * 0.08);
 
-    // Silent through the pause, allowing for the device's own latency at
-    // both ends; then the song goes on.
-    const size_t latency = static_cast<size_t>(0.2 * kRate);
-    const Quiet pause = LongestQuiet(left, paused, resumed + latency);
-    EXPECT_GE(pause.length + latency, resumed - paused);
-    EXPECT_LT(FirstLoud(left, pause.end), left.size());
+        // Silent through the pause, allowing for the device's own latency at
+        // both ends; then the song goes on.
+        const size_t latency = static_cast<size_t>(0.2 * kRate);
+        const Quiet pause = LongestQuiet(left, paused, resumed + latency);
+        EXPECT_GE(pause.length + latency, resumed - paused);
+        EXPECT_LT(FirstLoud(left, pause.end), left.size());
+    });
 }
 
 TEST_F(MusicOpenALTest, AFileNoDecoderReadsFailsToOpen) {
-    m_Dir.Write("Music/words.mp3", std::string(4000, 'w'));
-    EXPECT_FALSE(g_Music.OpenFile(".\\Music\\words.mp3"));
-    EXPECT_FALSE(g_Music.m_bReady);
-    EXPECT_NE(m_Dir.Read("log.txt").find("OpenMusic(m_Filename, m_pGraph) hr=3"), std::string::npos);
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenDevices());
+        m_Dir.Write("Music/words.mp3", std::string(4000, 'w'));
+        EXPECT_FALSE(g_Music.OpenFile(".\\Music\\words.mp3"));
+        EXPECT_FALSE(g_Music.m_bReady);
+        EXPECT_NE(m_Dir.Read("log.txt").find("OpenMusic(m_Filename, m_pGraph) hr=3"), std::string::npos);
+    });
 }
 
 // A song cut short after a quarter of a second, mid-frame, ends there and
 // says so to the main loop.
 TEST_F(MusicOpenALTest, TheEndOfACutSongIsFlaggedForTheMainLoop) {
-    const std::string whole = m_Dir.Read(std::string("Music/") + m_Tune.pszFileName);
-    m_Dir.Write("Music/cut.mp3", whole.substr(0, 4000 + 217));
-    ASSERT_TRUE(g_Music.OpenFile(".\\Music\\cut.mp3"));
-    ASSERT_TRUE(g_Music.Play());
-    // The outer limit only guards against a hang.
-    for (int i = 0; i < 12000 && !g_Music.IsGraphEventWaiting(); ++i) Wait(10);
-    EXPECT_TRUE(g_Music.IsGraphEventWaiting());
-    EXPECT_TRUE(g_Music.HandleGraphEvent());
-    EXPECT_FALSE(g_Music.IsGraphEventWaiting());
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenDevices());
+        const std::string whole = m_Dir.Read(std::string("Music/") + m_Tune.pszFileName);
+        m_Dir.Write("Music/cut.mp3", whole.substr(0, 4000 + 217));
+        ASSERT_TRUE(g_Music.OpenFile(".\\Music\\cut.mp3"));
+        ASSERT_TRUE(g_Music.Play());
+        // The outer limit only guards against a hang.
+        for (int i = 0; i < 12000 && !g_Music.IsGraphEventWaiting(); ++i) Wait(10);
+        EXPECT_TRUE(g_Music.IsGraphEventWaiting());
+        EXPECT_TRUE(g_Music.HandleGraphEvent());
+        EXPECT_FALSE(g_Music.IsGraphEventWaiting());
+    });
 }
 
 // FFmpeg's libraries are loaded with the first song, not at start-up.
 TEST_F(MusicOpenALTest, TheMediaLibrariesAreLoadedWithTheFirstSongOnly) {
-    const auto mapped = [] {
-        std::ifstream maps("/proc/self/maps");
-        return std::string(std::istreambuf_iterator<char>(maps), {}).find("libavcodec") != std::string::npos;
-    };
-    EXPECT_FALSE(mapped());
-    ASSERT_TRUE(g_Music.OpenFile(std::string(MUSIC_FOLDER) + m_Tune.pszFileName));
-    EXPECT_TRUE(mapped());
+    InFreshProcess([&] {
+        ASSERT_NO_FATAL_FAILURE(OpenDevices());
+        const auto mapped = [] {
+            std::ifstream maps("/proc/self/maps");
+            return std::string(std::istreambuf_iterator<char>(maps), {}).find("libavcodec") != std::string::npos;
+        };
+        EXPECT_FALSE(mapped());
+        ASSERT_TRUE(g_Music.OpenFile(std::string(MUSIC_FOLDER) + m_Tune.pszFileName));
+        EXPECT_TRUE(mapped());
+    });
 }
 
 // A decoder module that cannot be loaded is said so in the log; no song

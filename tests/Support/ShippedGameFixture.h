@@ -10,10 +10,12 @@
 #include "Core/Log.h"
 #include "Platform/Clock.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/GameGlobals.h"
 #include "Support/TempDir.h"
 
 // The whole game started headless on a fake clock, in a copy of the game
-// folder the build lays out, so tests may write into it.
+// folder the build lays out, so tests may write into it. The tear-down puts
+// back the set-up and the test hooks a test chose.
 class ShippedGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,13 +34,14 @@ protected:
     virtual void PrepareFolder(const std::filesystem::path&) {}
 
     void TearDown() override {
-        g_Game.Shutdown();
+        ShutDownGameAndSettings();
         DestroyMainWindow();
         g_Log.Release();
         plat::InstallClock(nullptr);
         m_Cwd.reset();
     }
 
+    ScopedHookEnvironment m_Hooks;
     TempDir m_Dir;
     std::unique_ptr<ScopedWorkingDir> m_Cwd;
     plat::FakeClock m_Clock{100000};
