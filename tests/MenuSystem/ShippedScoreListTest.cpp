@@ -40,6 +40,7 @@ TEST_F(ShippedScoreListTest, TabTogglesTheListAndTheNextFastActionMatchStartsWit
         g_Game.m_pLevel->m_ShipSlots[0].m_Ship.m_s32Kills = g_GameSettings.m_s32KillLimit;
         for (int frame = 0; frame < 600 && Current() != "death_free_over"; ++frame) Frame(16);
         ASSERT_EQ(Current(), "death_free_over");
+        Frames(45);
         EXPECT_TRUE(ScoreListShown());
         Tap(SCAN_ESC);
         ASSERT_EQ(Current(), "main");
