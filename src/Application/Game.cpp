@@ -1,5 +1,6 @@
 #include "Application/Game.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "Application/FatalError.h"
@@ -38,8 +39,10 @@ namespace {
 constexpr uint32_t PAUSED_FRAME_SLEEP_MS = 10;
 constexpr uint32_t SOUND_UPDATE_INTERVAL_MS = 10;
 constexpr uint32_t FPS_PRINT_INTERVAL_MS = 1000;
-constexpr float FPS_TEXT_X = 10.0f;
-constexpr float FPS_TEXT_Y = 300.0f;
+// The frame counter stands at the top edge, right of the match timer and
+// left of the radar: no set-up label or HUD part is drawn there.
+constexpr float FPS_TEXT_X_SHARE = 0.62f;
+constexpr float FPS_TEXT_Y = 2.0f;
 constexpr uint32_t FPS_TEXT_COLOR = 0xCCD06F20;
 
 // The end screen of a fast-action or network match. The level is gone by
@@ -133,7 +136,8 @@ void CGame::DrawFPS() {
         m_u32FpsLastPrint = u32Now;
         m_u32FpsFrames = 0;
     }
-    g_TextMaster.TextOut(m_strFps.c_str(), FPS_TEXT_X, FPS_TEXT_Y, FPS_TEXT_COLOR, g_DefaultFont);
+    const float fX = std::floor(FPS_TEXT_X_SHARE * static_cast<float>(g_Display.GetDisplayMode().m_u16Width));
+    g_TextMaster.TextOut(m_strFps.c_str(), fX, FPS_TEXT_Y, FPS_TEXT_COLOR, g_DefaultFont);
 }
 
 void CGame::BeginScene() { g_Display.BeginScene(); }

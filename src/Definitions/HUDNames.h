@@ -135,6 +135,7 @@ inline constexpr const char* HUD_KEYWORD_TIMER = "Timer";
 inline constexpr const char* HUD_KEYWORD_COLUMNS = "Columns";
 inline constexpr const char* HUD_KEYWORD_NUM_COLORS = "Num_Colors";
 inline constexpr const char* HUD_KEYWORD_COLUMN_WIDTH = "Column_Width";
+inline constexpr const char* HUD_KEYWORD_TABLE_WIDTH = "Table_Width";
 inline constexpr const char* HUD_KEYWORD_ROW_PADDING = "Row_Padding";
 // Also names the radar's blip image.
 inline constexpr const char* HUD_KEYWORD_ICONS = "Icons";

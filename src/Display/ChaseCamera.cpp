@@ -14,6 +14,13 @@ namespace {
 
 constexpr float STEERING_LAG_PER_SECOND = 0.8f;
 constexpr float QUARTER_PI = std::numbers::pi_v<float> / 4.0f;
+// The camera stands at least this many bounding radii behind its ship: a
+// model then takes under a quarter of the view's height, below its middle.
+constexpr float DISTANCE_PER_RADIUS = 2.4f;
+
+ChaseCameraSubject FindSubject(uint32_t u32Slot) {
+    return g_pfnFindChaseSubject ? g_pfnFindChaseSubject(u32Slot) : ChaseCameraSubject{};
+}
 
 // Moves toward the target by at most the step, never past it.
 float Approach(float fValue, float fTarget, float fStep) {
@@ -55,7 +62,7 @@ void CChaseCamera::LookAt(const plat::Vec3& eye, const plat::Vec3& target, const
 }
 
 void CChaseCamera::UpdateOffsets(uint32_t u32Slot, float fSeconds) {
-    const ChaseCameraSubject subject = g_pfnFindChaseSubject ? g_pfnFindChaseSubject(u32Slot) : ChaseCameraSubject{};
+    const ChaseCameraSubject subject = FindSubject(u32Slot);
     if (!subject.pPilot) {
         m_CameraMatrix = plat::MatrixIdentity();
         return;
@@ -82,14 +89,19 @@ void CChaseCamera::UpdateOffsets(uint32_t u32Slot, float fSeconds) {
     const float fRatio = subject.fTopSpeed > 0.0f ? std::min(subject.fSpeed / subject.fTopSpeed, 1.0f) : 0.0f;
     const float t = fYaw + 0.5f;
     const float v = 0.58f - fPitch * fPitch;
-    const float u = 1.5f * m_fDistance;
+    const float u = 1.5f * FollowDistance(subject);
     const float w = t * QUARTER_PI;
     m_CameraMatrix = plat::MatrixTranslation(u * t, u * v, fRatio) *
                      plat::MatrixRotationYawPitchRoll(w, -v * QUARTER_PI, -w / 2.0f);
 }
 
+float CChaseCamera::FollowDistance(const ChaseCameraSubject& subject) const {
+    return std::max(m_fDistance, DISTANCE_PER_RADIUS * subject.fRadius);
+}
+
 void CChaseCamera::Follow(uint32_t u32Slot, const plat::Matrix& shipWorld, float fSeconds) {
     if (m_bLookAt) return;
+    const float fDistance = FollowDistance(FindSubject(u32Slot));
     if (fSeconds != 0.0f) {
         UpdateOffsets(u32Slot, fSeconds);
         m_CameraMatrix = m_CameraMatrix * shipWorld;
@@ -97,7 +109,7 @@ void CChaseCamera::Follow(uint32_t u32Slot, const plat::Matrix& shipWorld, float
         m_CameraMatrix = shipWorld;
     }
     m_CameraMatrix = plat::MatrixRotationY(std::numbers::pi_v<float>) * m_CameraMatrix;
-    for (int col = 0; col < 3; ++col) m_CameraMatrix.m[3][col] += m_fDistance * shipWorld.m[2][col];
+    for (int col = 0; col < 3; ++col) m_CameraMatrix.m[3][col] += fDistance * shipWorld.m[2][col];
     // A ship matrix scaled to nothing has no inverse; the last view stands.
     if (const auto inverse = plat::MatrixInverse(m_CameraMatrix)) m_ViewMatrix = *inverse;
     m_VecEye = {m_CameraMatrix.m[3][0], m_CameraMatrix.m[3][1], m_CameraMatrix.m[3][2]};

@@ -12,6 +12,7 @@ struct ChaseCameraSubject {
     CPilot* pPilot = nullptr;  // null: no ship (or no pilot) in the slot
     float fSpeed = 0.0f;
     float fTopSpeed = 0.0f;
+    float fRadius = 0.0f;  // the model's bounding sphere; 0: unknown
 };
 // Installed by the level, which owns the ship slots; while none is
 // installed no slot has a ship.
@@ -37,6 +38,9 @@ public:
     // The offset from the ship by its pilot's lagged steering and its speed,
     // into the camera matrix.
     void UpdateOffsets(uint32_t u32Slot, float fSeconds);
+    // How far behind the subject the camera stands: the set distance, or
+    // farther for a big model, so that no ship covers the middle of the view.
+    float FollowDistance(const ChaseCameraSubject& subject) const;
 
     plat::Vec3 m_VecEye;
     float m_fLaggedYaw;

@@ -29,6 +29,13 @@ inline constexpr std::array<std::array<uint8_t, 7>, 4> HUD_SCORE_COLUMN_SETS{{
     {1, 1, 1, 1, 1, 1, 1},
 }};
 
+// The score list's background, from the list's position (1024 x 768
+// units): narrow enough to stay clear of the target box on its right and
+// the combo count on its left, tall enough for the title, eight pilots and
+// the two team totals below them.
+inline constexpr float HUD_SCORE_PANEL_WIDTH = 688.0f;
+inline constexpr float HUD_SCORE_PANEL_HEIGHT = 320.0f;
+
 // Simple texts 9 to 12 hide this long after they were shown, the missile
 // warning after the second.
 inline constexpr uint32_t HUD_FLASH_MESSAGE_MS = 500;

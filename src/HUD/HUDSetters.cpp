@@ -33,9 +33,6 @@ constexpr uint32_t SCORE_TITLE_COLOR = 6;
 constexpr uint32_t SCORE_LEFT_COLOR_OFFSET = 3;
 // The second team's score line sits this far below the first.
 constexpr int32_t TEAM_SCORE_LINE_STEP = 30;
-// The score list's background covers this much of the 1024 x 768 screen.
-constexpr float SCORE_BACKGROUND_WIDTH = 972.8f;
-constexpr float SCORE_BACKGROUND_HEIGHT = 384.0f;
 constexpr uint32_t SCORE_BACKGROUND_COLOR = 0x7F17175F;
 
 // The ping column: seconds with four decimals.
@@ -193,8 +190,8 @@ void CHUD::DrawScoreList() {
     m_pScoreList->m_bVisible = 1;
     if (CDisplayObject2D* pBack = m_pScoreList->m_pImage; pBack && pBack->m_u32Width && pBack->m_u32Height) {
         pBack->m_D3DCDiffuseColor = SCORE_BACKGROUND_COLOR;
-        pBack->SetScale(CHUDComponent::m_fScaleX * SCORE_BACKGROUND_WIDTH / static_cast<float>(pBack->m_u32Width),
-                        CHUDComponent::m_fScaleY * SCORE_BACKGROUND_HEIGHT / static_cast<float>(pBack->m_u32Height));
+        pBack->SetScale(CHUDComponent::m_fScaleX * HUD_SCORE_PANEL_WIDTH / static_cast<float>(pBack->m_u32Width),
+                        CHUDComponent::m_fScaleY * HUD_SCORE_PANEL_HEIGHT / static_cast<float>(pBack->m_u32Height));
     }
     m_pScoreList->Draw();
     if (!m_bTeamGame) return;

@@ -1,9 +1,12 @@
 #include "HUD/HUDTextBoxComponent.h"
 
+#include <algorithm>
+
 #include "Core/DataBuffer.h"
 #include "Core/WordWrap.h"
 #include "Definitions/Characters.h"
 #include "Definitions/HUDNames.h"
+#include "Display/Font2D.h"
 #include "HUD/HUDScript.h"
 
 CHUDTextBoxComponent::CHUDTextBoxComponent() { Reset(); }
@@ -16,6 +19,8 @@ bool CHUDTextBoxComponent::Reset() {
     m_u32TextColor = 0xFFFFFFFF;
     m_fTextX = m_fTextY = m_fScriptTextX = m_fScriptTextY = 0.0f;
     m_Rows.clear();
+    m_RowStartsMessage.clear();
+    m_u32RowsInUse = 0;
     m_Font = HUDFont{};
     m_bNotFull = 1;
     return CHUDComponent::Reset();
@@ -23,6 +28,7 @@ bool CHUDTextBoxComponent::Reset() {
 
 bool CHUDTextBoxComponent::Release() {
     m_Rows.clear();
+    m_RowStartsMessage.clear();
     return CHUDComponent::Release();
 }
 
@@ -59,6 +65,7 @@ void CHUDTextBoxComponent::FinishInit() {
     m_fTextY = m_fScriptTextY;
     m_s32RowWidth = TruncToInt(static_cast<float>(m_u32ScriptRowWidth));
     AllocateOrFail(m_Rows, m_u32NumRows, "CHUDTextBoxComponent::Init : Unable to allocate enough memory for text box");
+    m_RowStartsMessage.assign(m_Rows.size(), 0);
     Clear();
     m_Font.Fit();
 }
@@ -73,29 +80,43 @@ void CHUDTextBoxComponent::Rescale() {
 
 void CHUDTextBoxComponent::Clear() {
     for (std::string& row : m_Rows) row.clear();
-    m_u32Head = m_u32Tail = 0;
+    for (uint8_t& start : m_RowStartsMessage) start = 0;
+    m_u32Head = m_u32Tail = m_u32RowsInUse = 0;
     m_bNotFull = 1;
 }
 
-void CHUDTextBoxComponent::AddOneLine(const std::string& line) {
-    if (m_Rows.empty()) return;
-    m_Rows[m_u32Tail] = line;
-    m_u32Tail = (m_u32Tail + 1) % m_u32NumRows;
-    if (m_bNotFull) {
-        if (m_u32Tail == 0) m_bNotFull = 0;
-    } else {
+void CHUDTextBoxComponent::DropOldestMessage() {
+    do {
+        m_Rows[m_u32Head].clear();
+        m_RowStartsMessage[m_u32Head] = 0;
         m_u32Head = (m_u32Head + 1) % m_u32NumRows;
+        --m_u32RowsInUse;
+    } while (m_u32RowsInUse > 0 && !m_RowStartsMessage[m_u32Head]);
+}
+
+void CHUDTextBoxComponent::AddMessageLines(const std::vector<std::string>& lines) {
+    if (m_Rows.empty() || lines.empty()) return;
+    // A message taller than the box keeps its first rows.
+    const uint32_t u32Lines = std::min(static_cast<uint32_t>(lines.size()), m_u32NumRows);
+    while (m_u32RowsInUse > 0 && m_u32RowsInUse + u32Lines > m_u32NumRows) DropOldestMessage();
+    for (uint32_t i = 0; i < u32Lines; ++i) {
+        const uint32_t u32Row = (m_u32Head + m_u32RowsInUse) % m_u32NumRows;
+        m_Rows[u32Row] = lines[i];
+        m_RowStartsMessage[u32Row] = i == 0 ? 1 : 0;
+        ++m_u32RowsInUse;
     }
+    m_u32Tail = (m_u32Head + m_u32RowsInUse) % m_u32NumRows;
+    m_bNotFull = m_u32RowsInUse < m_u32NumRows ? 1 : 0;
 }
 
 void CHUDTextBoxComponent::AddLine(const std::string& text) {
-    if (static_cast<int64_t>(m_Font.GetTextWidth(text)) < m_s32RowWidth) {
-        AddOneLine(text);
-        return;
-    }
     std::vector<std::string> lines;
-    WordWrap(text, m_Font.m_Spec, static_cast<float>(m_s32RowWidth), lines);
-    for (const std::string& line : lines) AddOneLine(line);
+    if (static_cast<int64_t>(m_Font.GetTextWidth(text)) < m_s32RowWidth) {
+        lines.push_back(text);
+    } else {
+        WordWrap(text, m_Font.m_Spec, static_cast<float>(m_s32RowWidth), lines);
+    }
+    AddMessageLines(lines);
 }
 
 void CHUDTextBoxComponent::AddMessage(const std::string& sender, const std::string& text) {
@@ -107,10 +128,18 @@ void CHUDTextBoxComponent::AddCharacterMessage(uint32_t character, const std::st
     AddLine(std::string(name) + ": " + text);
 }
 
+uint32_t CHUDTextBoxComponent::RowStep() const {
+    // The font's own line can be taller than its size (more so in the large
+    // sizes): rows then keep two pixels between their lines.
+    const CFont2D* pFont = m_Font.GetFont();
+    const uint32_t u32Line = pFont ? pFont->m_u32LineHeight : 0;
+    return std::max(m_Font.m_Spec.m_u32PointSize, u32Line) + 2;
+}
+
 void CHUDTextBoxComponent::Draw() {
     if (!m_bVisible) return;
     CHUDComponent::Draw();
-    const float step = static_cast<float>(m_Font.m_Spec.m_u32PointSize) + 2.0f;
+    const float step = static_cast<float>(RowStep());
     float y = m_fTextY;
     for (uint32_t i = 0; i < m_u32NumRows && i < m_Rows.size(); ++i) {
         QueueHUDText(m_Rows[(m_u32Head + i) % m_u32NumRows], m_fTextX, y, m_u32TextColor, m_Font.m_Spec);

@@ -6,8 +6,9 @@
 #include "HUD/HUDComponent.h"
 #include "HUD/HUDText.h"
 
-// The message box: a ring of word-wrapped lines, the newest overwriting the
-// oldest once every row is used, drawn oldest first.
+// The message box: a ring of word-wrapped messages, drawn oldest first. A
+// message that finds too few free rows drops the oldest messages whole, so
+// no message is left showing only its end.
 class CHUDTextBoxComponent : public CHUDComponent {
 public:
     ASSET_TYPE_NAME(CHUDTextBoxComponent)
@@ -21,7 +22,8 @@ public:
     void Rescale() override;
     void Draw() override;
 
-    // Adds the text as one line, or as several when it is wider than a row.
+    // Adds the text as one message: one row, or several when it is wider
+    // than a row.
     void AddLine(const std::string& text);
     // "sender: text".
     void AddMessage(const std::string& sender, const std::string& text);
@@ -29,6 +31,8 @@ public:
     // table does not have gives no name.
     void AddCharacterMessage(uint32_t character, const std::string& text);
     void Clear();
+    // Pixels from one row's top to the next one's.
+    uint32_t RowStep() const;
 
     uint32_t m_u32NumRows;
     uint32_t m_u32Head;
@@ -41,6 +45,9 @@ public:
     float m_fScriptTextX;
     float m_fScriptTextY;
     std::vector<std::string> m_Rows;
+    // By row: the row holds the first line of a message.
+    std::vector<uint8_t> m_RowStartsMessage;
+    uint32_t m_u32RowsInUse;
     HUDFont m_Font;
     uint8_t m_bNotFull;
 
@@ -49,5 +56,6 @@ protected:
     void FinishInit() override;
 
 private:
-    void AddOneLine(const std::string& line);
+    void AddMessageLines(const std::vector<std::string>& lines);
+    void DropOldestMessage();
 };

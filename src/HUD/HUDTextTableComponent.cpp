@@ -14,6 +14,7 @@ CHUDTextTableComponent::CHUDTextTableComponent() { Reset(); }
 bool CHUDTextTableComponent::Reset() {
     m_u32NumRows = m_u32NumColumns = m_u32RowsInUse = 0;
     m_fColumnWidth = m_fScriptColumnWidth = 0.0f;
+    m_fTableWidth = m_fScriptTableWidth = 0.0f;
     m_fRowPadding = m_fScriptRowPadding = 0.0f;
     m_u32NumColors = 0;
     m_Colors.clear();
@@ -49,6 +50,8 @@ bool CHUDTextTableComponent::ParseKeywords(CDataBuffer& buffer) {
         m_u32NumColumns = buffer.GetInt();
     } else if (buffer.IsKeyword(HUD_KEYWORD_COLUMN_WIDTH)) {
         m_fScriptColumnWidth = buffer.GetFloat();
+    } else if (buffer.IsKeyword(HUD_KEYWORD_TABLE_WIDTH)) {
+        m_fScriptTableWidth = buffer.GetFloat();
     } else if (buffer.IsKeyword(HUD_KEYWORD_ROW_PADDING)) {
         m_fScriptRowPadding = buffer.GetFloat();
     } else if (buffer.IsKeyword(HUD_KEYWORD_TEXT_OFFSET)) {
@@ -89,6 +92,7 @@ void CHUDTextTableComponent::FinishInit() {
     m_fTextX = m_fScriptTextX;
     m_fTextY = m_fScriptTextY;
     m_fColumnWidth = m_fScriptColumnWidth;
+    m_fTableWidth = m_fScriptTableWidth;
     m_fRowPadding = m_fScriptRowPadding;
     AllocateOrFail(m_Cells, m_u32NumRows, "CHUDTextTableComponent::Init : Unable to allocate enough memory for text table rows");
     constexpr const char* COLUMNS_MESSAGE =
@@ -111,6 +115,7 @@ void CHUDTextTableComponent::Rescale() {
     CHUDComponent::Rescale();
     m_fTextX = ScaleXf(m_fScriptTextX);
     m_fColumnWidth = ScaleXf(m_fScriptColumnWidth);
+    m_fTableWidth = ScaleXf(m_fScriptTableWidth);
     m_fTextY = ScaleYf(m_fScriptTextY);
     m_fRowPadding = ScaleYf(m_fScriptRowPadding);
     m_Font.Fit();
@@ -129,7 +134,10 @@ void CHUDTextTableComponent::Clear() {
 }
 
 std::vector<float> CHUDTextTableComponent::ColumnWidths() const {
-    std::vector<float> widths(m_u32NumColumns, m_fColumnWidth);
+    // With a table width the cells alone set the columns, which then share
+    // out what is left of that width.
+    const bool bShared = m_fTableWidth > 0.0f;
+    std::vector<float> widths(m_u32NumColumns, bShared ? 0.0f : m_fColumnWidth);
     const float gap = 0.5f * static_cast<float>(m_Font.m_Spec.m_u32PointSize);
     for (uint32_t row = 0; row < m_u32RowsInUse && row < m_Cells.size(); ++row) {
         for (uint32_t column = 0; column < m_Cells[row].size() && column < widths.size(); ++column) {
@@ -138,6 +146,18 @@ std::vector<float> CHUDTextTableComponent::ColumnWidths() const {
             widths[column] = std::max(widths[column], text);
         }
     }
+    if (!bShared) return widths;
+    float fUsed = 0.0f;
+    uint32_t u32Shown = 0;
+    for (uint32_t column = 0; column < widths.size() && column < m_ShowColumn.size(); ++column) {
+        if (!m_ShowColumn[column]) continue;
+        fUsed += widths[column];
+        ++u32Shown;
+    }
+    if (u32Shown == 0 || fUsed >= m_fTableWidth) return widths;
+    const float fShare = (m_fTableWidth - fUsed) / static_cast<float>(u32Shown);
+    for (uint32_t column = 0; column < widths.size() && column < m_ShowColumn.size(); ++column)
+        if (m_ShowColumn[column]) widths[column] += fShare;
     return widths;
 }
 

@@ -30,7 +30,9 @@ public:
     // The pixels each column takes on screen, by column: the scaled column
     // width, or more where a cell's text in the font in use is wider, so
     // that no text runs into the next column (small screens round the
-    // font up more than the width).
+    // font up more than the width). A table with a width ("Table_Width")
+    // sizes its shown columns by their cells alone and shares the rest of
+    // that width out among them equally.
     std::vector<float> ColumnWidths() const;
 
     uint32_t m_u32NumRows;
@@ -38,6 +40,8 @@ public:
     uint32_t m_u32RowsInUse;
     float m_fColumnWidth;
     float m_fScriptColumnWidth;
+    float m_fTableWidth;  // 0: none
+    float m_fScriptTableWidth;
     float m_fRowPadding;
     float m_fScriptRowPadding;
     uint32_t m_u32NumColors;

@@ -26,7 +26,7 @@ namespace {
 enum Meter : size_t { METER_WEAPON, METER_EXTRA, METER_SPECIAL, METER_HULL, METER_TARGET_HULL };
 // Colours 1 to 3 of a meter, from the meter colour table. The third is the
 // low hull and the blink of a full special meter; on the extra meter it
-// says the extra costs more than the meter holds.
+// says the extra cannot start on what the meter holds.
 enum MeterColor : size_t { COLOR_FULL, COLOR_NORMAL, COLOR_LOW, COLOR_SHORT = COLOR_LOW };
 constexpr size_t HULL_METER_COLORS = 0;
 constexpr size_t WEAPON_METER_COLORS = 3;
@@ -41,14 +41,9 @@ constexpr uint32_t PORTRAIT_BLINK_FRAMES = 3;
 
 bool IsFull(const CHUDStatusBarComponent& bar) { return bar.m_s32ShownLength == bar.m_s32FullLength; }
 
-// The bar as shown is no longer than the share of the meter that one use of
-// the ship's extra costs. Without an extra nothing is short.
-bool IsShortOfExtraCost(const CShip& ship, const CHUDStatusBarComponent& bar) {
-    if (!ship.m_pExtra || ship.m_fExtraEnergyMax <= 0.0f) return false;
-    const float fCostLength =
-        ship.m_pExtra->m_fCostPerUse / ship.m_fExtraEnergyMax * static_cast<float>(bar.m_s32FullLength);
-    return fCostLength >= static_cast<float>(bar.m_s32ShownLength);
-}
+// The meter holds too little for the ship's extra to start. Without an
+// extra nothing is short.
+bool IsShortOfExtraStart(const CShip& ship) { return ship.m_pExtra && !ship.m_pExtra->CanStartWith(ship.m_fExtraEnergy); }
 
 void SetNumber(CHUDNumberStringComponent* pNumber, float fValue) {
     if (pNumber) pNumber->SetValue(fValue);
@@ -132,7 +127,7 @@ void CHUD::UpdateMeters(const CShip& ship) {
 
     color(weapon, WEAPON_METER_COLORS, IsFull(weapon) ? COLOR_FULL : COLOR_NORMAL);
     color(extra, EXTRA_METER_COLORS, IsFull(extra)             ? COLOR_FULL
-                                     : IsShortOfExtraCost(ship, extra) ? COLOR_SHORT
+                                     : IsShortOfExtraStart(ship) ? COLOR_SHORT
                                                                        : COLOR_NORMAL);
 
     if (IsFull(special) && special.m_fValue == special.m_fMaximum) {

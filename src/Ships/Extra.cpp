@@ -176,7 +176,7 @@ float& CSpecial::Meter() const { return m_pOwner->m_fSpecialMeter; }
 bool CExtra::Pay() {
     if (m_bActive || !m_pOwner) return false;
     float& fMeter = Meter();
-    if (fMeter < m_fMin) return false;
+    if (!CanStartWith(fMeter)) return false;
     fMeter = std::max(fMeter - m_fCostPerUse, 0.0f);
     return true;
 }

@@ -61,6 +61,8 @@ public:
 
     void SetShip(CShip& ship);
     bool IsRunning() const { return m_bActive != 0; }
+    // Whether a meter holding this much lets the ability start.
+    bool CanStartWith(float fMeter) const { return fMeter >= m_fMin; }
     bool HasFlag(uint16_t u16Flag) const { return m_bActive && (m_u16Flags & u16Flag) != 0; }
     // The status bits this ability holds on its ship while it runs.
     virtual uint16_t GetStatusBits() const { return 0; }

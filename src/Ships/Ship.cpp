@@ -18,6 +18,7 @@
 #include "Definitions/Combat.h"
 #include "Definitions/InputTables.h"
 #include "Display/ChaseCamera.h"
+#include "Display/DisplayMesh.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/RenderStates.h"
 #include "HUD/HUD.h"
@@ -820,5 +821,6 @@ void CShip::FireWeaponGroups() {
 ChaseCameraSubject FindShipChaseSubject(uint32_t u32Slot) {
     const CShip* pShip = LevelGetShip(u32Slot);
     if (!pShip) return {};
-    return {pShip->m_pPilot, pShip->m_fCurSpeed, pShip->m_fTopSpeed};
+    const float fRadius = pShip->m_pMesh ? pShip->m_pMesh->m_CollisionShape.m_fOuterRadius * pShip->m_fScale : 0.0f;
+    return {pShip->m_pPilot, pShip->m_fCurSpeed, pShip->m_fTopSpeed, fRadius};
 }

@@ -267,28 +267,30 @@ TEST_F(HUDManagerTest, MeterColoursFollowTheirRulesAndTheFirstFullSpecialMeterDo
     EXPECT_TRUE(m_pHUD->m_FlashFade.m_bReady) << "a later fill flashes";
 }
 
-// The extra meter turns to its third colour once the bar is no longer than
-// what one use of the ship's extra costs.
+// The extra meter turns to its third colour whenever the meter holds less
+// than the ship's extra needs to start, even when that is more than one use
+// costs.
 TEST_F(HUDManagerTest, TheExtraMeterShowsWhenItHoldsTooLittleForTheExtra) {
     CShip& ship = AddShip(0);
     ship.m_fExtraEnergyMax = 100.0f;
     m_pHUD->SetMeterMaximums(100.0f, 100.0f, 100.0f, 100.0f);
     const auto& colors = m_pHUD->m_u32MeterColors;
     const struct {
-        float cost;  // below 0: the ship carries no extra
+        float min;  // below 0: the ship carries no extra
         float energy;
         uint32_t color;
     } cases[] = {
-        {30.0f, 100.0f, colors[6]}, {30.0f, 50.0f, colors[7]}, {30.0f, 30.0f, colors[8]},
-        {30.0f, 10.0f, colors[8]},  {30.0f, 0.0f, colors[8]},  {-1.0f, 10.0f, colors[7]},
-        {0.0f, 10.0f, colors[7]},
+        {30.0f, 100.0f, colors[6]}, {30.0f, 50.0f, colors[7]}, {30.0f, 30.0f, colors[7]},
+        {30.0f, 20.0f, colors[8]},  {30.0f, 10.0f, colors[8]}, {30.0f, 0.0f, colors[8]},
+        {-1.0f, 10.0f, colors[7]},  {0.0f, 10.0f, colors[7]},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "cost " << c.cost << ", energy " << c.energy);
+        SCOPED_TRACE(testing::Message() << "start at " << c.min << ", energy " << c.energy);
         ship.m_pExtra.reset();
-        if (c.cost >= 0.0f) {
+        if (c.min >= 0.0f) {
             ship.m_pExtra = std::make_unique<CAfterburner>();
-            ship.m_pExtra->m_fCostPerUse = c.cost;
+            ship.m_pExtra->m_fMin = c.min;
+            ship.m_pExtra->m_fCostPerUse = c.min / 3.0f;
         }
         ship.m_fExtraEnergy = c.energy;
         for (int i = 0; i < 100; ++i) {
@@ -296,6 +298,11 @@ TEST_F(HUDManagerTest, TheExtraMeterShowsWhenItHoldsTooLittleForTheExtra) {
             m_pHUD->Update(&ship);
         }
         EXPECT_EQ(m_pHUD->m_pStatusBars[1]->m_pBarImage->m_D3DCDiffuseColor, c.color);
+        if (ship.m_pExtra) {
+            ship.m_pExtra->SetShip(ship);
+            EXPECT_EQ(ship.m_pExtra->Activate(), c.color != colors[8]) << "the colour tells whether the key starts it";
+            ship.m_pExtra->Deactivate(true);
+        }
     }
     EXPECT_NE(colors[8], colors[7]) << "the shipped HUD gives the short meter a colour of its own";
 }

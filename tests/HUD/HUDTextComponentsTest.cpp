@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "Display/Font2D.h"
 #include "HUD/HUDNumberStringComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextInputComponent.h"
@@ -27,9 +29,12 @@ TEST_F(HUDTextBoxTest, FourRowsAfterSixLinesShowTheLastFourOldestFirst) {
     box->Draw();
     const auto queued = Queued();
     EXPECT_EQ(QueuedTexts(queued), (std::vector<std::string>{"three", "four", "five", "six"}));
+    // Rows step by the font's line and two pixels: lines never touch.
+    const uint32_t u32Line = box->m_Font.GetFont()->m_u32LineHeight;
+    EXPECT_EQ(box->RowStep(), std::max(u32Line, 13u) + 2);
     for (size_t i = 0; i < queued.size(); ++i) {
         EXPECT_EQ(queued[i].m_fX, 15.0f);
-        EXPECT_EQ(queued[i].m_fY, 26.0f + 15.0f * float(i)) << "font size + 2 per row";
+        EXPECT_EQ(queued[i].m_fY, 26.0f + float(box->RowStep()) * float(i));
     }
 
     box->Clear();

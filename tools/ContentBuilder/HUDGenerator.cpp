@@ -156,8 +156,10 @@ void Meters(const fs::path& dir) {
 void Boxes(const fs::path& dir) {
     Canvas speed(152, 64);
     speed.Panel(0, 0, 152, 64, PANEL, EDGE);
-    speed.Text(8, 12, "SET", LABEL);
-    speed.Text(8, 40, "SPD", LABEL);
+    // Letters two pixels a stroke: the box is drawn at 0.625 on the
+    // smallest screen.
+    speed.Text(8, 9, "SET", LABEL, 2);
+    speed.Text(8, 37, "SPD", LABEL, 2);
     speed.Save(dir / "SpeedBox.tga");
 
     Canvas status(128, 112);
@@ -180,10 +182,17 @@ void Boxes(const fs::path& dir) {
     }
 
     // The message box under a tab that backs the pilot's name.
-    Canvas info(456, 118);
+    // Five lines of the font in use and the air between them fit the lower
+    // panel at every size: the small fonts are rounded up the most.
+    Canvas info(456, 132);
     info.Panel(0, 0, 220, 21, 0x90101828, 0xFF34485E);
-    info.Panel(0, 22, 456, 96, 0x70101828, 0xFF34485E);
+    info.Panel(0, 22, 456, 110, 0x70101828, 0xFF34485E);
     info.Save(dir / "InfoBox.tga");
+    // Behind the weapon list: dark enough that its dimmed rows read over a
+    // white hull.
+    Canvas weapons(264, 100);
+    weapons.Panel(0, 0, 264, 100, 0xD8101828, 0xFF34485E);
+    weapons.Save(dir / "WeaponListBack.tga");
     // Tinted and stretched over the score list by the HUD.
     Canvas scores(64, 64);
     scores.Fill(0, 0, 64, 64, WHITE);
