@@ -67,6 +67,10 @@ public:
     bool AvoidObstacle(plat::Vec3& aim, const plat::Vec3& targetPosition);
     // Sets the steering by the mode; true when the target sits close behind.
     bool Steer();
+    // Inside a well's reach (where the ship at top speed could no longer
+    // climb out of its pull) the pilot turns away from the well at full
+    // throttle, whatever else it was after; true when it did.
+    bool LeaveWell();
     void ReleaseFireKeys();
     // Presses up to count entries of the group, the first ones or, with the
     // random flag, entries picked from the first four; true when any was.

@@ -1,5 +1,6 @@
 // How a computer pilot picks its target, follows it on its own screen and
 // turns after it, round what is in the way.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,7 @@
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
 #include "World/Level.h"
+#include "World/PhysicEffectObject.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ constexpr uint32_t SHIP_SLOTS = 8;
 constexpr float SCREEN_EDGE = 1.01f;
 // A target that fired this recently while facing me has me under fire.
 constexpr uint32_t UNDER_FIRE_MS = 400;
+// How far beyond the point of no return a pilot turns away from a well.
+constexpr float WELL_REACH_MARGIN = 2.0f;
 
 }  // namespace
 
@@ -121,6 +125,44 @@ bool CAIPilot::AvoidObstacle(plat::Vec3& aim, const plat::Vec3& targetPosition) 
     const plat::Vec3 n = plat::Vec3Normalize(P + s * B - C);
     aim = C + n * (2.5f * rb);
     return true;
+}
+
+bool CAIPilot::LeaveWell() {
+    if (!m_pHomeLevel) return false;
+    CShip& me = *m_pShip;
+    const float fTop = me.m_fTopSpeed;
+    if (!(fTop > 0.0f)) return false;
+    const plat::Vec3 P = me.m_VecPosition;
+    for (CPhysicEffectObject* pWell : m_pHomeLevel->m_PhysicObjects) {
+        if (!pWell->IsActive()) continue;
+        // The pull adds to the ship's velocity and nothing takes that back
+        // but climbing away: from within the distance where the well's
+        // escape speed is the ship's top speed it cannot get out at all.
+        // Turning away half as far again leaves room to do so.
+        const float fGM = pWell->m_fGravityConstant * pWell->m_Physics.m_fMass * me.m_Physics.m_fMass;
+        const float fReach = WELL_REACH_MARGIN * 2.0f * fGM / (fTop * fTop);
+        const plat::Vec3 away = P - pWell->m_VecPosition;
+        const float fDistance = plat::Vec3Length(away);
+        if (fDistance >= fReach || fDistance == 0.0f) continue;
+        // Steer for a point straight out from the well; behind the pilot,
+        // the hardest turn towards it.
+        plat::Vec3 onScreen = plat::Vec3TransformCoord(P + away / fDistance * fReach, m_ChaseCamera.m_ViewMatrix);
+        if (onScreen.z > 0.0f) {
+            onScreen = plat::Vec3TransformCoord(onScreen, g_ProjectionMat);
+        } else {
+            const float fLength = std::sqrt(onScreen.x * onScreen.x + onScreen.y * onScreen.y);
+            onScreen = fLength > 0.0f ? onScreen / fLength : plat::Vec3{1.0f, 0.0f, 0.0f};
+        }
+        m_fSteerX = (std::clamp(onScreen.x, -1.0f, 1.0f) + 1.0f) * 0.5f;
+        m_fSteerY = (std::clamp(-onScreen.y, -1.0f, 1.0f) + 1.0f) * 0.5f;
+        m_fSteerRateX = m_fSteerRateY = 0.0f;
+        me.SetThrottle(fTop);
+        HoldKey(GAME_ACTION_THROTTLE_ACCELERATE);
+        ReleaseKey(GAME_ACTION_THROTTLE_DECELERATE);
+        ReleaseKey(GAME_ACTION_THROTTLE_MATCH_TARGET);
+        return true;
+    }
+    return false;
 }
 
 void CAIPilot::RandomSteering(float fLow, float fHigh) {

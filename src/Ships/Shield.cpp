@@ -239,6 +239,10 @@ bool CShield::TakeDamage(DamageInfo& info) {
     owner.m_Physics.m_fPushDuration = info.m_fPushDuration;
     owner.m_Physics.m_VecPushVelocity = info.m_VecPushVelocity;
 
+    // Two ships meet shield to shield: the touch drains the shields and
+    // never reaches a hull, so ramming kills no one.
+    const bool bHullSpared = info.m_s32DamageType == DAMAGE_TYPE_COLLISION && info.m_pSource &&
+                             info.m_pSource->m_u8CollisionKind == COLLIDE_SHIELD;
     if (s > 0.0f || p > 0.0f) {
         m_fHitFlash = SHIELD_HIT_FLASH_SECONDS;
         const int32_t s32Face = std::clamp(m_CollisionObject.m_s32FaceCode, 0, static_cast<int32_t>(SHIELD_FACES) - 1);
@@ -256,7 +260,7 @@ bool CShield::TakeDamage(DamageInfo& info) {
         }
         m_fEnergy = std::max(m_fEnergy - s * c, 0.0f);
     }
-    if (m_fEnergy == 0.0f || info.m_s32DamageType == DAMAGE_TYPE_PHASE) return owner.TakeDamage(info);
+    if (!bHullSpared && (m_fEnergy == 0.0f || info.m_s32DamageType == DAMAGE_TYPE_PHASE)) return owner.TakeDamage(info);
     // The ship still learns who hit it.
     DamageInfo who;
     who.Clear();

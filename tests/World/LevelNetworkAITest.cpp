@@ -62,6 +62,11 @@ TEST_F(HostMatchTest, TheirChangesGoToTheClientsAndARemovedShipsPilotReturnsToTh
     g_GameSettings.m_s32GameMode = 5;
     Opponents({"Chief", "Jazz"});
     auto level = Started(kRing);
+    // The tests after this one fly their pilots.
+    struct KeepUseAI {
+        uint8_t bKept = g_bUseAI;
+        ~KeepUseAI() { g_bUseAI = bKept; }
+    } keepUseAI;
     g_bUseAI = 0;
     level->GetShip(1)->m_pPilot->Update();
     level->GetShip(2)->m_pPilot->Update();
