@@ -246,7 +246,9 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
     ASSERT_EQ(RunGame(wrapper), 0) << Read(ErrorFile());
     const std::string second = Log().substr(firstRunEnd);
     EXPECT_EQ(second.find("Couldn't "), std::string::npos) << second;
-    if (Exists(kept)) EXPECT_EQ(Read(kept), keptBefore);
+    if (Exists(kept)) {
+        EXPECT_EQ(Read(kept), keptBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,7 +299,7 @@ TEST_F(UnusualFilesTest, AReadOnlyFolderReportsItsFailuresOnStandardError) {
         EXPECT_NE(err.find(pszLine), std::string::npos) << pszLine << "\n" << err;
     }
     EXPECT_FALSE(Exists(Game() / "log.txt"));
-    fs::permissions(Game(), fs::perms::owner_all, fs::perms_options::add);
+    fs::permissions(Game(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace
