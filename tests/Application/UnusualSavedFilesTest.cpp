@@ -210,13 +210,13 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
             break;
         case Plant::CutInTheLastLine:
             EXPECT_NE(log.find(read + (bSettings ? "only 43 of its 44 settings could be read, and its last line is cut short"
-                                                 : "only 5 of its 17 values could be read, and its last value is cut short")),
+                                                 : "only 6 of its 17 values could be read, and its last value is cut short")),
                       std::string::npos)
                 << log;
             EXPECT_EQ(Read(kept), planted);
-            // The cut part is not read: the last key keeps its default, the
-            // last value stays locked.
-            EXPECT_EQ(Read(file), bSettings ? settings : "1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 ");
+            // The cut line is not read: the last key keeps its default. The
+            // progress takes what it can, the cut number too.
+            EXPECT_EQ(Read(file), bSettings ? settings : "1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 ");
             break;
         case Plant::Unreadable:
             EXPECT_NE(log.find(read + "it cannot be read"), std::string::npos) << log;
