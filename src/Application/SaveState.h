@@ -48,8 +48,9 @@ public:
     std::string m_strFileName;
 
 private:
-    // Each value is followed by a blank, the last one too.
-    CSavedFile m_File{"progress file", " \n", "value"};
+    // Each value is followed by a blank, the last one too; the reader takes
+    // what it can, a cut last number included.
+    CSavedFile m_File{"progress file", " \n", "value", true};
 };
 
 extern CSaveState g_SaveState;

@@ -35,6 +35,7 @@ bool CSavedFile::Open(CDataBuffer& buffer, const std::string& strPath, const cha
     const std::string_view ends(m_pszEnds);
     if (!text.empty() && ends.find(text.back()) == std::string_view::npos) {
         m_bCut = true;
+        if (m_bReadCutPart) return buffer.OpenText(text, pszSeparators);
         const size_t last = text.find_last_of(m_pszEnds);
         text.resize(last == std::string::npos ? 0 : last + 1);
     }
@@ -75,6 +76,8 @@ bool CSavedFile::Write(const std::string& strPath, const std::string& strText) {
     if (m_bDamaged && plat::ResolvePath(strPath) && !plat::KeepFileAside(strPath, DAMAGED_FILE_SUFFIX)) {
         g_Log.Write("Couldn't keep the damaged " + std::string(m_pszKind) + " " + strPath + " as " + strPath +
                     DAMAGED_FILE_SUFFIX + "; it is not overwritten");
+        g_Log.Write("Couldn't save the " + std::string(m_pszKind) + " " + strPath +
+                    ": its damaged file could not be kept; the previous one is kept");
         return false;
     }
     m_bDamaged = false;

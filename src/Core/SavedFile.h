@@ -26,9 +26,11 @@ class CSavedFile {
 public:
     // pszKind names the file in log lines ("settings file"); the game ends
     // the file with one of pszEnds, and pszPart names what comes before one
-    // ("line").
-    explicit CSavedFile(const char* pszKind, const char* pszEnds = "\n", const char* pszPart = "line")
-        : m_pszKind(pszKind), m_pszEnds(pszEnds), m_pszPart(pszPart) {}
+    // ("line"); with bReadCutPart the unfinished part is still read (a
+    // number cut short is still a number), else it is dropped.
+    explicit CSavedFile(const char* pszKind, const char* pszEnds = "\n", const char* pszPart = "line",
+                        bool bReadCutPart = false)
+        : m_pszKind(pszKind), m_pszEnds(pszEnds), m_pszPart(pszPart), m_bReadCutPart(bReadCutPart) {}
 
     // Removes the temporaries a killed save left beside the file, then opens
     // it in the reader; true when it opened. A file too large or unreadable
@@ -56,6 +58,7 @@ private:
     const char* m_pszKind;
     const char* m_pszEnds;
     const char* m_pszPart;
+    bool m_bReadCutPart;
     bool m_bDamaged = false;
     bool m_bCut = false;
 };

@@ -54,11 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressCase{"OnLinesOfTheirOwn", "1\r\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n-7\n", nullptr},
         ProgressCase{"WithTheFirstValueZero", "0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ", nullptr},
         ProgressCase{"CutShort", "1 1 1 ", "only 3 of its 17 values could be read;"},
-        // The game ends every value with a blank: "1" may be what is left of
-        // "10", so it is not read.
-        ProgressCase{"CutInsideAValue", "1 1 1", "only 2 of its 17 values could be read, and its last value is cut short;"},
-        ProgressCase{"CutInsideTheLastValue", "1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1",
-                     "only 16 of its 17 values could be read, and its last value is cut short;"},
+        // The game ends every value with a blank: without it the file was
+        // cut, even with all its values there.
+        ProgressCase{"CutInsideAValue", "1 1 1", "only 3 of its 17 values could be read, and its last value is cut short;"},
+        ProgressCase{"CutInsideTheLastValue", "1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1", "its last value is cut short;"},
         ProgressCase{"WithAWord", "1 x 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ",
                      "only 16 of its 17 values could be read (1 word was not understood);"},
         ProgressCase{"LongerThanTheRow", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 ", "3 words were not understood;"},

@@ -210,13 +210,13 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
             break;
         case Plant::CutInTheLastLine:
             EXPECT_NE(log.find(read + (bSettings ? "only 43 of its 44 settings could be read, and its last line is cut short"
-                                                 : "only 5 of its 17 values could be read, and its last value is cut short")),
+                                                 : "only 6 of its 17 values could be read, and its last value is cut short")),
                       std::string::npos)
                 << log;
             EXPECT_EQ(Read(kept), planted);
-            // The cut part is not read: the last key keeps its default, the
-            // last value stays locked.
-            EXPECT_EQ(Read(file), bSettings ? settings : "1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 0 ");
+            // The cut line is not read: the last key keeps its default. The
+            // progress takes what it can, the cut number too.
+            EXPECT_EQ(Read(file), bSettings ? settings : "1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 ");
             break;
         case Plant::Unreadable:
             EXPECT_NE(log.find(read + "it cannot be read"), std::string::npos) << log;
@@ -246,7 +246,9 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
     ASSERT_EQ(RunGame(wrapper), 0) << Read(ErrorFile());
     const std::string second = Log().substr(firstRunEnd);
     EXPECT_EQ(second.find("Couldn't "), std::string::npos) << second;
-    if (Exists(kept)) EXPECT_EQ(Read(kept), keptBefore);
+    if (Exists(kept)) {
+        EXPECT_EQ(Read(kept), keptBefore);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,7 +299,7 @@ TEST_F(UnusualFilesTest, AReadOnlyFolderReportsItsFailuresOnStandardError) {
         EXPECT_NE(err.find(pszLine), std::string::npos) << pszLine << "\n" << err;
     }
     EXPECT_FALSE(Exists(Game() / "log.txt"));
-    fs::permissions(Game(), fs::perms::owner_all, fs::perms_options::add);
+    fs::permissions(Game(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 }  // namespace

@@ -93,13 +93,13 @@ TEST_F(LogTest, ALogThatDidNotOpenCanWriteToStandardError) {
     EXPECT_TRUE(errorWritten);
     EXPECT_TRUE(std::regex_search(
         err, std::regex("^Couldn't open the log " + PathOf("log.txt") +
-                        ": it is not a plain file; its lines follow here\n- Logging started \d\d/\d\d/\d\d "
-                        "\d\d:\d\d:\d\d\n" +
-                        kStamp + "a line\n" + kStamp + "Error in f.cpp #7 - Call\(\) hr=2147483648\n$")))
+                        R"(: it is not a plain file; its lines follow here\n- Logging started \d\d/\d\d/\d\d )"
+                        R"(\d\d:\d\d:\d\d\n)" +
+                        kStamp + R"(a line\n)" + kStamp + R"(Error in f.cpp #7 - Call\(\) hr=2147483648\n$)")))
         << err;
     EXPECT_FALSE(log.UseStandardError()) << "already there";
     EXPECT_TRUE(log.Release());
-    EXPECT_EQ(std::fputs("", stderr), 0) << "standard error stays open";
+    EXPECT_GE(std::fputs("", stderr), 0) << "standard error stays open";
     EXPECT_TRUE(std::filesystem::is_fifo(PathOf("log.txt")));
 
     CLog opened;

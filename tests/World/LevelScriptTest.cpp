@@ -182,14 +182,14 @@ TEST_F(LevelTest, DumpRecordsReadBackBuildTheSameObjects) {
 
     // Records that cannot be written cost one log line, not the objects; a
     // FIFO nothing reads from is refused at once, not waited on.
-    const auto dump = m_Dir.Path() / "LevelDump.txt";
+    const auto dumpPath = m_Dir.Path() / "LevelDump.txt";
     for (const bool bFifo : {false, true}) {
         SCOPED_TRACE(bFifo ? "FIFO" : "folder");
-        std::filesystem::remove_all(dump);
+        std::filesystem::remove_all(dumpPath);
         if (bFifo) {
-            ASSERT_EQ(::mkfifo(dump.c_str(), 0644), 0);
+            ASSERT_EQ(::mkfifo(dumpPath.c_str(), 0644), 0);
         } else {
-            std::filesystem::create_directory(dump);
+            std::filesystem::create_directory(dumpPath);
         }
         std::filesystem::remove(m_Dir.Path() / "log.txt");
         ASSERT_TRUE(g_Log.Open("log.txt"));
