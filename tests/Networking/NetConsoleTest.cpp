@@ -40,6 +40,8 @@ protected:
         for (int fd : m_Fds) ::close(fd);
         unsetenv("QUORVEX_NET_PORT");
         ShippedGameTest::TearDown();
+        g_GameSettings = m_SavedSettings;
+        g_Console.m_History = ConsoleHistory{};
     }
 
     plat::NullInputSystem& Keys() { return *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface()); }
@@ -95,6 +97,7 @@ protected:
         return false;
     }
 
+    GameSettings m_SavedSettings = g_GameSettings;
     std::vector<int> m_Fds;
     int m_Client = -1;
     bool m_bChatOpened = false;
