@@ -2,8 +2,10 @@
 // under bench pilots that hold their fire and a turn each, after ten
 // simulated seconds of play, so shots, deaths and respawns are under way.
 // The frame is the level's update, the chase camera and the level's render
-// on the null device. The counter share_of_frame is the time of one frame
-// over a 16.7 ms frame, on one core.
+// on the null device. It runs on the level as shipped (field 0) and with
+// its debris field raised to 3,000 (about 2,950 collidables after the
+// warm-up). The counter share_of_frame is the time of one frame over a
+// 16.7 ms frame, on one core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -63,7 +65,10 @@ private:
 };
 
 void BM_LevelFrame(benchmark::State& state) {
-    PackGame game;
+    const int field = static_cast<int>(state.range(0));
+    PackGame game([field](const std::filesystem::path& dir) {
+        if (field > 0) RaiseEndOfSpaceDebris(dir, field);
+    });
     Match match(game);
     double seconds = 0.0;
     for (auto _ : state) {
@@ -73,8 +78,9 @@ void BM_LevelFrame(benchmark::State& state) {
     }
     state.counters["share_of_frame"] = seconds / static_cast<double>(state.iterations()) / 0.0167;
     state.counters["live_projectiles"] = static_cast<double>(match.m_pLevel->m_LiveProjectiles.size());
+    state.counters["collidables"] = static_cast<double>(match.m_pLevel->m_Collidables.size());
 }
 
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)->ArgName("field")->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

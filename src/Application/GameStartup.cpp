@@ -240,8 +240,8 @@ bool CGame::Shutdown() {
     // Saved while the sound system still holds the volume the player set:
     // a released one would hand back the value read at start-up.
     g_Config.Save();
-    g_Config.m_bCreated = 0;
-    g_Config.m_bReady = 0;
+    // Saved: a next start reads the file, or takes the defaults without one.
+    g_Config.Reset();
     g_Timer.Release();
     g_Sound.Release();
     g_Music.Release();

@@ -587,11 +587,14 @@ bool CShip::IsOnScreen(const plat::Vec3& point) const {
 void CShip::UpdateAimTarget(CCollidableObject& candidate) {
     if (!candidate.IsActive()) return;
     const plat::Vec3* pPosition = candidate.GetCollisionData();
-    if (!pPosition || !IsOnScreen(*pPosition)) return;
+    if (!pPosition) return;
+    // Both must pass; the ray test is a few multiplies, the screen test two
+    // transforms, and almost every object is off the aim.
     if (!RaySphereTest(m_VecAimOrigin, m_VecAimDirection, *pPosition,
                        2.0f * candidate.m_CollisionObject.GetScaledRadius())) {
         return;
     }
+    if (!IsOnScreen(*pPosition)) return;
     const float fDistance = plat::Vec3Length(*pPosition - m_VecAimOrigin);
     if (m_pAimedObject && !(fDistance < m_fAimedDistance)) return;
     m_pAimedObject = &candidate;

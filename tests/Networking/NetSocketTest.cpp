@@ -117,7 +117,7 @@ protected:
     void TearDown() override {
         for (plat::Socket s : m_Clients) plat::CloseSocket(s);
         m_Server.Release();
-        g_Log.Close();
+        g_Log.Release();
         g_Timer.Release();
         plat::InstallClock(nullptr);
     }
