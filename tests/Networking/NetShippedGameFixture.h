@@ -18,6 +18,7 @@
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
 #include "NetTestPeers.h"
+#include "Networking/NetGameProtocol.h"
 #include "Networking/NetMatch.h"
 #include "Support/FreePort.h"
 #include "Support/ShippedGameFixture.h"
@@ -41,6 +42,8 @@ protected:
     void TearDown() override {
         for (int fd : m_Fds) ::close(fd);
         g_GameNetMatch.m_bLogLines = false;
+        // The players a match counted outlive it until the next one starts.
+        g_s32NetPlayerCount = 0;
         unsetenv("QUORVEX_NET_PORT");
         ShippedGameTest::TearDown();
     }
