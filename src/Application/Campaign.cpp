@@ -64,15 +64,15 @@ std::string StageRuleText(const GameSettings& settings, StageRule rule) {
         case StageRule::Ships: {
             std::string text;
             if (s32Ships == 1) {
-                text = "Every pilot has one ship: no one comes back.";
+                text = "One ship each: no one comes back.";
             } else {
                 const int32_t s32Seconds = (std::max(settings.m_s32RespawnTime, 0) + 999) / 1000;
-                text = "Every pilot has " + CountWord(s32Ships) + " ships; shot down with ships to spare: back " +
-                       (s32Seconds == 0 ? std::string("at once.") : "in " + std::to_string(s32Seconds) + " s.");
+                text = std::string("Shot down with ships to spare: back ") +
+                       (s32Seconds == 0 ? "at once." : "in " + std::to_string(s32Seconds) + " s.");
             }
             if (settings.m_s32RoundLength > 0) {
                 const int32_t s32Minutes = (settings.m_s32RoundLength + 59999) / 60000;
-                text += " After " + std::to_string(s32Minutes) + " min the side with more pilots left wins; a tie loses.";
+                text += " After " + std::to_string(s32Minutes) + " min more pilots left wins; a tie loses.";
             }
             return text;
         }

@@ -53,14 +53,9 @@ void CHUD::Draw(CShip* pShip) {
         CShip& ship = *pShip;
         DrawTags(ship);
         m_pMessageBox->Draw();
-        if (CHUDComponent* pIcon = m_pBoxes[9]; pIcon && pIcon->m_bVisible && pIcon->m_pImage) {
-            // Turns about its vertical middle once every 2 s.
-            const float t =
-                static_cast<float>(std::abs(static_cast<int32_t>(g_Timer.GetElapsedMs() % 2000) - 1000)) * 0.001f;
-            pIcon->m_pImage->SetScale(CHUDComponent::m_fScaleX * t, CHUDComponent::m_fScaleY);
-            const float fShift = (1.0f - t) * static_cast<float>(pIcon->m_pImage->m_u32Width) * 0.5f + 0.5f;
-            pIcon->SetScreenPos(pIcon->m_s32BaseX + static_cast<int32_t>(fShift), pIcon->m_s32BaseY);
-        }
+        // Box 9, the dialog's "press a key" prompt, is drawn flat where its
+        // script puts it: turned about its middle its words would be
+        // unreadable most of the time. Its frames make it blink.
         for (size_t box = 0; box <= 9; ++box) ::Draw(m_pBoxes[box]);
         ::Draw(CurrentPortrait());
         DrawTarget();

@@ -1,8 +1,10 @@
 // The shipped campaign played headless by keys, its fights decided by hand.
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <cctype>
 #include <map>
+#include <utility>
 #include <regex>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "Application/Dialog.h"
 #include "Application/SaveState.h"
 #include "Definitions/Characters.h"
+#include "Display/Display.h"
+#include "Display/DisplayObject2D.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
@@ -325,6 +329,60 @@ TEST_F(CampaignGameTest, EachStageScreenSaysTheRulesTheStagePlaysBy) {
     }
     EXPECT_EQ(Current(), "Jessica-ending");
 }
+
+// A dialog waiting for a key says so: at the small screens the prompt is
+// drawn whole and flat, on screen, under the message box and clear of the
+// portrait, for as long as the line waits; it goes with the dialog.
+class CampaignPromptTest : public CampaignGameTest,
+                           public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
+protected:
+    // The game started in a window of the size under test, as config.ini
+    // asks for it.
+    void SetUp() override {
+        MenuTest::SetUp();
+        m_Dir.Write("config.ini", "[Startup_Mode]\nStart_Full_Screen: 0\n\n[Display_Windowed]\nVSync: 0\nWidth: " +
+                                      std::to_string(GetParam().first) + "\nHeight: " + std::to_string(GetParam().second) +
+                                      "\nBits_Per_Pixel: 32\nRefresh_Rate: 0\n");
+        StartShippedGame();
+    }
+};
+
+TEST_P(CampaignPromptTest, AWaitingDialogShowsItsPromptWholeUnderTheMessageBox) {
+    const auto [u16Width, u16Height] = GetParam();
+    ASSERT_EQ(g_Display.GetDisplayMode().m_u16Width, u16Width);
+    ASSERT_EQ(g_Display.GetDisplayMode().m_u16Height, u16Height);
+    StartCampaign();
+    ASSERT_NO_FATAL_FAILURE(FlyStage());
+    CHUD& hud = *g_Game.m_pHUD;
+    CHUDComponent* pPrompt = hud.m_pBoxes[9];
+    ASSERT_NE(pPrompt, nullptr);
+    ASSERT_NE(pPrompt->m_pImage, nullptr);
+    const auto rect = [](const CHUDComponent& c) {
+        const float x = float(c.m_s32ScreenX), y = float(c.m_s32ScreenY);
+        return std::array<float, 4>{x, y, x + float(c.m_pImage->m_u32Width) * CHUDComponent::m_fScaleX,
+                                    y + float(c.m_pImage->m_u32Height) * CHUDComponent::m_fScaleY};
+    };
+    for (int i = 0; i < 8; ++i) {
+        Frame(250);  // a line waits as long as it likes
+        ASSERT_TRUE(pPrompt->m_bVisible);
+        EXPECT_FLOAT_EQ(pPrompt->m_pImage->m_VectScale.x, CHUDComponent::m_fScaleX);
+        EXPECT_FLOAT_EQ(pPrompt->m_pImage->m_VectScale.y, CHUDComponent::m_fScaleY);
+        const auto prompt = rect(*pPrompt), box = rect(*hud.m_pMessageBox),
+                   portrait = rect(*hud.m_pPortraits.at(hud.m_u32PortraitIndex));
+        EXPECT_GE(prompt[0], 0.0f);
+        EXPECT_LE(prompt[2], float(u16Width));
+        EXPECT_GE(prompt[1], box[3]) << "under the box";
+        EXPECT_LE(prompt[1] - box[3], 0.05f * float(u16Height)) << "near it";
+        EXPECT_GT(prompt[2], box[0]);
+        EXPECT_LE(prompt[2], box[2] + 1.0f) << "within the box's width";
+        EXPECT_GE(prompt[0], portrait[2]) << "clear of the portrait";
+    }
+    ASSERT_NO_FATAL_FAILURE(ReadDialog());
+    EXPECT_FALSE(pPrompt->m_bVisible);
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallScreens, CampaignPromptTest,
+                         ::testing::Values(std::pair<uint16_t, uint16_t>{640, 480}, std::pair<uint16_t, uint16_t>{800, 600}));
 
 // Without dialogs each stage runs as soon as it starts and ends on its
 // decision; leaving at the last stage's menu, before its fight, is no win.
