@@ -110,7 +110,7 @@ TEST_F(ShippedHUDTest, TheShippedLayoutBindsEverySlotToItsNamedComponent) {
     EXPECT_EQ(hud->m_pWeaponList->m_strName, HUD_WEAPONLIST_NAME);
     EXPECT_EQ(hud->m_fTagRect, (std::array<float, 4>{16, 16, 1008, 752}));
     EXPECT_EQ(hud->m_u32MeterColors[2], 0xFFFF3C28u) << "hull colour 3";
-    EXPECT_EQ(hud->m_s32TopTeamScoreY, 120);
+    EXPECT_EQ(hud->m_s32TopTeamScoreY, 440);
     EXPECT_TRUE(hud->m_bPortraitTimeout);
     EXPECT_TRUE(hud->m_bFocusInfo);
 }
@@ -147,12 +147,12 @@ TEST_F(ShippedHUDTest, ANameOfNoSlotEndsTheBlockAtItsKeywordAndEmptyPortraitsTak
     EXPECT_EQ(hud->m_pPortraits[1], hud->m_pPortraits[0]);
     EXPECT_NE(hud->m_pPortraits[2], hud->m_pPortraits[0]);
 
-    hud = LoadHUD("    HUD_TopTeamScoreY 120", "    HUD_Component hud_meter_box HUD_TopTeamScoreY 999");
+    hud = LoadHUD("    HUD_TopTeamScoreY 440", "    HUD_Component hud_meter_box HUD_TopTeamScoreY 999");
     ASSERT_TRUE(hud);
     EXPECT_EQ(m_strNextToken, "HUD_Component");
     EXPECT_EQ(hud->m_s32TopTeamScoreY, 0);
 
-    hud = LoadHUD("    HUD_TopTeamScoreY 120", "    HUD_SimpleText HUD_REDTEAMSCORE_LABEL HUD_TopTeamScoreY 7");
+    hud = LoadHUD("    HUD_TopTeamScoreY 440", "    HUD_SimpleText HUD_REDTEAMSCORE_LABEL HUD_TopTeamScoreY 7");
     ASSERT_TRUE(hud);
     EXPECT_EQ(hud->m_s32TopTeamScoreY, 7);
 }

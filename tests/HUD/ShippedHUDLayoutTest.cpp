@@ -14,6 +14,7 @@
 #include "Display/Display.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/TextMaster.h"
+#include "DrawnHUDTexts.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDSimpleTextComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
@@ -23,20 +24,6 @@
 #include "Support/TempDir.h"
 
 namespace {
-
-struct ScreenRect {
-    float left, top, right, bottom;
-    bool Overlaps(const ScreenRect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-    bool Contains(const ScreenRect& o) const {
-        return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom;
-    }
-};
-
-// A queued text where it is drawn, and how far it reaches.
-struct DrawnText {
-    std::string text;
-    ScreenRect rect;
-};
 
 class ShippedHUDLayoutTest : public ShippedMenuTest,
                              public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
@@ -61,22 +48,9 @@ protected:
 
     static CHUD& Hud() { return *g_Game.m_pHUD; }
 
-    // What one draw call queues, measured in its font.
     template <class DrawCall>
     static std::vector<DrawnText> Drawn(DrawCall draw) {
-        g_TextMaster.Flush();
-        draw();
-        std::vector<DrawnText> texts;
-        for (uint32_t i = 0; i < g_TextMaster.m_u32NumRequests; ++i) {
-            const TextRequest& request = g_TextMaster.m_Requests[i];
-            const CFont2D& font = *request.m_pCachedText->m_pFont;
-            const std::string& text = request.m_pCachedText->m_strText;
-            texts.push_back({text,
-                             {request.m_fX, request.m_fY, request.m_fX + float(font.GetTextWidth(text.c_str())),
-                              request.m_fY + float(font.m_u32LineHeight)}});
-        }
-        g_TextMaster.Flush();
-        return texts;
+        return DrawnHUDTexts(draw);
     }
 
     static ScreenRect ImageRect(const CHUDComponent& component, float w, float h) {

@@ -20,6 +20,7 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/Font2D.h"
 #include "Display/TextMaster.h"
+#include "DrawnHUDTexts.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDConstants.h"
 #include "HUD/HUDNumberStringComponent.h"
@@ -33,20 +34,8 @@
 
 namespace {
 
-struct Rect {
-    float left, top, right, bottom;
-    bool Overlaps(const Rect& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
-    bool Contains(const Rect& o) const { return left <= o.left && o.right <= right && top <= o.top && o.bottom <= bottom; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rect& r) {
-    return out << "(" << r.left << ", " << r.top << ") - (" << r.right << ", " << r.bottom << ")";
-}
-
-struct Drawn {
-    std::string text;
-    Rect rect;
-};
+using Rect = ScreenRect;
+using Drawn = DrawnText;
 
 class ShippedHUDRoomTest : public ShippedMenuTest, public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
 protected:
@@ -79,22 +68,9 @@ protected:
 
     static CHUD& Hud() { return *g_Game.m_pHUD; }
 
-    // What one draw call queues, each text measured in its font.
     template <class DrawCall>
     static std::vector<Drawn> DrawnTexts(DrawCall draw) {
-        g_TextMaster.Flush();
-        draw();
-        std::vector<Drawn> texts;
-        for (uint32_t i = 0; i < g_TextMaster.m_u32NumRequests; ++i) {
-            const TextRequest& request = g_TextMaster.m_Requests[i];
-            const CFont2D& font = *request.m_pCachedText->m_pFont;
-            const std::string& text = request.m_pCachedText->m_strText;
-            texts.push_back({text,
-                             {request.m_fX, request.m_fY, request.m_fX + float(font.GetTextWidth(text.c_str())),
-                              request.m_fY + float(font.m_u32LineHeight)}});
-        }
-        g_TextMaster.Flush();
-        return texts;
+        return DrawnHUDTexts(draw);
     }
 
     // A component's picture on screen, w x h in 1024 x 768 units.
