@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Application/Emcee.h"
 #include "Application/Game.h"
+#include "Application/GameSetup.h"
 #include "Core/Random.h"
 #include "Display/ChaseCamera.h"
 #include "Platform/AudioNull.h"
@@ -28,11 +30,20 @@ protected:
     void SetUp() override {
         ShippedGameTest::SetUp();
         m_SavedCamera = g_ChaseCamera;
+        m_SavedSettings = g_GameSettings;
         m_pDevice = dynamic_cast<plat::NullAudioDevice*>(g_Sound.GetDS());
     }
     void TearDown() override {
+        // The match's level goes before the game does, as a match's end
+        // takes it.
+        if (g_Game.m_pLevel) g_Game.m_pLevel->Unload();
+        g_Game.m_pLevel = nullptr;
         g_ChaseCamera = m_SavedCamera;
+        g_GameSettings = m_SavedSettings;
         ShippedGameTest::TearDown();
+        // The shipped game's announcer lines outlive its shutdown; the next
+        // game in this process reads its own.
+        g_Emcee.m_bCreated = g_Emcee.m_bReady = 0;
     }
 
     // The positions given to voices while the level started, as the calls
@@ -48,6 +59,7 @@ protected:
     }
 
     CChaseCamera m_SavedCamera;
+    GameSettings m_SavedSettings;
     plat::NullAudioDevice* m_pDevice = nullptr;
 };
 
