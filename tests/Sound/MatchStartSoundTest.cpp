@@ -90,7 +90,11 @@ TEST_F(MatchStartSoundTest, TheFirstUpdatesSoundsArePlacedAgainstThePlayersCamer
         // update left where it started.
         const plat::Vec3 ahead{ship.m_WorldMatrix.m[2][0], ship.m_WorldMatrix.m[2][1], ship.m_WorldMatrix.m[2][2]};
         const plat::Vec3 eye = g_ChaseCamera.m_VecEye;
-        EXPECT_NEAR(plat::Vec3Length(eye - (ship.m_VecPosition + ahead * g_ChaseCamera.m_fDistance)), 0.0f, 1.0f);
+        // The camera stands back by at least its distance (more for a big ship).
+        const plat::Vec3 back = eye - ship.m_VecPosition;
+        const float fBack = back.x * ahead.x + back.y * ahead.y + back.z * ahead.z;
+        EXPECT_GE(fBack, g_ChaseCamera.m_fDistance - 0.01f);
+        EXPECT_NEAR(plat::Vec3Length(eye - (ship.m_VecPosition + ahead * fBack)), 0.0f, 1.0f);
         const float fWellDistance = plat::Vec3Length(eye);
         ASSERT_GT(fWellDistance, 500.0f);
         // The well swallows debris in the first update.
