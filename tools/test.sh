@@ -24,7 +24,26 @@ make_locale() {
 
 stage_setup() { tools/setup.sh && make_locale; }
 stage_build_normal() { tools/build.sh normal; }
-stage_tests_normal() { run_suite build; }
+# Each test program once more, whole (all its tests in one process, as a
+# maintainer runs it): a test that leaves a global changed fails a later one
+# here, where ctest's process per test would hide it. Programs run side by
+# side, each from where ctest runs it.
+run_whole() {
+  local dir=$1 tests=$PWD/$1/tests
+  local progs=() f
+  for f in "$tests"/test_*; do
+    [ -f "$f" ] && [ -x "$f" ] && progs+=("$f")
+  done
+  printf '%s\n' "${progs[@]}" | QUORVEX_SOURCE_DIR=$PWD xargs -P "$(nproc)" -I{} sh -c '
+    cd "$(dirname "{}")" || exit 1
+    if xvfb-run -a -s "-screen 0 1280x1024x24" "{}" >"{}.whole.log" 2>&1; then
+      echo "whole: $(basename "{}") passed"
+    else
+      echo "whole: $(basename "{}") FAILED (its output: {}.whole.log)"; tail -n 40 "{}.whole.log"; exit 1
+    fi'
+}
+
+stage_tests_normal() { run_suite build && run_whole build; }
 stage_smoke() { tools/smoke.sh build; }
 # The build runs the sanitized content builder; leak checks stay off for it
 # as for the tests (the media libraries keep process-lifetime allocations).

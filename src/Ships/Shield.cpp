@@ -23,6 +23,16 @@ plat::Texture* g_pShieldTexture = nullptr;
 
 namespace {
 
+// The shield asset that set g_pShieldTexture; its copies on ships share the
+// texture but do not own it.
+const CShield* s_pShieldTextureOwner = nullptr;
+
+void LetGoOfShieldTexture(const CShield* pShield) {
+    if (s_pShieldTextureOwner != pShield) return;
+    s_pShieldTextureOwner = nullptr;
+    g_pShieldTexture = nullptr;
+}
+
 // The kind value a ship's shield collision is set up with.
 constexpr int32_t COLLISION_KIND_SHIP = 8;
 constexpr uint8_t CONTACT_PROPERTIES = 1 | 2;  // NO_REFLECT | NO_NULLIFY
@@ -96,7 +106,10 @@ CShield& CShield::operator=(const CShield& other) {
     return *this;
 }
 
+CShield::~CShield() { LetGoOfShieldTexture(this); }
+
 bool CShield::Reset() {
+    LetGoOfShieldTexture(this);
     ClearContacts();
     m_VecPosition = {0.0f, 0.0f, 0.0f};
     m_fEnergy = m_fMaxEnergy = m_fRecharge = 0.0f;
@@ -137,6 +150,7 @@ bool CShield::ParseKeywords(CDataBuffer& buffer) {
         g_Assets.GetAsset(buffer.GetString(), pAnim);
         m_pFullTexture = pAnim->GetTexture(0);
         g_pShieldTexture = m_pFullTexture;
+        s_pShieldTextureOwner = this;
     } else if (buffer.IsKeyword("SizeX")) {
         m_fSizeX = buffer.GetFloat();
     } else if (buffer.IsKeyword("SizeY")) {

@@ -35,6 +35,9 @@ public:
     // are its own until the ship points them at itself.
     CShield(const CShield& other);
     CShield& operator=(const CShield& other);
+    // The shield whose "Full" texture the level draws with lets go of it,
+    // so no later level draws with a texture freed with its asset.
+    ~CShield() override;
 
     bool Reset() override;
     bool Init(CDataBuffer& buffer) override;
