@@ -6,6 +6,8 @@ CSpaceDust g_SpaceDust;
 
 namespace {
 
+bool s_bSpaceDustGone = false;
+
 float UsableTopSpeed(float fTopSpeed) { return fTopSpeed == 0.0f ? 1.0f : fTopSpeed; }
 
 }  // namespace
@@ -24,6 +26,14 @@ void CSpaceDust::Attach(float fTopSpeed, const float* pCurrentSpeed, const plat:
     m_fTopSpeed = UsableTopSpeed(fTopSpeed);
     m_pCurrentSpeed = pCurrentSpeed;
     m_Effect.SetOwnerMatrix(pOwnerMatrix);
+}
+
+CSpaceDust::~CSpaceDust() {
+    if (this == &g_SpaceDust) s_bSpaceDustGone = true;
+}
+
+void DetachSpaceDust() {
+    if (!s_bSpaceDustGone) g_SpaceDust.Detach();
 }
 
 void CSpaceDust::Detach() {

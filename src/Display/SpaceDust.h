@@ -12,7 +12,7 @@
 class CSpaceDust : public CStdInterface {
 public:
     CSpaceDust() = default;
-    ~CSpaceDust() override = default;
+    ~CSpaceDust() override;
 
     // The effect becomes a running copy of the template, following the owner
     // matrix. A top speed of 0 counts as 1, so a ship that cannot move
@@ -33,3 +33,8 @@ public:
 };
 
 extern CSpaceDust g_SpaceDust;
+
+// Lets g_SpaceDust go of the player's ship. A level the asset store frees at
+// the program's exit may go after the dust itself: then there is nothing
+// left to let go of.
+void DetachSpaceDust();

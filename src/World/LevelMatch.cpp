@@ -64,7 +64,7 @@ void CLevel::RemoveLookups() const {
     g_LevelMatchFacts = {};
     g_pfnFindChaseSubject = nullptr;
     g_NearFadeView = {};
-    g_SpaceDust.Detach();
+    DetachSpaceDust();
 }
 
 void CLevel::Start() {
