@@ -248,6 +248,8 @@ bool CGame::Shutdown() {
     g_Input.Release();
     // The text lines that were open went with the game.
     g_FullKeyboard.Reset();
+    // Its history, colour and debug options belonged to this run.
+    g_Console.Reset();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
