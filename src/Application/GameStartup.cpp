@@ -250,6 +250,8 @@ bool CGame::Shutdown() {
     g_FullKeyboard.Reset();
     // Its history, colour and debug options belonged to this run.
     g_Console.Reset();
+    // The next start reads the announcer's script again.
+    g_Emcee.Release();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
