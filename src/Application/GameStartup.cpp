@@ -229,6 +229,12 @@ void CGame::ShowLoadingScreen() {
 bool CGame::Shutdown() {
     if (!m_bCreated || m_bShuttingDown) return false;
     m_bShuttingDown = true;
+    // Cleared however the shutdown is left: one a fatal error reporter
+    // leaves by throwing is unfinished, and a later call finishes it.
+    struct Running {
+        bool& bFlag;
+        ~Running() { bFlag = false; }
+    } running{m_bShuttingDown};
     EndGame();
     // The cursor points at its sprite, which the store is about to free.
     g_Cursor.Release();
@@ -261,6 +267,5 @@ bool CGame::Shutdown() {
     // Written: a next start reads the file, or starts afresh without one.
     g_SaveState.Reset();
     Reset();
-    m_bShuttingDown = false;
     return true;
 }
