@@ -236,6 +236,9 @@ bool CGame::Shutdown() {
         ~Running() { bFlag = false; }
     } running{m_bShuttingDown};
     EndGame();
+    // A match whose end was cut short keeps its level, which points into
+    // the store about to be freed.
+    UnloadLevel();
     // The cursor points at its sprite, which the store is about to free.
     g_Cursor.Release();
     // The menus point into the store and hold a buffer of the display.
