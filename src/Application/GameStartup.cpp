@@ -257,6 +257,9 @@ bool CGame::Shutdown() {
     g_Input.Release();
     // The text lines that were open went with the game.
     g_FullKeyboard.Reset();
+    // A help screen left up belonged to this run: a next start opens on
+    // its menu.
+    for (uint8_t& bShown : g_bHelpScreen) bShown = 0;
     // Its history, colour and debug options belonged to this run.
     g_Console.Reset();
     // The next start reads the announcer's script again.
