@@ -67,6 +67,10 @@ bool CConsole::Reset() {
     m_u32Cursor = 0;
     m_strCommand.clear();
     m_u32ScriptDepth = 0;
+    // The debug options it set go with it: a next start draws and aims as
+    // a fresh one.
+    g_bShowVectors = 0;
+    g_fCursorDist = DEFAULT_CURSOR_DIST;
     m_bCreated = 0;
     m_bReady = 0;
     return true;

@@ -77,21 +77,26 @@ std::string ArtistForLine(const std::string& artist) {
 
 bool CEmcee::Load(const std::string& path) {
     if (m_bCreated) return false;
-    Reset();
     // A second load after a script without generic phrases starts afresh
     // rather than adding every line again.
-    m_SongLines.clear();
-    m_GenericPhrases.clear();
-    for (auto& lines : m_KillLines) lines.clear();
-    for (auto& lines : m_SpecialLines) lines.clear();
-    for (auto& lines : m_WeaponKillLines) lines.clear();
-    m_u8Required = m_u8Special = 0;
+    Release();
     CDataBuffer buffer;
     if (!buffer.Open(path, ":,\t ")) FatalError("Unable to initialize data buffer");
     while (!buffer.IsEnd() && ReadRecord(buffer)) {
     }
     if (m_GenericPhrases.empty()) return false;
     m_bCreated = m_bReady = 1;
+    return true;
+}
+
+bool CEmcee::Release() {
+    CStdInterface::Release();
+    m_SongLines.clear();
+    m_GenericPhrases.clear();
+    for (auto& lines : m_KillLines) lines.clear();
+    for (auto& lines : m_SpecialLines) lines.clear();
+    for (auto& lines : m_WeaponKillLines) lines.clear();
+    m_u8Required = m_u8Special = 0;
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
     // False when already loaded or the script holds no generic phrase; a
     // script that cannot be read is fatal.
     bool Load(const std::string& path);
+    // Forgets every line; the next load reads its script afresh.
+    bool Release() override;
     // One record; false for a word that starts none, or a record that fails.
     bool ReadRecord(CDataBuffer& buffer);
 

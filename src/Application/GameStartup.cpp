@@ -229,7 +229,16 @@ void CGame::ShowLoadingScreen() {
 bool CGame::Shutdown() {
     if (!m_bCreated || m_bShuttingDown) return false;
     m_bShuttingDown = true;
+    // Cleared however the shutdown is left: one a fatal error reporter
+    // leaves by throwing is unfinished, and a later call finishes it.
+    struct Running {
+        bool& bFlag;
+        ~Running() { bFlag = false; }
+    } running{m_bShuttingDown};
     EndGame();
+    // A match whose end was cut short keeps its level, which points into
+    // the store about to be freed.
+    UnloadLevel();
     // The cursor points at its sprite, which the store is about to free.
     g_Cursor.Release();
     // The menus point into the store and hold a buffer of the display.
@@ -248,6 +257,13 @@ bool CGame::Shutdown() {
     g_Input.Release();
     // The text lines that were open went with the game.
     g_FullKeyboard.Reset();
+    // A help screen left up belonged to this run: a next start opens on
+    // its menu.
+    for (uint8_t& bShown : g_bHelpScreen) bShown = 0;
+    // Its history, colour and debug options belonged to this run.
+    g_Console.Reset();
+    // The next start reads the announcer's script again.
+    g_Emcee.Release();
     g_TextMaster.Release();
     // The buffer belongs to the device and must go before it.
     ReleaseParticleVertexBuffer();
@@ -257,6 +273,5 @@ bool CGame::Shutdown() {
     // Written: a next start reads the file, or starts afresh without one.
     g_SaveState.Reset();
     Reset();
-    m_bShuttingDown = false;
     return true;
 }

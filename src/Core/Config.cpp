@@ -184,6 +184,10 @@ void CConfig::SetDefaults() {
     m_fDifficulty = 0.5f;
     m_strFileName.clear();
     g_bUseAI = 1;
+    // Held outside the config but stored in its file: a start without the
+    // file shows neither, whatever the run before it turned on.
+    g_bShowFPS = 0;
+    g_bShowDebugInfo = 0;
 }
 
 void CConfig::SetDefaultBindings(KeyBindings& bindings) { bindings = DEFAULT_BINDINGS; }

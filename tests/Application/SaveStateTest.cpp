@@ -110,16 +110,30 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"LineBreaksAndCrLf", "1\r\n1\n\n1\t1", "1 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "}));
 
 // Takes away root's power to write into folders it may not write to, so a
-// read-only folder is read-only to this test's process as well.
-void DropFileOverrides() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    ASSERT_EQ(syscall(SYS_capget, &header, data), 0);
-    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
-        data[cap / 32].effective &= ~(1u << (cap % 32));
+// read-only folder is read-only to this test's process as well; gives it
+// back when it goes, for the tests after it.
+class ScopedFileOverridesDropped {
+public:
+    ScopedFileOverridesDropped() {
+        if (syscall(SYS_capget, &m_Header, m_Saved) != 0) return;
+        __user_cap_data_struct data[2]{m_Saved[0], m_Saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+            data[cap / 32].effective &= ~(1u << (cap % 32));
+        }
+        m_bDropped = syscall(SYS_capset, &m_Header, data) == 0;
     }
-    ASSERT_EQ(syscall(SYS_capset, &header, data), 0);
-}
+    ~ScopedFileOverridesDropped() {
+        if (m_bDropped) syscall(SYS_capset, &m_Header, m_Saved);
+    }
+    ScopedFileOverridesDropped(const ScopedFileOverridesDropped&) = delete;
+    ScopedFileOverridesDropped& operator=(const ScopedFileOverridesDropped&) = delete;
+
+    bool m_bDropped = false;
+
+private:
+    __user_cap_header_struct m_Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_Saved[2]{};
+};
 
 TEST_F(SaveStateTest, AFolderThatRefusesTheWriteKeepsTheOldFileAndLogsIt) {
     m_Dir.Write("Progress/Quorvex.dat", "1 1 0 ");
@@ -127,8 +141,11 @@ TEST_F(SaveStateTest, AFolderThatRefusesTheWriteKeepsTheOldFileAndLogsIt) {
     m_Save.m_s32Values[5] = 1;
     const auto folder = m_Dir.Path() / "Progress";
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    ASSERT_NO_FATAL_FAILURE(DropFileOverrides());
-    EXPECT_FALSE(m_Save.Save());
+    {
+        ScopedFileOverridesDropped dropped;
+        ASSERT_TRUE(dropped.m_bDropped);
+        EXPECT_FALSE(m_Save.Save());
+    }
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
     EXPECT_EQ(m_Dir.Read("Progress/Quorvex.dat"), "1 1 0 ");
     EXPECT_EQ(std::filesystem::directory_iterator(folder)->path().filename(), "Quorvex.dat");
