@@ -73,6 +73,7 @@ bool CGame::Init() {
     if (m_bCreated) return false;
     Reset();
     SeedStartupRandom();
+    CLevel::RestartSpawnRing();
     g_fFloatToIntBias = 8388608.0f;
     g_Config.Load(CONFIG_FILE);
 

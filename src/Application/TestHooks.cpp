@@ -22,13 +22,11 @@ std::optional<uint32_t> ReadHookNumber(const char* variable) {
 }
 
 uint32_t SeedStartupRandom() {
-    if (const auto seed = ReadHookNumber("QUORVEX_SEED")) {
-        g_RandomTable.Fill(*seed);
-        SeedRandom(*seed);
-        return *seed;
-    }
-    const uint32_t seed = plat::TimeMs();
+    const uint32_t seed = ReadHookNumber("QUORVEX_SEED").value_or(plat::TimeMs());
+    g_RandomTable.Fill(seed);
     SeedRandom(seed);
+    // Pirate luck draws from the C library's generator.
+    std::srand(seed);
     return seed;
 }
 

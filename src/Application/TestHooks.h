@@ -11,7 +11,8 @@
 std::optional<uint32_t> ReadHookNumber(const char* variable);
 
 // The seed of the start-up: QUORVEX_SEED when set, else the millisecond time.
-// A fixed seed also redraws the shared random table, so a run repeats.
+// It seeds the generator and redraws the shared random table, so a start is
+// repeated by its seed alone, whatever ran before it in the process.
 uint32_t SeedStartupRandom();
 
 // QUORVEX_START_MATCH=<level name>: after start-up, a free-for-all on that

@@ -219,6 +219,8 @@ plat::Vec3 CLevel::NextSpawnPoint() const {
     return point;
 }
 
+void CLevel::RestartSpawnRing() { s_uSpawnCursor = 0; }
+
 plat::Vec3 CLevel::RandomSpawnOffset() const { return RandomPointInSphere(m_fRadius * 0.89f); }
 
 void CLevel::Update() {

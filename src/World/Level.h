@@ -204,6 +204,9 @@ public:
     // The spawn point at the ring's cursor, which then moves on. One cursor
     // serves the whole run, so a new match goes on round the ring.
     plat::Vec3 NextSpawnPoint() const;
+    // A game's start puts the cursor at the ring's first point: a start is
+    // repeated by its seed, whatever started before it in the process.
+    static void RestartSpawnRing();
     // A random point within 0.89 of the arena radius.
     plat::Vec3 RandomSpawnOffset() const;
 
