@@ -71,6 +71,12 @@ public:
     // climb out of its pull) the pilot turns away from the well at full
     // throttle, whatever else it was after; true when it did.
     bool LeaveWell();
+    // Near the arena's edge and heading out, the pilot turns for the centre
+    // at full throttle; true when it did.
+    bool KeepInsideArena();
+    // Steers for the point (behind the pilot, the hardest turn towards it)
+    // and opens the throttle fully.
+    void FlyAtFullThrottleTowards(const plat::Vec3& point);
     void ReleaseFireKeys();
     // Presses up to count entries of the group, the first ones or, with the
     // random flag, entries picked from the first four; true when any was.

@@ -25,6 +25,8 @@ constexpr float SCREEN_EDGE = 1.01f;
 constexpr uint32_t UNDER_FIRE_MS = 400;
 // How far beyond the point of no return a pilot turns away from a well.
 constexpr float WELL_REACH_MARGIN = 2.0f;
+// The share of the arena radius from which a pilot heading out turns back.
+constexpr float ARENA_TURN_BACK = 0.9f;
 
 }  // namespace
 
@@ -144,25 +146,40 @@ bool CAIPilot::LeaveWell() {
         const plat::Vec3 away = P - pWell->m_VecPosition;
         const float fDistance = plat::Vec3Length(away);
         if (fDistance >= fReach || fDistance == 0.0f) continue;
-        // Steer for a point straight out from the well; behind the pilot,
-        // the hardest turn towards it.
-        plat::Vec3 onScreen = plat::Vec3TransformCoord(P + away / fDistance * fReach, m_ChaseCamera.m_ViewMatrix);
-        if (onScreen.z > 0.0f) {
-            onScreen = plat::Vec3TransformCoord(onScreen, g_ProjectionMat);
-        } else {
-            const float fLength = std::sqrt(onScreen.x * onScreen.x + onScreen.y * onScreen.y);
-            onScreen = fLength > 0.0f ? onScreen / fLength : plat::Vec3{1.0f, 0.0f, 0.0f};
-        }
-        m_fSteerX = (std::clamp(onScreen.x, -1.0f, 1.0f) + 1.0f) * 0.5f;
-        m_fSteerY = (std::clamp(-onScreen.y, -1.0f, 1.0f) + 1.0f) * 0.5f;
-        m_fSteerRateX = m_fSteerRateY = 0.0f;
-        me.SetThrottle(fTop);
-        HoldKey(GAME_ACTION_THROTTLE_ACCELERATE);
-        ReleaseKey(GAME_ACTION_THROTTLE_DECELERATE);
-        ReleaseKey(GAME_ACTION_THROTTLE_MATCH_TARGET);
+        FlyAtFullThrottleTowards(P + away / fDistance * fReach);
         return true;
     }
     return false;
+}
+
+bool CAIPilot::KeepInsideArena() {
+    if (!m_pHomeLevel || !(m_pHomeLevel->m_fRadius > 0.0f)) return false;
+    const plat::Vec3 P = m_pShip->m_VecPosition;
+    // Outside the radius the hull drains away: a pilot near the edge and
+    // heading out turns back before it gets there.
+    const float fTurnBack = ARENA_TURN_BACK * m_pHomeLevel->m_fRadius;
+    if (plat::Vec3Dot(P, P) < fTurnBack * fTurnBack || plat::Vec3Dot(m_pShip->GetDirection(), P) <= 0.0f) return false;
+    FlyAtFullThrottleTowards({0.0f, 0.0f, 0.0f});
+    return true;
+}
+
+void CAIPilot::FlyAtFullThrottleTowards(const plat::Vec3& point) {
+    CShip& me = *m_pShip;
+    // Behind the pilot, the hardest turn towards it.
+    plat::Vec3 onScreen = plat::Vec3TransformCoord(point, m_ChaseCamera.m_ViewMatrix);
+    if (onScreen.z > 0.0f) {
+        onScreen = plat::Vec3TransformCoord(onScreen, g_ProjectionMat);
+    } else {
+        const float fLength = std::sqrt(onScreen.x * onScreen.x + onScreen.y * onScreen.y);
+        onScreen = fLength > 0.0f ? onScreen / fLength : plat::Vec3{1.0f, 0.0f, 0.0f};
+    }
+    m_fSteerX = (std::clamp(onScreen.x, -1.0f, 1.0f) + 1.0f) * 0.5f;
+    m_fSteerY = (std::clamp(-onScreen.y, -1.0f, 1.0f) + 1.0f) * 0.5f;
+    m_fSteerRateX = m_fSteerRateY = 0.0f;
+    me.SetThrottle(me.m_fTopSpeed);
+    HoldKey(GAME_ACTION_THROTTLE_ACCELERATE);
+    ReleaseKey(GAME_ACTION_THROTTLE_DECELERATE);
+    ReleaseKey(GAME_ACTION_THROTTLE_MATCH_TARGET);
 }
 
 void CAIPilot::RandomSteering(float fLow, float fHigh) {

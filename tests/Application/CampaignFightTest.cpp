@@ -1,7 +1,7 @@
 // The shipped campaign's three stages flown by a computer pilot in the
 // player's seat: a stage is won by fighting, so every won stage saw the
-// player shoot down at least one rival. Leading the rivals into the well
-// wins nothing.
+// player shoot down at least one rival. Leading the rivals into the well or
+// out past the arena's edge wins nothing: the pilots stay clear of both.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,6 +43,8 @@ TEST_P(CampaignFightTest, EveryWonStageHadAKillByThePlayer) {
     ASSERT_EQ(CatchFatalError([] { g_Game.StartGame(); }), kNoFatalError);
     ASSERT_EQ(g_Campaign.m_Stages.size(), 3u);
     int won = 0;
+    int deaths = 0;
+    int outside = 0;  // ships lost to the drain beyond the arena's edge
     for (uint8_t u8Stage = 0; u8Stage < g_Campaign.m_Stages.size(); ++u8Stage) {
         SCOPED_TRACE(g_Campaign.m_Stages[u8Stage].m_strName);
         // The stage's match as its menu starts it, then running as when its
@@ -63,12 +65,19 @@ TEST_P(CampaignFightTest, EveryWonStageHadAKillByThePlayer) {
         ASSERT_NE(pPilot, nullptr);
         ASSERT_TRUE(pPilot->AttachToShip(player, GetParam().s32Skill));
 
-        // Ten minutes of the level alone on the fake clock; the stage is
-        // decided long before.
+        // Up to twenty minutes of the level alone on the fake clock; a duel
+        // of two computer pilots is decided in a few.
         ASSERT_EQ(CatchFatalError([&] {
-                      for (int i = 0; i < 10 * 60 * 1000 / 16 && !level.m_bDecided; ++i) {
+                      for (int i = 0; i < 20 * 60 * 1000 / 16 && !level.m_bDecided; ++i) {
+                          bool bActive[8];
+                          for (uint8_t g = 0; g < 8; ++g) bActive[g] = level.GetShip(g) && level.GetShip(g)->IsActive();
                           m_Clock.Advance(16);
                           level.Update();
+                          for (uint8_t g = 0; g < 8; ++g) {
+                              if (!bActive[g] || level.GetShip(g)->IsActive()) continue;
+                              ++deaths;
+                              if (level.m_SlotInfo[g].m_bOutOfBounds && !level.GetShip(g)->m_bHitThisFrame) ++outside;
+                          }
                       }
                   }),
                   kNoFatalError);
@@ -81,7 +90,9 @@ TEST_P(CampaignFightTest, EveryWonStageHadAKillByThePlayer) {
                     !level.m_bDecided ? "undecided" : level.m_u8Winner == player.m_u8Team ? "won" : "lost",
                     player.m_s32Kills);
     }
-    std::printf("seed %s, skill %d: %d of 3 stages won\n", GetParam().seed, GetParam().s32Skill, won);
+    std::printf("seed %s, skill %d: %d of 3 stages won; %d of %d deaths beyond the edge\n", GetParam().seed,
+                GetParam().s32Skill, won, outside, deaths);
+    EXPECT_LE(outside, 1) << outside << " of " << deaths << " deaths beyond the arena's edge";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CampaignFightTest,
