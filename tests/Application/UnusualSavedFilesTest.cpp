@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -83,9 +85,13 @@ protected:
         options.stderrFile = ErrorFile();
         options.wrapper = wrapper;
         const pid_t pid = SpawnGame(Game(), {"QUORVEX_EXIT_AFTER_FRAMES=5"}, options);
-        if (pid < 0) return -1;
+        if (pid < 0) {
+            ADD_FAILURE() << "the game could not start: " << std::strerror(errno);
+            return -1;
+        }
         int status = 0;
         waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status)) ADD_FAILURE() << "the game ended by signal " << WTERMSIG(status);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 

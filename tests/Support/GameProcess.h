@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -20,7 +21,8 @@ struct SpawnOptions {
 
 // Starts the real game binary headless (null video and audio) in dir with
 // the test hooks given ("QUORVEX_EXIT_AFTER_FRAMES=5"); QUORVEX_ variables
-// of the test's own environment are left out. Its pid, or -1.
+// of the test's own environment are left out. Its pid, or -1 with errno set
+// to why it could not start.
 inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::string>& hooks,
                        const SpawnOptions& options = {}) {
     std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null"};
@@ -43,7 +45,11 @@ inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::
         posix_spawn_file_actions_addopen(&actions, 2, options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
     return pid;
 }
