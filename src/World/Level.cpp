@@ -259,8 +259,11 @@ void CLevel::Update() {
         pObject->Update();
         if (!pObject->IsActive()) continue;
         m_Collidables.push_back(pObject);
+        const plat::Vec3* pPosition = pObject->GetCollisionData();
+        if (!pPosition) continue;
+        const float fRadius = pObject->m_CollisionObject.GetScaledRadius();
         for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
-            if (IsLiveSlot(g)) m_ShipSlots[g].m_Ship.UpdateAimTarget(*pObject);
+            if (IsLiveSlot(g)) m_ShipSlots[g].m_Ship.UpdateAimTarget(*pObject, *pPosition, fRadius);
         }
     }
     UpdateShips(u32Now);
