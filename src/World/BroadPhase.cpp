@@ -144,7 +144,8 @@ const std::vector<CBroadPhase::Pair>& CBroadPhase::FindPairs(const std::vector<C
             const Entry& one = m_Entries[first.entry];
             const Entry& two = m_Entries[second.entry];
             if (!overlap(one, two)) continue;
-            const uint64_t corner = PackCell(std::max(one.cellLo[0], two.cellLo[0]), std::max(one.cellLo[1], two.cellLo[1]),
+            const uint64_t corner = PackCell(std::max(one.cellLo[0], two.cellLo[0]),
+                                             std::max(one.cellLo[1], two.cellLo[1]),
                                              std::max(one.cellLo[2], two.cellLo[2]));
             if (corner == first.cell) add(one.index, two.index);
         }
