@@ -57,21 +57,6 @@ int32_t FindHitFace(const plat::Vec3& p, const plat::Vec3& dir, const OrientedBo
     return COLLISION_FACE_MIN_Z;
 }
 
-bool RaySphereTest(const plat::Vec3& origin, const plat::Vec3& dir, const plat::Vec3& centre, float radius,
-                   float* t, float* distSq) {
-    const plat::Vec3 toCentre = centre - origin;
-    const float dd = plat::Vec3Dot(dir, dir);
-    // A ray without length tests its origin alone.
-    float along = dd > 0.0f ? plat::Vec3Dot(toCentre, dir) / dd : 0.0f;
-    if (along < 0.0f) along = 0.0f;
-    const plat::Vec3 q = toCentre - dir * along;
-    const float s = plat::Vec3Dot(q, q);
-    if (!(s < radius * radius)) return false;
-    if (t) *t = along;
-    if (distSq) *distSq = s;
-    return true;
-}
-
 void CCollisionObject::Reset() {
     m_s32FaceCode = 0;
     m_s32Kind = 0;
@@ -93,10 +78,6 @@ void CCollisionObject::Setup(const CollisionShape& shape, const plat::Matrix* ob
     m_pfScale = scale;
     m_pfSpeed = speed;
     m_pFinalMatrix = finalMatrix ? finalMatrix : objectMatrix;
-}
-
-float CCollisionObject::GetScaledRadius() const {
-    return m_pfScale ? m_Shape.m_fOuterRadius * *m_pfScale : m_Shape.m_fOuterRadius;
 }
 
 bool CCollisionObject::TestCollision(CCollisionObject& other, float dt) {

@@ -31,8 +31,21 @@ int32_t FindHitFace(const plat::Vec3& p, const plat::Vec3& dir, const OrientedBo
 // Whether the ray from origin along dir (any length) passes strictly within
 // the radius of the centre; t is the ray parameter of the nearest approach
 // (not below 0) and distSq the squared distance there.
-bool RaySphereTest(const plat::Vec3& origin, const plat::Vec3& dir, const plat::Vec3& centre, float radius,
-                   float* t = nullptr, float* distSq = nullptr);
+// Inline: every ship runs it on every object of the level each frame.
+inline bool RaySphereTest(const plat::Vec3& origin, const plat::Vec3& dir, const plat::Vec3& centre, float radius,
+                          float* t = nullptr, float* distSq = nullptr) {
+    const plat::Vec3 toCentre = centre - origin;
+    const float dd = plat::Vec3Dot(dir, dir);
+    // A ray without length tests its origin alone.
+    float along = dd > 0.0f ? plat::Vec3Dot(toCentre, dir) / dd : 0.0f;
+    if (along < 0.0f) along = 0.0f;
+    const plat::Vec3 q = toCentre - dir * along;
+    const float s = plat::Vec3Dot(q, q);
+    if (!(s < radius * radius)) return false;
+    if (t) *t = along;
+    if (distSq) *distSq = s;
+    return true;
+}
 
 // Sweeps of very long frames are walked in coarser steps, so one pair test
 // never runs more than this many sweep steps.
@@ -48,7 +61,7 @@ public:
     // finalMatrix may be null: the object matrix then places the box.
     void Setup(const CollisionShape& shape, const plat::Matrix* objectMatrix, int32_t kind, const float* scale,
                const float* speed, const plat::Matrix* finalMatrix);
-    float GetScaledRadius() const;
+    float GetScaledRadius() const { return m_pfScale ? m_Shape.m_fOuterRadius * *m_pfScale : m_Shape.m_fOuterRadius; }
     // Whether this object and the other touch during a step of dt seconds.
     // A contact sets this object's face code and hit point and the other's
     // face code (always 0). With a ray on either side the test is the ray

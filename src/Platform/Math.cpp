@@ -4,18 +4,6 @@
 
 namespace plat {
 
-Matrix operator*(const Matrix& a, const Matrix& b) { return MatrixMultiply(a, b); }
-
-float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 Vec3Cross(const Vec3& a, const Vec3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-float Vec3LengthSq(const Vec3& v) { return Vec3Dot(v, v); }
-
-float Vec3Length(const Vec3& v) { return std::sqrt(Vec3LengthSq(v)); }
-
 Vec3 Vec3Normalize(const Vec3& v) {
     const float len = Vec3Length(v);
     if (len == 0.0f) {
@@ -25,17 +13,6 @@ Vec3 Vec3Normalize(const Vec3& v) {
 }
 
 Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
-
-Vec4 Vec4Transform(const Vec4& v, const Matrix& m) {
-    Vec4 r;
-    r.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0];
-    r.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1];
-    r.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2];
-    r.w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3];
-    return r;
-}
-
-Vec4 Vec3Transform(const Vec3& v, const Matrix& m) { return Vec4Transform({v.x, v.y, v.z, 1.0f}, m); }
 
 Vec3 Vec3TransformCoord(const Vec3& v, const Matrix& m) {
     const Vec4 r = Vec3Transform(v, m);
@@ -52,17 +29,6 @@ Vec3 Vec3TransformNormal(const Vec3& v, const Matrix& m) {
 
 Matrix MatrixIdentity() {
     return {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
-}
-
-Matrix MatrixMultiply(const Matrix& a, const Matrix& b) {
-    Matrix r;
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
-        }
-    }
-    return r;
 }
 
 Matrix MatrixTranslation(float x, float y, float z) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -67,12 +68,27 @@ constexpr bool operator==(Quat a, Quat b) {
     return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
 
-Matrix operator*(const Matrix& a, const Matrix& b);
+// The small products are defined here so that the per-object loops of the
+// level (the aim test, the pair pass, the cull) get them inlined.
+inline Matrix MatrixMultiply(const Matrix& a, const Matrix& b) {
+    Matrix r;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
+                        a.m[i][3] * b.m[3][j];
+        }
+    }
+    return r;
+}
 
-float Vec3Dot(const Vec3& a, const Vec3& b);
-Vec3 Vec3Cross(const Vec3& a, const Vec3& b);
-float Vec3Length(const Vec3& v);
-float Vec3LengthSq(const Vec3& v);
+inline Matrix operator*(const Matrix& a, const Matrix& b) { return MatrixMultiply(a, b); }
+
+constexpr float Vec3Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 Vec3Cross(const Vec3& a, const Vec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+constexpr float Vec3LengthSq(const Vec3& v) { return Vec3Dot(v, v); }
+inline float Vec3Length(const Vec3& v) { return std::sqrt(Vec3LengthSq(v)); }
 // A zero vector has no direction; it normalises to the zero vector.
 Vec3 Vec3Normalize(const Vec3& v);
 Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t);
@@ -80,12 +96,18 @@ Vec3 Vec3Lerp(const Vec3& a, const Vec3& b, float t);
 Vec3 Vec3TransformCoord(const Vec3& v, const Matrix& m);
 // (x, y, z, 0) * M: directions ignore the translation.
 Vec3 Vec3TransformNormal(const Vec3& v, const Matrix& m);
+inline Vec4 Vec4Transform(const Vec4& v, const Matrix& m) {
+    Vec4 r;
+    r.x = v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0];
+    r.y = v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1];
+    r.z = v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2];
+    r.w = v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3];
+    return r;
+}
 // (x, y, z, 1) * M.
-Vec4 Vec3Transform(const Vec3& v, const Matrix& m);
-Vec4 Vec4Transform(const Vec4& v, const Matrix& m);
+inline Vec4 Vec3Transform(const Vec3& v, const Matrix& m) { return Vec4Transform({v.x, v.y, v.z, 1.0f}, m); }
 
 Matrix MatrixIdentity();
-Matrix MatrixMultiply(const Matrix& a, const Matrix& b);
 Matrix MatrixTranslation(float x, float y, float z);
 Matrix MatrixScaling(float x, float y, float z);
 // Angles in radians; positive angles turn clockwise looking along the axis

@@ -588,14 +588,15 @@ void CShip::UpdateAimTarget(CCollidableObject& candidate) {
     if (!candidate.IsActive()) return;
     const plat::Vec3* pPosition = candidate.GetCollisionData();
     if (!pPosition) return;
+    UpdateAimTarget(candidate, *pPosition, candidate.m_CollisionObject.GetScaledRadius());
+}
+
+void CShip::UpdateAimTarget(CCollidableObject& candidate, const plat::Vec3& position, float fScaledRadius) {
     // Both must pass; the ray test is a few multiplies, the screen test two
     // transforms, and almost every object is off the aim.
-    if (!RaySphereTest(m_VecAimOrigin, m_VecAimDirection, *pPosition,
-                       2.0f * candidate.m_CollisionObject.GetScaledRadius())) {
-        return;
-    }
-    if (!IsOnScreen(*pPosition)) return;
-    const float fDistance = plat::Vec3Length(*pPosition - m_VecAimOrigin);
+    if (!RaySphereTest(m_VecAimOrigin, m_VecAimDirection, position, 2.0f * fScaledRadius)) return;
+    if (!IsOnScreen(position)) return;
+    const float fDistance = plat::Vec3Length(position - m_VecAimOrigin);
     if (m_pAimedObject && !(fDistance < m_fAimedDistance)) return;
     m_pAimedObject = &candidate;
     m_fAimedDistance = fDistance;

@@ -95,6 +95,9 @@ public:
     // Aiming and targeting.
     void UpdateAimRay();
     void UpdateAimTarget(CCollidableObject& candidate);
+    // The same for a candidate known to be active, at its position and
+    // scaled radius: the level asks every ship about each object in turn.
+    void UpdateAimTarget(CCollidableObject& candidate, const plat::Vec3& position, float fScaledRadius);
     void UpdateLockOn();
     bool SetTarget(uint8_t u8Slot);
     void TargetNext();

@@ -17,6 +17,14 @@ constexpr float kLargeCells = 4.0f;
 // Cell coordinates stay within 21 bits a side, so three pack into one key.
 constexpr int64_t kCellBias = int64_t{1} << 20;
 
+// The grid cell of a coordinate: floor(v / cell) for the coordinates of
+// gridded boxes, which are well inside the range of an int32.
+int32_t CellOf(float v, float fInvCell) {
+    const float scaled = v * fInvCell;
+    const int32_t truncated = static_cast<int32_t>(scaled);
+    return static_cast<float>(truncated) > scaled ? truncated - 1 : truncated;
+}
+
 uint64_t PackCell(int64_t x, int64_t y, int64_t z) {
     return (uint64_t(x + kCellBias) << 42) | (uint64_t(y + kCellBias) << 21) | uint64_t(z + kCellBias);
 }
@@ -82,7 +90,6 @@ const std::vector<CBroadPhase::Pair>& CBroadPhase::FindPairs(const std::vector<C
         fCell = std::max(2.0f * m_Sizes[m_Sizes.size() / 2], 1.0e-3f);
     }
     const float fInvCell = 1.0f / fCell;
-    const auto cellOf = [fInvCell](float v) { return static_cast<int64_t>(std::floor(v * fInvCell)); };
     const auto gridded = [fCell, fInvCell](const Entry& entry) {
         for (int a = 0; a < 3; ++a) {
             if (entry.hi[a] - entry.lo[a] > kLargeCells * fCell) return false;
@@ -95,43 +102,52 @@ const std::vector<CBroadPhase::Pair>& CBroadPhase::FindPairs(const std::vector<C
         static_cast<size_t>(std::partition(m_Entries.begin(), m_Entries.end(), gridded) - m_Entries.begin());
 
     // Every cell each gridded box covers, into hash buckets by a counting
-    // sort: linear in the items.
+    // sort: linear in the items. Each box's cell range is worked out once;
+    // the pair loop below needs its low cells again for every pair.
     m_Items.clear();
     for (uint32_t e = 0; e < uGridded; ++e) {
-        const Entry& entry = m_Entries[e];
-        for (int64_t x = cellOf(entry.lo[0]); x <= cellOf(entry.hi[0]); ++x)
-            for (int64_t y = cellOf(entry.lo[1]); y <= cellOf(entry.hi[1]); ++y)
-                for (int64_t z = cellOf(entry.lo[2]); z <= cellOf(entry.hi[2]); ++z)
-                    m_Items.push_back({PackCell(x, y, z), e});
+        Entry& entry = m_Entries[e];
+        for (int a = 0; a < 3; ++a) {
+            entry.cellLo[a] = CellOf(entry.lo[a], fInvCell);
+            entry.cellHi[a] = CellOf(entry.hi[a], fInvCell);
+        }
+        for (int64_t x = entry.cellLo[0]; x <= entry.cellHi[0]; ++x)
+            for (int64_t y = entry.cellLo[1]; y <= entry.cellHi[1]; ++y)
+                for (int64_t z = entry.cellLo[2]; z <= entry.cellHi[2]; ++z)
+                    m_Items.push_back({PackCell(x, y, z), e, 0});
     }
-    size_t uBuckets = 16;
-    while (uBuckets < 2 * m_Items.size()) uBuckets *= 2;
-    const auto bucketOf = [uBuckets](uint64_t cell) {
-        return static_cast<size_t>((cell * 0x9E3779B97F4A7C15ull) >> 32) & (uBuckets - 1);
-    };
+    uint32_t uBuckets = 16;
+    while (uBuckets < m_Items.size()) uBuckets *= 2;
+    // Each bucket's count goes to its slot, the running sum makes each slot
+    // its bucket's end, and the items, placed from the back, move every slot
+    // down to its bucket's start.
     m_BucketStart.assign(uBuckets + 1, 0);
-    for (const CellItem& item : m_Items) ++m_BucketStart[bucketOf(item.cell) + 1];
-    for (size_t b = 0; b < uBuckets; ++b) m_BucketStart[b + 1] += m_BucketStart[b];
-    m_Cursor.assign(m_BucketStart.begin(), m_BucketStart.end() - 1);
+    for (CellItem& item : m_Items) {
+        item.bucket = static_cast<uint32_t>((item.cell * 0x9E3779B97F4A7C15ull) >> 32) & (uBuckets - 1);
+        ++m_BucketStart[item.bucket];
+    }
+    for (uint32_t b = 1; b < uBuckets; ++b) m_BucketStart[b] += m_BucketStart[b - 1];
+    m_BucketStart[uBuckets] = static_cast<uint32_t>(m_Items.size());
     m_Buckets.resize(m_Items.size());
-    for (const CellItem& item : m_Items) m_Buckets[m_Cursor[bucketOf(item.cell)]++] = item;
+    for (size_t n = m_Items.size(); n-- > 0;) m_Buckets[--m_BucketStart[m_Items[n].bucket]] = m_Items[n];
 
     // Two boxes in one cell overlap; the pair is taken only in the cell of
     // the low corner of their overlap, which both cover, so it comes once.
-    for (size_t b = 0; b < uBuckets; ++b) {
-        for (uint32_t p = m_BucketStart[b]; p < m_BucketStart[b + 1]; ++p) {
-            const CellItem& first = m_Buckets[p];
-            for (uint32_t q = p + 1; q < m_BucketStart[b + 1]; ++q) {
-                const CellItem& second = m_Buckets[q];
-                if (second.cell != first.cell) continue;
-                const Entry& one = m_Entries[first.entry];
-                const Entry& two = m_Entries[second.entry];
-                if (!overlap(one, two)) continue;
-                const uint64_t corner = PackCell(cellOf(std::max(one.lo[0], two.lo[0])),
-                                                 cellOf(std::max(one.lo[1], two.lo[1])),
-                                                 cellOf(std::max(one.lo[2], two.lo[2])));
-                if (corner == first.cell) add(one.index, two.index);
-            }
+    // The cell of the larger of two low edges is the larger of their cells,
+    // as the cell of a coordinate never falls when the coordinate grows.
+    for (uint32_t p = 0; p < m_Buckets.size(); ++p) {
+        const CellItem& first = m_Buckets[p];
+        const uint32_t u32End = m_BucketStart[first.bucket + 1];
+        for (uint32_t q = p + 1; q < u32End; ++q) {
+            const CellItem& second = m_Buckets[q];
+            if (second.cell != first.cell) continue;
+            const Entry& one = m_Entries[first.entry];
+            const Entry& two = m_Entries[second.entry];
+            if (!overlap(one, two)) continue;
+            const uint64_t corner = PackCell(std::max(one.cellLo[0], two.cellLo[0]),
+                                             std::max(one.cellLo[1], two.cellLo[1]),
+                                             std::max(one.cellLo[2], two.cellLo[2]));
+            if (corner == first.cell) add(one.index, two.index);
         }
     }
     // The large boxes against every gridded box and every later large one.

@@ -31,11 +31,14 @@ private:
     struct Entry {
         float lo[3], hi[3];
         uint32_t index;
+        // The grid cells the box spans, set for gridded entries only.
+        int32_t cellLo[3], cellHi[3];
     };
     // One cell a gridded entry's box covers.
     struct CellItem {
         uint64_t cell;
         uint32_t entry;
+        uint32_t bucket;
     };
     // The grid's entries first, then those compared with everything.
     std::vector<Entry> m_Entries;
@@ -44,7 +47,6 @@ private:
     // The items by hash bucket (a counting sort), and where each starts.
     std::vector<CellItem> m_Buckets;
     std::vector<uint32_t> m_BucketStart;
-    std::vector<uint32_t> m_Cursor;
     std::vector<uint32_t> m_Unbounded;
     std::vector<uint64_t> m_Keys;
     std::vector<Pair> m_Pairs;

@@ -261,8 +261,11 @@ void CLevel::Update() {
         pObject->Update();
         if (!pObject->IsActive()) continue;
         m_Collidables.push_back(pObject);
+        const plat::Vec3* pPosition = pObject->GetCollisionData();
+        if (!pPosition) continue;
+        const float fRadius = pObject->m_CollisionObject.GetScaledRadius();
         for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
-            if (IsLiveSlot(g)) m_ShipSlots[g].m_Ship.UpdateAimTarget(*pObject);
+            if (IsLiveSlot(g)) m_ShipSlots[g].m_Ship.UpdateAimTarget(*pObject, *pPosition, fRadius);
         }
     }
     UpdateShips(u32Now);
@@ -575,7 +578,8 @@ void CLevel::Render() {
     ApplyStateBlockSunFlare();
     pDevice->SetTransform(plat::TransformType::World, plat::MatrixIdentity());
     if (!m_LensFlares.empty()) {
-        std::vector<FlareOccluder> occluders;
+        std::vector<FlareOccluder>& occluders = m_FlareOccluders;
+        occluders.clear();
         for (CLevelObject* pObject : m_LevelObjects) {
             if (pObject->m_bRemoved) continue;
             occluders.push_back({pObject->m_VecPosition, pObject->m_CollisionObject.GetScaledRadius(),
@@ -597,16 +601,20 @@ void CLevel::Render() {
 
 void CLevel::RenderEffectPasses() {
     plat::GraphicsDevice* pDevice = g_Display.GetD3DDevice();
+    // Drawing changes no object's state or effect's, so which effects play
+    // is the same for every pass.
+    m_PlayingEffects.clear();
+    for (CLevelObject* pObject : m_LevelObjects) {
+        if (pObject->m_bRemoved) continue;
+        if (CEffect* pEffect = PlayingEffect(*pObject)) m_PlayingEffects.push_back(pEffect);
+    }
+    for (CPhysicEffectObject* pObject : m_PhysicObjects) {
+        if (CEffect* pEffect = PlayingEffect(*pObject)) m_PlayingEffects.push_back(pEffect);
+    }
     // One pass of the effect parts over every owner, in the level's order:
     // scenery, wells, the ships of the live slots, ready projectiles.
     const auto eachOwner = [&](auto effectPart, void (CShip::*shipPart)(), void (CProjectile::*shotPart)()) {
-        for (CLevelObject* pObject : m_LevelObjects) {
-            if (pObject->m_bRemoved) continue;
-            if (CEffect* pEffect = PlayingEffect(*pObject)) effectPart(*pEffect);
-        }
-        for (CPhysicEffectObject* pObject : m_PhysicObjects) {
-            if (CEffect* pEffect = PlayingEffect(*pObject)) effectPart(*pEffect);
-        }
+        for (CEffect* pEffect : m_PlayingEffects) effectPart(*pEffect);
         for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
             if (IsLiveSlot(g)) (m_ShipSlots[g].m_Ship.*shipPart)();
         }

@@ -12,6 +12,7 @@
 #include "Core/Asset.h"
 #include "Core/DataBuffer.h"
 #include "Core/StdInterface.h"
+#include "Display/LensFlare.h"
 #include "Pilots/AIPilot.h"
 #include "Pilots/NetworkAIPilot.h"
 #include "Pilots/NetworkPilot.h"
@@ -290,6 +291,11 @@ private:
     // Whether a ship in another slot already shows that name.
     bool IsDisplayNameTaken(uint32_t u32Slot, const std::string& displayName) const;
     void RenderEffectPasses();
+    // The effects the scenery and the wells play, gathered once a render
+    // for its five effect passes; valid for that render only.
+    std::vector<CEffect*> m_PlayingEffects;
+    // The objects that may hide a lens flare, rebuilt by every render.
+    std::vector<FlareOccluder> m_FlareOccluders;
     void RenderShields();
     // Slot 0 of a held mode-7 level belongs to the menus' view.
     bool IsHiddenPlayerShip(uint32_t u32Slot) const;

@@ -1,7 +1,9 @@
 #include "World/LevelObject.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <numbers>
 
@@ -241,7 +243,7 @@ void CLevelObject::Update() {
     }
     if (m_EffectTravel.IsActive()) m_EffectTravel.Update(dt);
 
-    m_WorldMatrix = plat::MatrixRotationYawPitchRoll(m_fYaw, m_fPitch, m_fRoll) * m_WorldMatrix;
+    m_WorldMatrix = Turn() * m_WorldMatrix;
 
     PhysicsState& physics = m_Physics;
     const bool bPlanet = physics.m_s32MassType == MASS_TYPE_PLANET;
@@ -272,6 +274,17 @@ void CLevelObject::Update() {
     TickContacts(dt);
 
     UpdateMatrix();
+}
+
+const plat::Matrix& CLevelObject::Turn() {
+    const uint32_t bits[3] = {std::bit_cast<uint32_t>(m_fYaw), std::bit_cast<uint32_t>(m_fPitch),
+                              std::bit_cast<uint32_t>(m_fRoll)};
+    if (!m_bTurnMade || !std::equal(std::begin(bits), std::end(bits), std::begin(m_u32TurnAngleBits))) {
+        m_TurnMatrix = plat::MatrixRotationYawPitchRoll(m_fYaw, m_fPitch, m_fRoll);
+        std::copy(std::begin(bits), std::end(bits), std::begin(m_u32TurnAngleBits));
+        m_bTurnMade = true;
+    }
+    return m_TurnMatrix;
 }
 
 void CLevelObject::Render() {

@@ -82,6 +82,14 @@ public:
     uint8_t m_bRemoved;
 
 private:
+    // The turn each update applies, made from the yaw, pitch and roll only
+    // when they differ from the ones it was made from (their bits, so the
+    // turn is exactly the one those angles make).
+    const plat::Matrix& Turn();
+    plat::Matrix m_TurnMatrix{};
+    uint32_t m_u32TurnAngleBits[3] = {};
+    bool m_bTurnMade = false;
+
     // Pointers into the other object now point into this one.
     void RepointFrom(const CLevelObject& other);
     // Points the collision object and the sub-objects at this object's

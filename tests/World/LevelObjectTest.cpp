@@ -1,6 +1,7 @@
 #include "World/LevelObject.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "Core/DataBuffer.h"
@@ -251,6 +252,37 @@ TEST_F(LevelObjectTest, UpdateTurnsMovesPushesAndSpinsInItsOrder) {
     EXPECT_EQ(physics.m_VecPushVelocity, (plat::Vec3{0, 0, 0}));
     EXPECT_FLOAT_EQ(object->m_VecPosition.y, 2.0f);
     EXPECT_FLOAT_EQ(object->m_VecPosition.z, 1.2f);
+}
+
+// The turn is kept between updates: new angles, set directly or brought by
+// an assignment from an object that turns otherwise, are the ones the next
+// update turns by.
+TEST_F(LevelObjectTest, NewAnglesAreTheTurnOfTheNextUpdate) {
+    auto object = Spawn(kRock + std::string(" Yaw 0.25"), {3, 0, 0});
+    auto other = Spawn(kRock, {3, 0, 0});
+    other->m_fYaw = -0.5f;
+    other->m_fPitch = 0.125f;
+    other->m_fRoll = 1.0f;
+    object->Update();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        float yaw, pitch, roll;
+    } cases[] = {
+        {"unchanged", [] {}, 0.25f, 0.0f, 0.0f},
+        {"pitch set", [&] { object->m_fPitch = 0.3f; }, 0.25f, 0.3f, 0.0f},
+        {"assigned", [&] { *object = *other; }, -0.5f, 0.125f, 1.0f},
+        {"all cleared", [&] { object->m_fYaw = object->m_fPitch = object->m_fRoll = 0.0f; }, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const plat::Matrix before = object->m_WorldMatrix;
+        object->Update();
+        const plat::Matrix expected = plat::MatrixRotationYawPitchRoll(c.yaw, c.pitch, c.roll) * before;
+        for (int r = 0; r < 3; ++r)
+            for (int col = 0; col < 3; ++col) EXPECT_NEAR(object->m_WorldMatrix.m[r][col], expected.m[r][col], 1e-5f);
+    }
 }
 
 TEST_F(LevelObjectTest, ACopyIsPlacedByItsOwnMatrices) {
