@@ -49,18 +49,65 @@ int WaitFor(pid_t pid, std::chrono::seconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether something listens on the loopback port (the host is ready).
-bool Listening(uint16_t u16Port) {
+// Whether the process itself listens on the port: its listening socket is
+// one of its open files. Another test's host may listen on a port this one
+// found free a moment earlier.
+bool ListensOn(pid_t pid, uint16_t u16Port) {
     std::ifstream table("/proc/net/tcp");
     char wanted[16];
     std::snprintf(wanted, sizeof wanted, ":%04X", u16Port);
+    std::vector<std::string> sockets;
     for (std::string line; std::getline(table, line);) {
         std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (local.size() > 5 && local.substr(local.size() - 5) == wanted && state == "0A") return true;
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (local.size() > 5 && local.substr(local.size() - 5) == wanted && state == "0A")
+            sockets.push_back("socket:[" + inode + "]");
+    }
+    std::error_code ec;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code linkError;
+        const std::string target = std::filesystem::read_symlink(fd.path(), linkError).string();
+        for (const std::string& socket : sockets) {
+            if (target == socket) return true;
+        }
     }
     return false;
+}
+
+// A host started in dir on a port found free, once it listens there
+// itself. The port can be taken between the finding and the host's bind
+// (the host then ends, "Unable to create server"), so a host that ends
+// before it listens is started again on another port. No pid when none
+// came up.
+struct Host {
+    pid_t pid = -1;
+    uint16_t u16Port = 0;
+    std::string PortHook() const { return "QUORVEX_NET_PORT=" + std::to_string(u16Port); }
+};
+
+Host StartHost(const TempDir& dir, const std::vector<std::string>& hooks) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::filesystem::remove(dir.Path() / "log.txt");
+        Host host;
+        host.u16Port = FreePort();
+        std::vector<std::string> all = hooks;
+        all.push_back(host.PortHook());
+        host.pid = RunGame(dir.Path(), all);
+        if (host.pid < 0) return {};
+        int status = 0;
+        while (waitpid(host.pid, &status, WNOHANG) == 0) {
+            if (ListensOn(host.pid, host.u16Port)) return host;
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(host.pid, SIGKILL);
+                waitpid(host.pid, &status, 0);
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    return {};
 }
 
 TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
@@ -68,21 +115,15 @@ TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
     for (TempDir* pDir : {&host, &client}) {
         std::filesystem::copy(QUORVEX_GAME_DIR, pDir->Path(), std::filesystem::copy_options::recursive);
     }
-    const uint16_t u16Port = FreePort();
-    const std::string port = "QUORVEX_NET_PORT=" + std::to_string(u16Port);
     // Headless frames run unpaced: the host is given enough of them to
     // outlast a client that starts slowly on a busy machine.
-    const pid_t hostPid =
-        RunGame(host.Path(), {port, "QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space",
-                              "QUORVEX_EXIT_AFTER_FRAMES=20000"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (!Listening(u16Port) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(Listening(u16Port));
-    const pid_t clientPid = RunGame(client.Path(), {port, "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=3000"});
+    const Host hosting = StartHost(host, {"QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space",
+                                          "QUORVEX_EXIT_AFTER_FRAMES=20000"});
+    ASSERT_GT(hosting.pid, 0) << "no host came up";
+    const pid_t clientPid =
+        RunGame(client.Path(), {hosting.PortHook(), "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=3000"});
     EXPECT_EQ(WaitFor(clientPid, std::chrono::seconds(900)), 0);
-    EXPECT_EQ(WaitFor(hostPid, std::chrono::seconds(900)), 0);
+    EXPECT_EQ(WaitFor(hosting.pid, std::chrono::seconds(900)), 0);
 
     const std::string hostLog = host.Read("log.txt");
     const std::string clientLog = client.Read("log.txt");
@@ -119,19 +160,16 @@ TEST(NetMatchProcess, EveryClientOfATimedMatchEndsOnTheResultNotALostConnection)
     for (TempDir* pDir : {&host, &client1, &client2, &client3}) {
         std::filesystem::copy(QUORVEX_GAME_DIR, pDir->Path(), std::filesystem::copy_options::recursive);
     }
-    const uint16_t u16Port = FreePort();
-    const std::string port = "QUORVEX_NET_PORT=" + std::to_string(u16Port);
     // The copies run until the test has read how each game ended; the frame
     // counts only end a run the test lost.
     const std::string frames = "QUORVEX_EXIT_AFTER_FRAMES=100000000";
-    std::vector<pid_t> pids = {RunGame(host.Path(), {port, frames, "QUORVEX_NET_HOST=1",
-                                                     "QUORVEX_START_MATCH=End of Space", "QUORVEX_ROUND_SECONDS=40"})};
+    const Host hosting =
+        StartHost(host, {frames, "QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space", "QUORVEX_ROUND_SECONDS=40"});
+    ASSERT_GT(hosting.pid, 0) << "no host came up";
+    std::vector<pid_t> pids = {hosting.pid};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
-    while (!Listening(u16Port) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_TRUE(Listening(u16Port));
-    for (TempDir* pDir : clients) pids.push_back(RunGame(pDir->Path(), {port, frames, "QUORVEX_NET_JOIN=127.0.0.1"}));
+    for (TempDir* pDir : clients)
+        pids.push_back(RunGame(pDir->Path(), {hosting.PortHook(), frames, "QUORVEX_NET_JOIN=127.0.0.1"}));
     std::vector<TempDir*> all = clients;
     all.push_back(&host);
     while (!LogsHold(all, "Network game over") && std::chrono::steady_clock::now() < deadline) {
