@@ -15,6 +15,7 @@
 #include "Pilots/AIPilot.h"
 #include "Ships/Ship.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/LevelDeaths.h"
 #include "Support/ShippedGameFixture.h"
 #include "World/Level.h"
 
@@ -68,17 +69,13 @@ TEST_P(CampaignFightTest, EveryWonStageHadAKillByThePlayer) {
         // Up to twenty minutes of the level alone on the fake clock; a duel
         // of two computer pilots is decided in a few.
         ASSERT_EQ(CatchFatalError([&] {
-                      for (int i = 0; i < 20 * 60 * 1000 / 16 && !level.m_bDecided; ++i) {
-                          bool bActive[8];
-                          for (uint8_t g = 0; g < 8; ++g) bActive[g] = level.GetShip(g) && level.GetShip(g)->IsActive();
-                          m_Clock.Advance(16);
-                          level.Update();
-                          for (uint8_t g = 0; g < 8; ++g) {
-                              if (!bActive[g] || level.GetShip(g)->IsActive()) continue;
+                      PlayCountingDeaths(
+                          level, m_Clock, 20 * 60 * 1000 / 16,
+                          [&](uint32_t g) {
                               ++deaths;
                               if (level.m_SlotInfo[g].m_bOutOfBounds && !level.GetShip(g)->m_bHitThisFrame) ++outside;
-                          }
-                      }
+                          },
+                          [&] { return level.m_bDecided != 0; });
                   }),
                   kNoFatalError);
         EXPECT_TRUE(level.m_bDecided);

@@ -18,6 +18,7 @@
 #include "Pilots/AIPilot.h"
 #include "Ships/Ship.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/LevelDeaths.h"
 #include "Support/ShippedGameFixture.h"
 #include "World/Level.h"
 #include "World/PhysicEffectObject.h"
@@ -98,19 +99,9 @@ TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
     ASSERT_TRUE(m_PlayerPilot.AttachToShip(*level.GetShip(0), 70));
 
     int deaths = 0;
-    bool wasActive[LEVEL_SHIP_SLOTS] = {};
-    g_Game.m_u32FrameMs = 16;
-    g_Game.m_fFrameSeconds = 0.016f;
-    const int frames = 5 * 60 * 1000 / 16;
     ASSERT_EQ(CatchFatalError([&] {
-                  for (int i = 0; i < frames; ++i) {
-                      for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g)
-                          wasActive[g] = !level.m_ShipSlots[g].m_bFree && level.GetShip(g)->IsActive();
-                      m_Clock.Advance(16);
-                      level.Update();
-                      for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g)
-                          deaths += wasActive[g] && !level.GetShip(g)->IsActive();
-                  }
+                  PlayCountingDeaths(
+                      level, m_Clock, 5 * 60 * 1000 / 16, [&](uint32_t) { ++deaths; }, [] { return false; });
               }),
               kNoFatalError);
     DeathTally& t = m_Tally;

@@ -16,6 +16,7 @@
 #include "Pilots/AIPilot.h"
 #include "Ships/Ship.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/LevelDeaths.h"
 #include "Support/ShippedGameFixture.h"
 #include "World/Level.h"
 #include "World/LevelObject.h"
@@ -111,27 +112,16 @@ TEST_P(ComputerPilotMatchTest, OutOfBoundsIsAtMostOneDeathInTen) {
 
     int outOfBounds = 0;
     int struck = 0;  // by shots, rocks, mines or the well
-    bool wasActive[LEVEL_SHIP_SLOTS] = {};
-    // The level alone, frame by frame on the fake clock: drawing adds
-    // nothing to who dies of what.
-    g_Game.m_u32FrameMs = 16;
-    g_Game.m_fFrameSeconds = 0.016f;
-    const int frames = 5 * 60 * 1000 / 16;
     ASSERT_EQ(CatchFatalError([&] {
-                  for (int i = 0; i < frames; ++i) {
-                      for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g)
-                          wasActive[g] = !level.m_ShipSlots[g].m_bFree && level.GetShip(g)->IsActive();
-                      m_Clock.Advance(16);
-                      level.Update();
-                      const uint32_t u32Now = g_Timer.GetElapsedMs();
-                      for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
-                          CShip& ship = *level.GetShip(g);
-                          if (!wasActive[g] || ship.IsActive()) continue;
+                  PlayCountingDeaths(
+                      level, m_Clock, 5 * 60 * 1000 / 16,
+                      [&](uint32_t g) {
                           const ShipSlotInfo& info = level.m_SlotInfo[g];
-                          const bool bOutside = info.m_bOutOfBounds && u32Now - info.m_u32OutOfBoundsSince > 2000;
-                          (bOutside && !ship.m_bHitThisFrame ? outOfBounds : struck) += 1;
-                      }
-                  }
+                          const bool bOutside = info.m_bOutOfBounds &&
+                                                g_Timer.GetElapsedMs() - info.m_u32OutOfBoundsSince > 2000;
+                          (bOutside && !level.GetShip(g)->m_bHitThisFrame ? outOfBounds : struck) += 1;
+                      },
+                      [] { return false; });
               }),
               kNoFatalError);
     EXPECT_FALSE(level.m_bDecided);
