@@ -145,7 +145,8 @@ void CAIPilot::Think() {
             default: Wander(); break;
         }
     }
-    if (!LeaveWell()) KeepInsideArena();
+    // What keeps the ship whole comes before what the mode wanted.
+    if (!LeaveWell() && !KeepInsideArena()) SteerClearOfShips();
     // An obstacle's detour point lies anywhere on the screen, or off it.
     m_fSteerX = std::clamp(m_fSteerX, 0.0f, 1.0f);
     m_fSteerY = std::clamp(m_fSteerY, 0.0f, 1.0f);

@@ -74,9 +74,16 @@ public:
     // Near the arena's edge and heading out, the pilot turns for the centre
     // at full throttle; true when it did.
     bool KeepInsideArena();
-    // Steers for the point (behind the pilot, the hardest turn towards it)
-    // and opens the throttle fully.
+    // Foreseeing a pass so close to a ship that the touch would cost more
+    // than its shield holds, the pilot steers for a point beside that ship;
+    // true when it did.
+    bool SteerClearOfShips();
+    // Steers for the point (behind the pilot, the hardest turn towards it).
+    void SteerTowards(const plat::Vec3& point);
+    // The same with the throttle fully open.
     void FlyAtFullThrottleTowards(const plat::Vec3& point);
+    // The throttle set by hand, no throttle key held.
+    void HoldThrottleAt(float fSpeed);
     void ReleaseFireKeys();
     // Presses up to count entries of the group, the first ones or, with the
     // random flag, entries picked from the first four; true when any was.

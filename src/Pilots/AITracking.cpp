@@ -23,10 +23,18 @@ constexpr uint32_t SHIP_SLOTS = 8;
 constexpr float SCREEN_EDGE = 1.01f;
 // A target that fired this recently while facing me has me under fire.
 constexpr uint32_t UNDER_FIRE_MS = 400;
-// How far beyond the point of no return a pilot turns away from a well.
+// How far beyond the point of no return a pilot turns away from a well, and
+// for how long a pilot closing on it keeps closing while it turns away.
 constexpr float WELL_REACH_MARGIN = 2.0f;
-// The share of the arena radius from which a pilot heading out turns back.
+constexpr float WELL_TURN_SECONDS = 1.5f;
+// A pilot whose way would take it beyond this share of the arena radius
+// within the time it takes to turn round turns back.
 constexpr float ARENA_TURN_BACK = 0.9f;
+constexpr float ARENA_TURN_SECONDS = 2.5f;
+// How far ahead a pilot foresees a touch with another ship, and how wide
+// of their two shields it passes to be clear of it.
+constexpr float CONTACT_LOOKAHEAD_SECONDS = 1.25f;
+constexpr float CONTACT_MARGIN = 2.0f;
 
 }  // namespace
 
@@ -140,12 +148,15 @@ bool CAIPilot::LeaveWell() {
         // The pull adds to the ship's velocity and nothing takes that back
         // but climbing away: from within the distance where the well's
         // escape speed is the ship's top speed it cannot get out at all.
-        // Turning away half as far again leaves room to do so.
+        // Turning away twice as far out leaves room to do so, and a pilot
+        // closing on the well adds the way it makes while it turns.
         const float fGM = pWell->m_fGravityConstant * pWell->m_Physics.m_fMass * me.m_Physics.m_fMass;
-        const float fReach = WELL_REACH_MARGIN * 2.0f * fGM / (fTop * fTop);
         const plat::Vec3 away = P - pWell->m_VecPosition;
         const float fDistance = plat::Vec3Length(away);
-        if (fDistance >= fReach || fDistance == 0.0f) continue;
+        if (fDistance == 0.0f) continue;
+        const float fClosing = std::max(-plat::Vec3Dot(me.m_Physics.m_VecVelocity, away) / fDistance, 0.0f);
+        const float fReach = WELL_REACH_MARGIN * 2.0f * fGM / (fTop * fTop) + fClosing * WELL_TURN_SECONDS;
+        if (fDistance >= fReach) continue;
         FlyAtFullThrottleTowards(P + away / fDistance * fReach);
         return true;
     }
@@ -154,17 +165,68 @@ bool CAIPilot::LeaveWell() {
 
 bool CAIPilot::KeepInsideArena() {
     if (!m_pHomeLevel || !(m_pHomeLevel->m_fRadius > 0.0f)) return false;
+    const float fRadius = m_pHomeLevel->m_fRadius;
     const plat::Vec3 P = m_pShip->m_VecPosition;
-    // Outside the radius the hull drains away: a pilot near the edge and
-    // heading out turns back before it gets there.
-    const float fTurnBack = ARENA_TURN_BACK * m_pHomeLevel->m_fRadius;
-    if (plat::Vec3Dot(P, P) < fTurnBack * fTurnBack || plat::Vec3Dot(m_pShip->GetDirection(), P) <= 0.0f) return false;
+    const plat::Vec3 V = m_pShip->m_Physics.m_VecVelocity;
+    // Outside the radius the hull drains away. A pilot that is out goes
+    // back in; one whose way would take it near the edge before it could
+    // turn round turns back while it is still inside. The way is the
+    // ship's velocity, which lags its nose through a turn.
+    const bool bOutside = plat::Vec3Dot(P, P) > fRadius * fRadius;
+    const plat::Vec3 ahead = P + V * ARENA_TURN_SECONDS;
+    const bool bHeadingOut = plat::Vec3Dot(V, P) > 0.0f;
+    const float fTurnBack = ARENA_TURN_BACK * fRadius;
+    if (!bOutside && !(bHeadingOut && plat::Vec3Dot(ahead, ahead) > fTurnBack * fTurnBack)) return false;
     FlyAtFullThrottleTowards({0.0f, 0.0f, 0.0f});
     return true;
 }
 
-void CAIPilot::FlyAtFullThrottleTowards(const plat::Vec3& point) {
+bool CAIPilot::SteerClearOfShips() {
     CShip& me = *m_pShip;
+    const plat::Vec3 P = me.m_VecPosition;
+    const plat::Vec3 vP = me.m_Physics.m_VecVelocity;
+    const float fMySpeed = plat::Vec3Length(vP);
+    const float fMyRadius = me.m_Shield.m_CollisionObject.GetScaledRadius();
+    float fSoonest = CONTACT_LOOKAHEAD_SECONDS;
+    plat::Vec3 clear{};
+    float fMeetingSpeed = 0.0f;
+    bool bFound = false;
+    for (uint32_t slot = 0; slot < SHIP_SLOTS; ++slot) {
+        CShip* pShip = LevelGetShip(slot);
+        if (!pShip || pShip == &me || !pShip->IsActive()) continue;
+        const plat::Vec3 vQ = pShip->m_Physics.m_VecVelocity;
+        // A touch costs by the difference of the two speeds; one the
+        // shield takes whole is no reason to turn.
+        const float fCost = CShield::ContactDamage(plat::Vec3Length(vQ), fMySpeed);
+        if (fCost <= me.m_Shield.m_fEnergy) continue;
+        const plat::Vec3 r = pShip->m_VecPosition - P;
+        const plat::Vec3 w = vQ - vP;
+        const float ww = plat::Vec3Dot(w, w);
+        const float tc = ww > 0.0f ? std::clamp(-plat::Vec3Dot(r, w) / ww, 0.0f, fSoonest) : 0.0f;
+        if (tc >= fSoonest && bFound) continue;
+        const plat::Vec3 miss = r + w * tc;
+        const float fReach = CONTACT_MARGIN * (fMyRadius + pShip->m_Shield.m_CollisionObject.GetScaledRadius());
+        const float fMiss = plat::Vec3Length(miss);
+        if (fMiss >= fReach) continue;
+        // Pass on the side it would pass anyway; dead ahead, to the right.
+        const plat::Vec3 right{me.m_WorldMatrix.m[0][0], me.m_WorldMatrix.m[0][1], me.m_WorldMatrix.m[0][2]};
+        const plat::Vec3 side = fMiss > 0.0f ? miss / fMiss : right;
+        clear = pShip->m_VecPosition + vQ * tc - side * fReach;
+        // Both pilots foresee the touch alike and meet at the speed between
+        // theirs; chasing each other's speeds would only swap them.
+        fMeetingSpeed = (plat::Vec3Length(vQ) + fMySpeed) * 0.5f;
+        fSoonest = tc;
+        bFound = true;
+    }
+    if (!bFound) return false;
+    // Beside it, and at its speed: should they touch after all, the touch
+    // costs little.
+    SteerTowards(clear);
+    HoldThrottleAt(fMeetingSpeed);
+    return true;
+}
+
+void CAIPilot::SteerTowards(const plat::Vec3& point) {
     // Behind the pilot, the hardest turn towards it.
     plat::Vec3 onScreen = plat::Vec3TransformCoord(point, m_ChaseCamera.m_ViewMatrix);
     if (onScreen.z > 0.0f) {
@@ -176,8 +238,16 @@ void CAIPilot::FlyAtFullThrottleTowards(const plat::Vec3& point) {
     m_fSteerX = (std::clamp(onScreen.x, -1.0f, 1.0f) + 1.0f) * 0.5f;
     m_fSteerY = (std::clamp(-onScreen.y, -1.0f, 1.0f) + 1.0f) * 0.5f;
     m_fSteerRateX = m_fSteerRateY = 0.0f;
-    me.SetThrottle(me.m_fTopSpeed);
-    HoldKey(GAME_ACTION_THROTTLE_ACCELERATE);
+}
+
+void CAIPilot::FlyAtFullThrottleTowards(const plat::Vec3& point) {
+    SteerTowards(point);
+    HoldThrottleAt(m_pShip->m_fTopSpeed);
+}
+
+void CAIPilot::HoldThrottleAt(float fSpeed) {
+    m_pShip->SetThrottle(fSpeed);
+    ReleaseKey(GAME_ACTION_THROTTLE_ACCELERATE);
     ReleaseKey(GAME_ACTION_THROTTLE_DECELERATE);
     ReleaseKey(GAME_ACTION_THROTTLE_MATCH_TARGET);
 }

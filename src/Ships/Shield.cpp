@@ -214,9 +214,8 @@ bool CShield::Collide(CCollidableObject& other) {
     const bool bOwnShot = bProjectile && m_pOwner && static_cast<CProjectile&>(other).m_pOwner == m_pOwner;
     if (!bOwnShot) {
         if (!IsRecentContact(&other)) {
-            info.m_fHullDamage = info.m_fShieldDamage =
-                std::fabs(plat::Vec3Length(other.m_Physics.m_VecVelocity) - plat::Vec3Length(m_Physics.m_VecVelocity)) *
-                COLLISION_SPEED_FACTORS[MASS_TYPE_MEDIUM];
+            info.m_fHullDamage = info.m_fShieldDamage = ContactDamage(plat::Vec3Length(other.m_Physics.m_VecVelocity),
+                                                                     plat::Vec3Length(m_Physics.m_VecVelocity));
             AddContact(&other, SHIELD_CONTACT_SECONDS);
         }
         if (m_pOwner && m_pOwner->HasStatus(SHIP_STATUS_REFLECT)) info.m_bReflect = 1;
@@ -253,10 +252,6 @@ bool CShield::TakeDamage(DamageInfo& info) {
     owner.m_Physics.m_fPushDuration = info.m_fPushDuration;
     owner.m_Physics.m_VecPushVelocity = info.m_VecPushVelocity;
 
-    // Two ships meet shield to shield: the touch drains the shields and
-    // never reaches a hull, so ramming kills no one.
-    const bool bHullSpared = info.m_s32DamageType == DAMAGE_TYPE_COLLISION && info.m_pSource &&
-                             info.m_pSource->m_u8CollisionKind == COLLIDE_SHIELD;
     if (s > 0.0f || p > 0.0f) {
         m_fHitFlash = SHIELD_HIT_FLASH_SECONDS;
         const int32_t s32Face = std::clamp(m_CollisionObject.m_s32FaceCode, 0, static_cast<int32_t>(SHIELD_FACES) - 1);
@@ -274,7 +269,7 @@ bool CShield::TakeDamage(DamageInfo& info) {
         }
         m_fEnergy = std::max(m_fEnergy - s * c, 0.0f);
     }
-    if (!bHullSpared && (m_fEnergy == 0.0f || info.m_s32DamageType == DAMAGE_TYPE_PHASE)) return owner.TakeDamage(info);
+    if (m_fEnergy == 0.0f || info.m_s32DamageType == DAMAGE_TYPE_PHASE) return owner.TakeDamage(info);
     // The ship still learns who hit it.
     DamageInfo who;
     who.Clear();

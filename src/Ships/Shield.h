@@ -1,9 +1,11 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "Core/Asset.h"
 #include "Core/StdInterface.h"
+#include "Definitions/Combat.h"
 #include "Platform/Math.h"
 #include "World/CollidableObject.h"
 
@@ -48,6 +50,11 @@ public:
     bool CheckCollision(CCollidableObject& other) override;
     bool TakeDamage(DamageInfo& info) override;
     bool Collide(CCollidableObject& other) override;
+    // What a touch costs the shield struck, for the speeds of the two
+    // that meet.
+    static float ContactDamage(float fSpeedA, float fSpeedB) {
+        return std::fabs(fSpeedA - fSpeedB) * COLLISION_SPEED_FACTORS[MASS_TYPE_MEDIUM];
+    }
     bool IsActive() override { return true; }
     const plat::Vec3* GetCollisionData() override { return &m_VecPosition; }
 

@@ -23,3 +23,11 @@ void PlayCountingDeaths(CLevel& level, plat::FakeClock& clock, int frames, OnDea
         }
     }
 }
+
+// A ship lost beyond the arena's edge while its way still took it further
+// out: nothing turned it back in time.
+inline bool DiedBeyondTheEdgeHeadingOut(CLevel& level, uint32_t g) {
+    const CShip& ship = *level.GetShip(g);
+    return level.m_SlotInfo[g].m_bOutOfBounds &&
+           plat::Vec3Dot(ship.m_Physics.m_VecVelocity, ship.m_VecPosition) > 0.0f;
+}
