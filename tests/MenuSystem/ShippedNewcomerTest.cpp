@@ -80,21 +80,40 @@ TEST_F(ShippedNewcomerTest, AnIdleNewcomerLivesTwentySecondsInTraining) {
     EXPECT_GE(MedianFirstDeathMs(SCAN_3, "training"), 20000u);
 }
 
-// The rival-skill list opens on its gentlest entry, and stepping on offers
-// the stronger skills a practised player knows.
-TEST_F(ShippedNewcomerTest, TheSkillListOpensOnTheGentlestAndKeepsTheStrongerOnes) {
-    Frames(2);
-    Tap(SCAN_ESC);
-    Tap(SCAN_1);
-    ASSERT_EQ(Current(), "fast_action");
-    std::vector<int32_t> skills;
-    for (int i = 0; i < 4; ++i) {
-        skills.push_back(g_GameSettings.m_s32AISkill[1]);
-        ClickOn(*Object<CMenuImage>("FastActionSkillsNext"));
+// Each skill list opens on its gentlest entry, and stepping on offers the
+// stronger skills a practised player knows, to every computer pilot the
+// list sets.
+TEST_F(ShippedNewcomerTest, EachSkillListOpensOnTheGentlestAndKeepsTheStrongerOnes) {
+    struct SkillList {
+        uint8_t u8TitleKey;
+        const char* pszScreen;
+        const char* pszNextArrow;
+        std::vector<size_t> opponents;
+    };
+    const SkillList lists[] = {
+        {SCAN_1, "fast_action", "FastActionSkillsNext", {1}},
+        {SCAN_W, "lan_host", "HostSkillsNext", {0, 1}},
+    };
+    for (const SkillList& list : lists) {
+        SCOPED_TRACE(list.pszScreen);
+        StartAsNewcomer(1);
+        Frames(2);
+        Tap(SCAN_ESC);
+        Tap(list.u8TitleKey);
+        ASSERT_EQ(Current(), list.pszScreen);
+        const CMenuImage* pNext = Object<CMenuImage>(list.pszNextArrow);
+        ASSERT_NE(pNext, nullptr);
+        std::vector<int32_t> skills;
+        for (int i = 0; i < 5; ++i) {
+            const int32_t s32Skill = g_GameSettings.m_s32AISkill[list.opponents[0]];
+            for (size_t uOpponent : list.opponents) EXPECT_EQ(g_GameSettings.m_s32AISkill[uOpponent], s32Skill);
+            skills.push_back(s32Skill);
+            ClickOn(*pNext);
+        }
+        EXPECT_EQ(skills.back(), skills.front()) << "the list goes round";
+        EXPECT_LT(skills[0], 50);
+        EXPECT_EQ(std::vector<int32_t>(skills.begin() + 1, skills.end() - 1), (std::vector<int32_t>{50, 75, 100}));
     }
-    EXPECT_EQ(g_GameSettings.m_s32AISkill[1], skills[0]) << "the list goes round";
-    EXPECT_EQ(*std::min_element(skills.begin(), skills.end()), skills[0]);
-    EXPECT_EQ(std::vector<int32_t>(skills.begin() + 1, skills.end()), (std::vector<int32_t>{50, 75, 100}));
 }
 
 }  // namespace
