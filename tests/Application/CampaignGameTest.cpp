@@ -99,6 +99,20 @@ protected:
     }
 
     static std::string StageText() { return Object<CSpecialMenuText>("CampIntroStage")->CurrentText(); }
+
+    // What the current screen says wins, loses and is spared, in that order;
+    // empty where it says nothing.
+    static std::array<std::string, 3> ShownRules() {
+        std::array<std::string, 3> texts;
+        for (CMenuObject* pObject : g_MenuSystem.m_pCurrentMenu->m_Objects) {
+            const auto* pText = dynamic_cast<const CSpecialMenuText*>(pObject);
+            if (!pText || pText->IsLocked()) continue;
+            const int32_t s32Kind = pText->m_s32SpecialText;
+            if (s32Kind >= SPECIAL_TEXT_STAGE_WIN && s32Kind <= SPECIAL_TEXT_STAGE_SHIPS)
+                texts[static_cast<size_t>(s32Kind - SPECIAL_TEXT_STAGE_WIN)] = pText->CurrentText();
+        }
+        return texts;
+    }
 };
 
 TEST_F(CampaignGameTest, ThreeStagesWonThenTheEndingAndTheNextPilotStaysUnlocked) {
@@ -251,13 +265,9 @@ TEST_F(CampaignGameTest, EachStageScreenSaysTheRulesTheStagePlaysBy) {
     StartCampaign();
     for (uint8_t u8Stage = 0; u8Stage < 3; ++u8Stage) {
         SCOPED_TRACE(u8Stage);
-        const std::string prefix = u8Stage == 0 ? "CampIntro" : "CampTrans";
         ASSERT_EQ(Current(), u8Stage == 0 ? "camp_intro" : "camp_trans");
-        const auto text = [&](const char* rule) {
-            const CSpecialMenuText* pText = Object<CSpecialMenuText>(prefix + rule);
-            return pText ? pText->CurrentText() : std::string();
-        };
-        const std::string win = text("WinRule"), lose = text("LoseRule"), ships = text("SpareRule");
+        const std::array<std::string, 3> shown = ShownRules();
+        const std::string &win = shown[0], &lose = shown[1], &ships = shown[2];
         const std::string screen = win + "\n" + lose + "\n" + ships;
         SCOPED_TRACE(screen);
         const GameSettings& stage = g_Campaign.m_Stages[u8Stage].m_Settings;
@@ -310,6 +320,7 @@ TEST_F(CampaignGameTest, EachStageScreenSaysTheRulesTheStagePlaysBy) {
             EXPECT_EQ(pLevel->m_bDecided != 0, i == s32Ships) << "player down " << i;
         }
         EXPECT_EQ(Current(), "camp_lose");
+        EXPECT_EQ(ShownRules(), shown) << "the retry plays by the same rules";
         // Won on the last of the rivals' ships, not before.
         ASSERT_NO_FATAL_FAILURE(FlyStage());
         ASSERT_NO_FATAL_FAILURE(ReadDialog());
