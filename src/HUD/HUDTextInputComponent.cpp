@@ -75,9 +75,8 @@ void CHUDTextInputComponent::Rescale() {
 
 void CHUDTextInputComponent::Open() {
     m_bVisible = 1;
-    ++m_pKeyboard->m_s32ActiveCount;
+    m_pKeyboard->BeginTyping();
     m_pKeyboard->m_fHoldTime[SCAN_CHAT_KEY] = 1.0f;
-    m_pKeyboard->SkipHeldKeys();
     m_u32OpenedMs = g_Timer.GetElapsedMs();
     Clear();
 }

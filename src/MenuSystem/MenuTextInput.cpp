@@ -44,6 +44,11 @@ bool CMenuTextInput::ParseKeywords(CDataBuffer& buffer) {
     return true;
 }
 
+bool CMenuTextInput::OnEnter() {
+    m_bTyping = 0;
+    return CMenuObject::OnEnter();
+}
+
 void CMenuTextInput::Update() {
     CMenuObject::Update();
     m_Component.Update();

@@ -13,6 +13,7 @@ public:
     CMenuTextInput();
     bool Release() override;
     void Render() override;
+    bool OnEnter() override;
     void Update() override;
     void PostUpdate() override;
     void RefreshFromSettings() override;
@@ -22,6 +23,8 @@ public:
     CHUDTextInputComponent m_Component;
     // Whether the box took keys last frame: the key that opened its page or
     // turned it on is still down when it starts, and is no letter typed.
+    // A page left while its box typed leaves this set, so entering the
+    // page clears it.
     uint8_t m_bTyping = 0;
     // The text whose action Enter carries out once a line is typed, as a
     // click on that text would ("enter_clicks"); none when empty.
