@@ -106,7 +106,8 @@ void CConsole::Update(float fFrameSeconds) {
         if (m_fToggleTimer == 0.0f && m_pu8KeyHistory[KEY_CODE_GRAVE] != 0) {
             m_bOpen = 1;
             m_fToggleTimer = CONSOLE_TOGGLE_SECONDS;
-            ++m_pKeyboard->m_s32ActiveCount;
+            // Keys held for flying as it opens are no command's letters.
+            m_pKeyboard->BeginTyping();
         }
     } else if (m_fToggleTimer == 0.0f && m_pKeyboard->m_fHoldTime[KEY_CODE_GRAVE] != 0.0f) {
         m_bOpen = 0;

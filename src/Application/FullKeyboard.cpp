@@ -9,9 +9,9 @@ namespace {
 // Whether a key acts this frame: on its fresh press, then again each time
 // it has been held past the repeat delay.
 bool Acts(CFullKeyboard& keyboard, uint8_t u8Key) {
-    if (!keyboard.IsHeld(u8Key)) return false;
+    if (!keyboard.IsHeld(u8Key) || keyboard.m_bTyped[u8Key] == KEY_SKIPPED) return false;
     if (keyboard.IsFreshPress(u8Key)) {
-        keyboard.m_bTyped[u8Key] = 1;
+        keyboard.m_bTyped[u8Key] = KEY_TYPED;
         return true;
     }
     if (keyboard.m_fHoldTime[u8Key] > KEY_REPEAT_DELAY) {
@@ -85,7 +85,7 @@ void CFullKeyboard::EndFrame() {
 
 void CFullKeyboard::SkipHeldKeys() {
     for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i)
-        if (IsHeld(static_cast<uint8_t>(i))) m_bTyped[i] = 1;
+        if (IsHeld(static_cast<uint8_t>(i))) m_bTyped[i] = KEY_SKIPPED;
 }
 
 int32_t EditTextLine(CFullKeyboard& keyboard, std::string& strLine, uint32_t& u32Cursor, uint32_t u32MaxLength) {
@@ -114,7 +114,7 @@ int32_t EditTextLine(CFullKeyboard& keyboard, std::string& strLine, uint32_t& u3
                                                  {KEY_CODE_UP, EDIT_TEXT_UP}};
     for (const auto& [u8Key, s32Result] : moves) {
         if (keyboard.IsFreshPress(u8Key)) {
-            keyboard.m_bTyped[u8Key] = 1;
+            keyboard.m_bTyped[u8Key] = KEY_TYPED;
             return s32Result;
         }
     }

@@ -24,6 +24,11 @@ struct KeyCharacters {
     const char* pszShifted = nullptr;
 };
 
+// A key's typed flag: acted on (its repeats go on while it is held), or
+// skipped, when it was down as typing began (no repeats until released).
+inline constexpr uint8_t KEY_TYPED = 1;
+inline constexpr uint8_t KEY_SKIPPED = 2;
+
 // Hold times stop counting here.
 inline constexpr float KEY_HOLD_LIMIT = 250.0f;
 // A held key repeats after this long, then every REPEAT_DELAY - REPEAT_RESTART.
@@ -46,6 +51,12 @@ public:
     // The keys down now type only after they were let go: the key that
     // opened a text line is not typed into it, however long it is held.
     void SkipHeldKeys();
+    // One more user of text entry, which starts with the keys down now
+    // skipped.
+    void BeginTyping() {
+        ++m_s32ActiveCount;
+        SkipHeldKeys();
+    }
 
     bool IsHeld(uint8_t u8Key) const { return m_pu8KeyHistory && (m_pu8KeyHistory[u8Key] & KEY_HISTORY_DOWN); }
     // Held and not yet acted on.

@@ -137,6 +137,10 @@ inline constexpr const char* HUD_KEYWORD_NUM_COLORS = "Num_Colors";
 inline constexpr const char* HUD_KEYWORD_COLUMN_WIDTH = "Column_Width";
 inline constexpr const char* HUD_KEYWORD_TABLE_WIDTH = "Table_Width";
 inline constexpr const char* HUD_KEYWORD_ROW_PADDING = "Row_Padding";
+// The room of a text (1024 x 768 units) and a table's column whose texts
+// are drawn smaller to keep within the table's width: names fit there.
+inline constexpr const char* HUD_KEYWORD_MAX_WIDTH = "Max_Width";
+inline constexpr const char* HUD_KEYWORD_FIT_COLUMN = "Fit_Column";
 // Also names the radar's blip image.
 inline constexpr const char* HUD_KEYWORD_ICONS = "Icons";
 

@@ -35,6 +35,7 @@ CFont2D::~CFont2D() { Release(); }
 bool CFont2D::Reset() {
     CStdInterface::Reset();
     m_u32LineHeight = 0;
+    m_u32Ascent = 0;
     m_pTexture.reset();
     m_pVertexBuffer.reset();
     m_u32TexWidth = 0;
@@ -62,6 +63,7 @@ bool CFont2D::Init(const FontSpec& spec) {
     plat::GraphicsDevice* pDevice = g_Display.GetD3DDevice();
     m_Spec = spec;
     m_u32LineHeight = spec.m_u32PointSize;
+    m_u32Ascent = spec.m_u32PointSize;
     if (!pDevice || !Rasterise(*pDevice))
         FatalError("CFont2D::Init. Unable to create texture for font <%s>", spec.m_strFaceName.c_str());
     if (!m_bReady) {
@@ -98,6 +100,7 @@ bool CFont2D::Rasterise(plat::GraphicsDevice& device) {
         return false;
     }
 
+    m_u32Ascent = pFace->Ascent();
     // Characters go left to right in rows one pixel apart. The bitmap clips
     // every cell, so a font too big for its texture loses its last glyphs
     // rather than writing past the end.

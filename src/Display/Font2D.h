@@ -70,6 +70,8 @@ public:
     uint32_t GetTextHeight(const char* text) const;
 
     uint32_t m_u32LineHeight;
+    // From the top of a line down to its baseline.
+    uint32_t m_u32Ascent;
     std::unique_ptr<plat::Texture> m_pTexture;
     std::unique_ptr<plat::VertexBuffer> m_pVertexBuffer;
     uint32_t m_u32TexWidth;

@@ -2,6 +2,7 @@
 
 #include "Core/DataBuffer.h"
 #include "Definitions/HUDNames.h"
+#include "Display/FitText.h"
 #include "HUD/HUDScript.h"
 
 CHUDSimpleTextComponent::CHUDSimpleTextComponent() { Reset(); }
@@ -10,6 +11,7 @@ bool CHUDSimpleTextComponent::Reset() {
     m_u32TextColor = 0xFFFFFFFF;
     m_Font = HUDFont{};
     m_strText.clear();
+    m_fRoom = m_fScriptRoom = 0.0f;
     return CHUDComponent::Reset();
 }
 
@@ -23,6 +25,8 @@ bool CHUDSimpleTextComponent::ParseKeywords(CDataBuffer& buffer) {
         m_strText = buffer.GetString();
     } else if (buffer.IsKeyword(HUD_KEYWORD_TEXT_COLOR)) {
         m_u32TextColor = ReadColor(buffer);
+    } else if (buffer.IsKeyword(HUD_KEYWORD_MAX_WIDTH)) {
+        m_fRoom = m_fScriptRoom = buffer.GetFloat();
     } else {
         return false;
     }
@@ -38,10 +42,12 @@ void CHUDSimpleTextComponent::FinishInit() { m_Font.Fit(); }
 void CHUDSimpleTextComponent::Rescale() {
     CHUDComponent::Rescale();
     m_Font.Fit();
+    m_fRoom = ScaleXf(m_fScriptRoom);
 }
 
 void CHUDSimpleTextComponent::Draw() {
     if (!m_bVisible) return;
-    QueueHUDText(m_strText, static_cast<float>(m_s32ScreenX), static_cast<float>(m_s32ScreenY), m_u32TextColor,
-                 m_Font.m_Spec);
+    const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_strText, m_fRoom);
+    QueueHUDText(m_strText, static_cast<float>(m_s32ScreenX), static_cast<float>(m_s32ScreenY) + fitted.m_fDown,
+                 m_u32TextColor, fitted.m_Spec);
 }

@@ -24,6 +24,10 @@ public:
     uint32_t m_u32TextColor;
     HUDFont m_Font;
     std::string m_strText;
+    // The pixels the text may take, from "Max_Width" (0: no limit); a
+    // longer text is drawn smaller to fit.
+    float m_fRoom;
+    float m_fScriptRoom;
 
 protected:
     const char* GetBlockKeyword() const override;

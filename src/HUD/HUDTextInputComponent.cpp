@@ -6,6 +6,9 @@
 #include "Core/Timer.h"
 #include "Definitions/HUDNames.h"
 #include "Display/DisplayObject2D.h"
+#include "Display/FitText.h"
+#include "Display/Font2D.h"
+#include "Display/TextMaster.h"
 #include "Display/RenderStates.h"
 #include "HUD/HUDScript.h"
 #include "Application/FullKeyboard.h"
@@ -36,6 +39,7 @@ bool CHUDTextInputComponent::Reset() {
     m_u32OpenedMs = 0;
     m_bShowCursorImage = 1;
     m_u32MaxLength = MAX_LENGTH;
+    m_fRoom = 0.0f;
     return CHUDComponent::Reset();
 }
 
@@ -75,9 +79,8 @@ void CHUDTextInputComponent::Rescale() {
 
 void CHUDTextInputComponent::Open() {
     m_bVisible = 1;
-    ++m_pKeyboard->m_s32ActiveCount;
+    m_pKeyboard->BeginTyping();
     m_pKeyboard->m_fHoldTime[SCAN_CHAT_KEY] = 1.0f;
-    m_pKeyboard->SkipHeldKeys();
     m_u32OpenedMs = g_Timer.GetElapsedMs();
     Clear();
 }
@@ -113,14 +116,22 @@ void CHUDTextInputComponent::Draw() {
     const float x = static_cast<float>(m_s32ScreenX);
     const float y = static_cast<float>(m_s32ScreenY);
     const float textX = x + static_cast<float>(m_Font.GetTextWidth(m_strPrefix));
+    const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_strText, m_fRoom);
     ApplyStateBlockFont();
     DrawHUDTextNow(m_strPrefix, x, y, m_u32PrefixColor, m_Font.m_Spec);
-    DrawHUDTextNow(m_strText, textX, y, m_u32TextColor, m_Font.m_Spec);
+    DrawHUDTextNow(m_strText, textX, y + fitted.m_fDown, m_u32TextColor, fitted.m_Spec);
     ApplyStateBlockObject2D();
-    if (m_bShowCursorImage && m_pImage) {
+    const CFont2D* pFont = g_TextMaster.GetFont(fitted.m_Spec);
+    if (m_bShowCursorImage && m_pImage && pFont) {
         const std::string beforeCursor = m_strText.substr(0, std::min<size_t>(m_u32Cursor, m_strText.size()));
-        m_pImage->SetPosition(TruncToInt(textX + static_cast<float>(m_Font.GetTextWidth(beforeCursor))),
-                              m_s32ScreenY);
+        m_pImage->SetPosition(TruncToInt(textX + static_cast<float>(pFont->GetTextWidth(beforeCursor.c_str()))),
+                              TruncToInt(y + fitted.m_fDown));
+        // The caret stands the line's whole height, whatever the font: a
+        // short mark at the top of the line reads as an apostrophe after
+        // the last letter.
+        if (m_pImage->m_u32Height)
+            m_pImage->SetScale(m_fScaleX, static_cast<float>(pFont->m_u32LineHeight) /
+                                              static_cast<float>(m_pImage->m_u32Height));
         m_pImage->Draw();
     }
 }

@@ -45,6 +45,9 @@ public:
     uint32_t m_u32OpenedMs;
     uint8_t m_bShowCursorImage;
     uint32_t m_u32MaxLength;
+    // Pixels the text after the prefix may take (0: no limit); a longer
+    // text is drawn smaller to fit.
+    float m_fRoom;
 
 protected:
     const char* GetBlockKeyword() const override;

@@ -7,6 +7,7 @@
 #include "Definitions/HUDNames.h"
 #include "Display/DisplayAnim.h"
 #include "Display/DisplayObject2D.h"
+#include "Display/FitText.h"
 #include "HUD/HUDScript.h"
 
 CHUDTextTableComponent::CHUDTextTableComponent() { Reset(); }
@@ -19,6 +20,7 @@ bool CHUDTextTableComponent::Reset() {
     m_u32NumColors = 0;
     m_Colors.clear();
     m_u32IconColumn = 0;
+    m_u32FitColumn = NO_FIT_COLUMN;
     m_fTextX = m_fTextY = m_fScriptTextX = m_fScriptTextY = 0.0f;
     m_Cells.clear();
     m_Font = HUDFont{};
@@ -52,6 +54,8 @@ bool CHUDTextTableComponent::ParseKeywords(CDataBuffer& buffer) {
         m_fScriptColumnWidth = buffer.GetFloat();
     } else if (buffer.IsKeyword(HUD_KEYWORD_TABLE_WIDTH)) {
         m_fScriptTableWidth = buffer.GetFloat();
+    } else if (buffer.IsKeyword(HUD_KEYWORD_FIT_COLUMN)) {
+        m_u32FitColumn = buffer.GetInt();
     } else if (buffer.IsKeyword(HUD_KEYWORD_ROW_PADDING)) {
         m_fScriptRowPadding = buffer.GetFloat();
     } else if (buffer.IsKeyword(HUD_KEYWORD_TEXT_OFFSET)) {
@@ -133,12 +137,14 @@ void CHUDTextTableComponent::Clear() {
     for (int16_t& icon : m_RowIcon) icon = 0;
 }
 
+float CHUDTextTableComponent::ColumnGap() const { return 0.5f * static_cast<float>(m_Font.m_Spec.m_u32PointSize); }
+
 std::vector<float> CHUDTextTableComponent::ColumnWidths() const {
     // With a table width the cells alone set the columns, which then share
     // out what is left of that width.
     const bool bShared = m_fTableWidth > 0.0f;
     std::vector<float> widths(m_u32NumColumns, bShared ? 0.0f : m_fColumnWidth);
-    const float gap = 0.5f * static_cast<float>(m_Font.m_Spec.m_u32PointSize);
+    const float gap = ColumnGap();
     for (uint32_t row = 0; row < m_u32RowsInUse && row < m_Cells.size(); ++row) {
         for (uint32_t column = 0; column < m_Cells[row].size() && column < widths.size(); ++column) {
             if (m_Cells[row][column].empty()) continue;
@@ -153,6 +159,15 @@ std::vector<float> CHUDTextTableComponent::ColumnWidths() const {
         if (!m_ShowColumn[column]) continue;
         fUsed += widths[column];
         ++u32Shown;
+    }
+    const bool bFits = m_u32FitColumn < widths.size() && m_u32FitColumn < m_ShowColumn.size() &&
+                       m_ShowColumn[m_u32FitColumn];
+    if (bFits && fUsed > m_fTableWidth) {
+        const float fLeft = m_fTableWidth - (fUsed - widths[m_u32FitColumn]);
+        if (fLeft > gap) {
+            fUsed -= widths[m_u32FitColumn] - fLeft;
+            widths[m_u32FitColumn] = fLeft;
+        }
     }
     if (u32Shown == 0 || fUsed >= m_fTableWidth) return widths;
     const float fShare = (m_fTableWidth - fUsed) / static_cast<float>(u32Shown);
@@ -184,7 +199,12 @@ void CHUDTextTableComponent::Draw() {
                 }
                 x += (static_cast<float>(m_pIcons->m_u32Width) + 3.0f) * m_fScaleX;
             }
-            QueueHUDText(m_Cells[row][column], x, y, color, m_Font.m_Spec);
+            if (column == m_u32FitColumn) {
+                const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_Cells[row][column], widths[column] - ColumnGap());
+                QueueHUDText(m_Cells[row][column], x, y + fitted.m_fDown, color, fitted.m_Spec);
+            } else {
+                QueueHUDText(m_Cells[row][column], x, y, color, m_Font.m_Spec);
+            }
             x += widths[column];
         }
     }

@@ -13,6 +13,7 @@ public:
     ASSET_TYPE_NAME(CHUDTextTableComponent)
 
     static constexpr int16_t NO_ICON = -1;
+    static constexpr uint32_t NO_FIT_COLUMN = 0xFFFFFFFFu;
 
     CHUDTextTableComponent();
 
@@ -32,7 +33,9 @@ public:
     // that no text runs into the next column (small screens round the
     // font up more than the width). A table with a width ("Table_Width")
     // sizes its shown columns by their cells alone and shares the rest of
-    // that width out among them equally.
+    // that width out among them equally; where the cells need more than
+    // that width, the fit column ("Fit_Column") gets what the others
+    // leave, and its texts are drawn smaller to keep within it.
     std::vector<float> ColumnWidths() const;
 
     uint32_t m_u32NumRows;
@@ -47,6 +50,7 @@ public:
     uint32_t m_u32NumColors;
     std::vector<uint32_t> m_Colors;
     uint32_t m_u32IconColumn;
+    uint32_t m_u32FitColumn;  // NO_FIT_COLUMN: none
     float m_fTextX;
     float m_fTextY;
     float m_fScriptTextX;
@@ -62,5 +66,7 @@ public:
 
 protected:
     const char* GetBlockKeyword() const override;
+    // Air between a column's widest text and the next column.
+    float ColumnGap() const;
     void FinishInit() override;
 };

@@ -60,6 +60,14 @@ float MenuUnitsDown(float fPixels) {
     return fHeight > 0.0f ? fPixels * MENU_SCREEN_HEIGHT / fHeight : fPixels;
 }
 
+float MenuPixelAcross(float fUnits) { return SnapMenuPixel(fUnits * BackBufferWidth() / MENU_SCREEN_WIDTH); }
+
+float MenuPixelDown(float fUnits) { return SnapMenuPixel(fUnits * BackBufferHeight() / MENU_SCREEN_HEIGHT); }
+
+float SnapMenuPixel(float fPixels) {
+    return std::floor(fPixels) + (fPixels - std::floor(fPixels) > 0.5f ? 1.0f : 0.0f);
+}
+
 CMenuText::CMenuText() { CMenuText::Reset(); }
 
 bool CMenuText::Reset() {
@@ -217,7 +225,7 @@ void CMenuText::DrawText() {
     const float fWidth = BackBufferWidth();
     const FontSpec scaled = ScaledFont();
     float fX = m_fX * fWidth / MENU_SCREEN_WIDTH;
-    float fY = m_fY * BackBufferHeight() / MENU_SCREEN_HEIGHT;
+    const float fY = m_fY * BackBufferHeight() / MENU_SCREEN_HEIGHT;
     if (m_s32XMode == 2) {
         // Stays centred where a linearly scaled text would have its centre.
         FontSpec nominal = m_Font;
@@ -226,13 +234,12 @@ void CMenuText::DrawText() {
         const float fNominalWidth = static_cast<float>(TextWidth(nominal, m_strText));
         fX -= (fScaledWidth - fNominalWidth * fWidth / MENU_SCREEN_WIDTH) / 2.0f;
     }
-    const auto snap = [](float f) { return std::floor(f) + (f - std::floor(f) > 0.5f ? 1.0f : 0.0f); };
     if (m_bActivated && IsNewPress(g_Input.m_Mouse.m_u8History[0]) && m_s32Action != BUTTON_ACTION_ROLL_OVER) {
         m_CurrentColor = MenuClickFlash(m_HighlightColor);
     } else {
         FadeHighlight(plat::TimeMs(), m_CurrentColor, m_HighlightColor, m_RestColor, m_u32FadeSteps, m_u32LastFadeTime);
     }
-    g_TextMaster.TextOut(m_strText.c_str(), snap(fX), snap(fY), MenuColorToArgb(m_CurrentColor), scaled, TEXT_ALL_CHARS,
+    g_TextMaster.TextOut(m_strText.c_str(), SnapMenuPixel(fX), SnapMenuPixel(fY), MenuColorToArgb(m_CurrentColor), scaled, TEXT_ALL_CHARS,
                          true);
 }
 

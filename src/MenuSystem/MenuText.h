@@ -14,6 +14,11 @@ uint32_t ScaledMenuFontSize(uint32_t u32NominalSize);
 FontSpec ScaledMenuFont(const FontSpec& font, uint32_t u32NominalSize);
 float MenuUnitsAcross(float fPixels);
 float MenuUnitsDown(float fPixels);
+// The back-buffer pixel a menu text at this virtual place is drawn from.
+float MenuPixelAcross(float fUnits);
+float MenuPixelDown(float fUnits);
+// The whole pixel a text drawn from this place starts at.
+float SnapMenuPixel(float fPixels);
 
 // A line of text that lights up under the pointer and fires its action when
 // clicked. Its font size is given for a 480-line screen and scaled to the

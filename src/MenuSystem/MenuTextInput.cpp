@@ -37,11 +37,19 @@ bool CMenuTextInput::ParseKeywords(CDataBuffer& buffer) {
     } else if (buffer.IsKeyword("enter_clicks")) {
         m_strEnterClicks = buffer.GetString();
         return true;
+    } else if (buffer.IsKeyword("width")) {
+        m_fWidth = buffer.GetFloat();
+        return true;
     } else {
         return CMenuObject::ParseKeywords(buffer);
     }
     m_Component.Open();
     return true;
+}
+
+bool CMenuTextInput::OnEnter() {
+    m_bTyping = 0;
+    return CMenuObject::OnEnter();
 }
 
 void CMenuTextInput::Update() {
@@ -72,6 +80,10 @@ void CMenuTextInput::Render() {
 void CMenuTextInput::PostUpdate() {
     g_MenuSeams.LayoutHUDForScreen();
     m_Component.Rescale();
+    m_Component.m_s32ScreenX = static_cast<int32_t>(MenuPixelAcross(m_fX));
+    m_Component.m_s32ScreenY = static_cast<int32_t>(MenuPixelDown(m_fY));
+    m_Component.m_Font.m_Spec = ScaledMenuFont(m_Component.m_Font.m_Spec, m_Component.m_Font.m_u32ScriptSize);
+    m_Component.m_fRoom = MenuPixelAcross(m_fWidth);
 }
 
 // The cursor goes to the end, where typing goes on.

@@ -43,6 +43,8 @@ public:
     // The family actually used, after resolving the requested name.
     virtual const std::string& FamilyName() const = 0;
     virtual CharCell MeasureChar(char ch) const = 0;
+    // Pixels from the top of a cell down to the baseline.
+    virtual uint32_t Ascent() const = 0;
     // Paints the character's cell at (x, y) black and its glyph white on
     // top. Nothing is written outside the cell or outside the bitmap.
     virtual void DrawChar(char ch, int32_t x, int32_t y, const Bitmap32& target) const = 0;

@@ -12,6 +12,8 @@ public:
 
     const std::string& FamilyName() const override { return m_Family; }
     CharCell MeasureChar(char) const override { return m_Cell; }
+    // The blocks stand on the cell's bottom.
+    uint32_t Ascent() const override { return m_Cell.cy; }
 
     void DrawChar(char ch, int32_t x, int32_t y, const Bitmap32& target) const override {
         const CellClip clip = ClearCell(target, x, y, m_Cell);

@@ -78,6 +78,7 @@ public:
     ~FreeTypeFace() override { FT_Done_Face(m_Face); }
 
     const std::string& FamilyName() const override { return m_Family; }
+    uint32_t Ascent() const override { return m_u32Ascent; }
 
     CharCell MeasureChar(char ch) const override {
         CharCell cell{0, m_u32Ascent + m_u32Descent};

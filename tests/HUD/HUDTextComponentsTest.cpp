@@ -212,6 +212,7 @@ TEST_F(HUDTextInputTest, DrawsPrefixTextAndCaretAtOnce) {
     const float expectedX = 10.0f + float(input->m_Font.GetTextWidth("Say: ")) + float(input->m_Font.GetTextWidth("he"));
     EXPECT_EQ(sprites[0].x, expectedX) << "after the prefix and the text before the cursor";
     EXPECT_EQ(sprites[0].y, 700.0f);
+    EXPECT_EQ(sprites[0].h, float(input->m_Font.GetFont()->m_u32LineHeight)) << "the caret spans the whole line";
 }
 
 class HUDTextTableTest : public HUDTest {

@@ -1,11 +1,16 @@
 // The shipped HUD over a small arena, drawn through the OpenGL device at
 // 1024 x 768: the picture holds the meters, the portrait, the speed digits,
 // a tag over an opponent and the locked cursor where the layout puts them.
-// The picture is kept as HUD_gl.bmp beside the test for a look.
+// The picture is kept as HUD_gl.bmp beside the test for a look. Every name
+// the game accepts keeps to the room the HUD gives it at the smallest and a
+// large screen, measured in the real fonts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Application/Game.h"
 #include "ContentBuilder/ImageGenerator.h"
@@ -17,7 +22,11 @@
 #include "Display/Display.h"
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
+#include "DrawnHUDTexts.h"
 #include "HUD/HUD.h"
+#include "HUD/HUDConstants.h"
+#include "HUD/HUDSimpleTextComponent.h"
+#include "HUD/HUDTextTableComponent.h"
 #include "HUD/HUDNumberStringComponent.h"
 #include "HUD/HUDStatusBarComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
@@ -147,6 +156,67 @@ TEST_F(HUDPicture, AMatchFrameShowsMetersPortraitDigitsTagsAndTheLockedCursor) {
     const int32_t ty = int32_t((1.0f - p.y) * (H / 2));
     EXPECT_TRUE(Lit(tx - 12, ty - 12, 24, 24)) << "tag at " << tx << "," << ty;
     EXPECT_EQ(m_pHUD->m_pTarget, &m_Ships[1]);
+}
+
+// The names: an ordinary long one, and the longest the game accepts in its
+// widest letters.
+const char* const LONG_NAMES[] = {"Alexander Thompson", "WWWWWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMMMMM"};
+
+TEST_F(HUDPicture, EveryAcceptedNameKeepsToItsRoom) {
+    for (const auto& [w, h] : {std::pair<uint16_t, uint16_t>{640, 480}, std::pair<uint16_t, uint16_t>{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        ASSERT_TRUE(g_Display.SetDisplayMode(DisplayModeRecord{w, h, 0, 0, 32, 0}));
+        m_pHUD->LayoutForScreen();
+        const float sx = CHUDComponent::m_fScaleX;
+        // The player's name on the message box's tab (220 wide), the
+        // target's in the target box.
+        const float tabRight = float(m_pHUD->m_pMessageBox->m_s32ScreenX) + 220.0f * sx;
+        const CHUDComponent& targetBox = *m_pHUD->m_pBoxes[2];
+        const float targetRight = float(targetBox.m_s32ScreenX) + float(targetBox.m_pImage->m_u32Width) * sx;
+        for (const char* name : LONG_NAMES) {
+            SCOPED_TRACE(name);
+            for (const auto& [pText, fRight] : {std::pair{m_pHUD->m_pSimpleTexts[0], tabRight},
+                                                std::pair{m_pHUD->m_pSimpleTexts[1], targetRight}}) {
+                pText->SetString(name);
+                pText->m_bVisible = 1;
+                const std::vector<DrawnText> drawn = DrawnHUDTexts([&] { pText->Draw(); });
+                ASSERT_EQ(drawn.size(), 1u);
+                EXPECT_LE(drawn[0].rect.right, fRight) << drawn[0].rect;
+            }
+        }
+
+        // A LAN score list of eight with every column shown: each row's
+        // cells stay apart and on the list's background, Ping included.
+        CHUDTextTableComponent& list = *m_pHUD->m_pScoreList;
+        list.Clear();
+        m_pHUD->SetScoreColumns(3);
+        for (uint32_t column = 0; column < HUD_SCORE_COLUMN_TITLES.size(); ++column)
+            list.SetCell(0, column, HUD_SCORE_COLUMN_TITLES[column]);
+        for (uint32_t row = 1; row < 9; ++row) {
+            const char* cells[] = {"7", "7", LONG_NAMES[row % 3], "Maelcum", "Blue", "-10", "0.1234"};
+            for (uint32_t column = 0; column < std::size(cells); ++column) list.SetCell(row, column, cells[column]);
+        }
+        list.m_bVisible = 1;
+        const float panelLeft = float(list.m_s32ScreenX);
+        const float panelRight = panelLeft + HUD_SCORE_PANEL_WIDTH * sx;
+        // A smaller name stands lower, on its row's baseline.
+        const float rowStep = list.m_fRowPadding + float(list.m_Font.m_Spec.m_u32PointSize);
+        std::map<int, std::vector<DrawnText>> rows;
+        for (const DrawnText& cell : DrawnHUDTexts([&] { list.Draw(); }))
+            rows[int((cell.rect.top - list.m_fTextY) / rowStep + 0.5f)].push_back(cell);
+        size_t pings = 0;
+        for (auto& [top, cells] : rows) {
+            std::sort(cells.begin(), cells.end(), [](const DrawnText& a, const DrawnText& b) { return a.rect.left < b.rect.left; });
+            for (size_t i = 1; i < cells.size(); ++i)
+                EXPECT_LT(cells[i - 1].rect.right, cells[i].rect.left) << cells[i - 1].text << " runs into " << cells[i].text;
+            for (const DrawnText& cell : cells) {
+                EXPECT_GE(cell.rect.left, panelLeft) << cell.text;
+                EXPECT_LE(cell.rect.right, panelRight) << cell.text << " " << cell.rect;
+            }
+            pings += cells.back().text == "0.1234" || cells.back().text == "Ping";
+        }
+        EXPECT_EQ(pings, 9u) << "the Ping column ends every row";
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The shipped menus at every size the display offers, with the real fonts:
-// rich text whose pieces follow each other as they are drawn, and texts
-// that keep to the room the menus give them.
+// rich text whose pieces follow each other as they are drawn, texts that
+// keep to the room the menus give them, and names typed into text boxes
+// that fit their rows and stand on their labels' baselines.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "Application/MainWindow.h"
+#include "Core/Config.h"
+#include "Display/FitText.h"
 #include "Display/Display.h"
 #include "Display/DisplayObject2D.h"
 #include "Display/Font2D.h"
@@ -19,6 +22,7 @@
 #include "MenuSystem/MenuImage.h"
 #include "MenuSystem/MenuLinks.h"
 #include "MenuSystem/MenuText.h"
+#include "MenuSystem/MenuTextInput.h"
 
 namespace {
 
@@ -186,6 +190,53 @@ TEST_F(MenuRoom, EveryTextKeepsClearOfWhatItIsClearOfAt640x480) {
         }
     }
     EXPECT_GT(pairs, 1000u);
+}
+
+// The name page and both LAN set-ups with an ordinary long name and the
+// longest the game accepts in its widest letters: each stays inside its row
+// (the name page: the screen), and the typed text's baseline is its
+// label's, at the smallest and a large screen.
+TEST_F(MenuLayout, EveryAcceptedNameFitsItsBoxOnItsLabelsBaseline) {
+    struct Place {
+        const char *pszBox, *pszLabel, *pszRow;
+    };
+    const Place places[] = {{"NameBox", "NameLabel", nullptr},
+                            {"HostName", "HostNameLabel", "HostNameRow"},
+                            {"JoinName", "JoinNameLabel", "JoinNameRow"}};
+    const std::string strSavedName = g_Config.m_strPlayerName;
+    for (const Mode mode : {Mode{640, 480}, Mode{1280, 1024}}) {
+        SCOPED_TRACE(std::to_string(mode.width) + "x" + std::to_string(mode.height));
+        SetMode(mode.width, mode.height);
+        const float fAcross = float(mode.width) / 640.0f;
+        for (const char* pszName : {"Alexander Thompson", "WWWWWWWWWWWWWWWWWWW", "MMMMMMMMMMMMMMMMMMM"}) {
+            g_Config.m_strPlayerName = pszName;
+            RefreshTextBoxes(nullptr);
+            for (const Place& place : places) {
+                SCOPED_TRACE(std::string(place.pszBox) + " " + pszName);
+                CMenuTextInput& box = *Object<CMenuTextInput>(place.pszBox);
+                box.PostUpdate();
+                const CHUDTextInputComponent& line = box.m_Component;
+                ASSERT_EQ(line.m_strText, pszName);
+                const FittedText fitted = FitTextToRoom(line.m_Font.m_Spec, line.m_strText, line.m_fRoom);
+                const CFont2D& font = *g_TextMaster.GetFont(fitted.m_Spec);
+                const float fRight = float(line.m_s32ScreenX) + float(font.GetTextWidth(pszName));
+                float fRoomRight = float(mode.width);
+                if (place.pszRow) {
+                    const CMenuImage& row = *Object<CMenuImage>(place.pszRow);
+                    fRoomRight = (row.m_fX + std::fabs(row.m_fScaleX) * float(row.m_pImage->m_u32Width)) * fAcross;
+                }
+                EXPECT_LE(fRight, fRoomRight);
+                const CMenuText& label = *Object<CMenuText>(place.pszLabel);
+                const CFont2D& labelFont = *g_TextMaster.GetFont(label.ScaledFont());
+                EXPECT_GT(float(line.m_s32ScreenX),
+                          MenuPixelAcross(label.m_fX) + float(labelFont.GetTextWidth(label.m_strText.c_str())))
+                    << "after its label";
+                const float fLabelBaseline = MenuPixelDown(label.m_fY) + float(labelFont.m_u32Ascent);
+                EXPECT_EQ(float(line.m_s32ScreenY) + fitted.m_fDown + float(font.m_u32Ascent), fLabelBaseline);
+            }
+        }
+    }
+    g_Config.m_strPlayerName = strSavedName;
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The console in a LAN match of the shipped game, typed into as a player
 // types: its keys go to the console alone. The own ship's controls, what
 // the peers are told of them and the chat line stay as they were, while a
-// client plays on and so keeps the host's ship taking its controls.
+// client plays on and so keeps the host's ship taking its controls. The
+// key that opens the chat line, and a key held as the console opens, are
+// not typed into them.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -9,6 +11,8 @@
 #include "Application/Console.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
+#include "HUD/HUD.h"
+#include "HUD/HUDTextInputComponent.h"
 #include "Input/Input.h"
 #include "NetTestPeers.h"
 #include "Networking/NetMatch.h"
@@ -147,6 +151,39 @@ TEST_F(NetConsoleTest, ACommandTypedOnAHostChangesNoShipControlAndOpensNoChat) {
     EXPECT_EQ(uOwnControls, 0u) << "the client was told of the host's controls";
     EXPECT_EQ(uChats, 0u);
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
+}
+
+// The chat key (B) held as it opens the line, and a throttle key (W) held
+// while the console's key opens it, each past the 0.5 s after which a key
+// repeats: neither line gets the held letter; a fresh press after its
+// release is typed.
+TEST_F(NetConsoleTest, AKeyHeldAsALineOpensIsNotTypedIntoIt) {
+    HostWithAClient();
+    for (int i = 0; i < 30; ++i) Frame();
+    const std::string& strChat = g_Game.m_pHUD->m_pChatLine->m_strText;
+    Keys().SetKey(ScanOf('b'), true);
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_TRUE(g_Game.m_pNetMatch->IsChatOpen());
+    Keys().SetKey(ScanOf('b'), false);
+    Frame();
+    EXPECT_EQ(strChat, "");
+    Tap(ScanOf('b'));
+    EXPECT_EQ(strChat, "b");
+    Tap(SCAN_ENTER);
+    ASSERT_FALSE(g_Game.m_pNetMatch->IsChatOpen());
+
+    for (int i = 0; i < 30; ++i) Frame();
+    const std::string& strCommand = g_Console.m_History.Current();
+    Keys().SetKey(ScanOf('w'), true);
+    Frame();
+    Tap(SCAN_GRAVE);
+    ASSERT_TRUE(g_Console.m_bOpen);
+    for (int i = 0; i < 30; ++i) Frame();
+    Keys().SetKey(ScanOf('w'), false);
+    Frame();
+    EXPECT_EQ(strCommand, "");
+    Tap(ScanOf('w'));
+    EXPECT_EQ(strCommand, "w");
 }
 
 }  // namespace
