@@ -95,7 +95,8 @@ bool CLog::WriteTimestamp() {
 bool CLog::Write(const std::string& text) {
     if (!m_bReady || !m_pFile) return false;
     ++m_u32LinesWritten;
-    return Put((m_u8Timestamp == 1 ? Stamp() : std::string()) + text + "\n");
+    // The text as far as a zero byte in it; the line feed always.
+    return Put((m_u8Timestamp == 1 ? Stamp() : std::string()) + text.c_str() + "\n");
 }
 
 bool CLog::WriteError(const char* sourceFile, int line, const char* callText, uint32_t resultCode) {

@@ -28,10 +28,11 @@ TEST_F(LogTest, OpeningAppendsAfterAnEmptyLineAndStampsEveryLine) {
     CLog log;
     ASSERT_TRUE(log.Open(PathOf("log.txt")));
     EXPECT_TRUE(log.Write("Reset and restore complete"));
+    EXPECT_TRUE(log.Write(std::string("a name\0from the network", 23)));  // ends its line at the zero
     EXPECT_TRUE(log.WriteError("src/Display/Display.cpp", 212, "device.Reset(params)", 0x8876086Cu));
     EXPECT_TRUE(log.WriteTimestamp());
     const std::regex expected("earlier run\n\n- Logging started \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\n" + kStamp +
-                              "Reset and restore complete\n" + kStamp +
+                              "Reset and restore complete\n" + kStamp + "a name\n" + kStamp +
                               "Error in src/Display/Display.cpp #212 - device.Reset\\(params\\) hr=2289436780\n" +
                               kStamp);
     EXPECT_TRUE(std::regex_match(m_Dir.Read("log.txt"), expected)) << m_Dir.Read("log.txt");
