@@ -332,11 +332,11 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes, std:
         return Refused(error, "it is not a plain file");
     }
 
-    // A name of our own beside the target: the rename then stays within one
-    // file system and replaces the target in one step.
     // Made no more open than the file is to be, so what it holds is never
     // readable by others while it is written.
     const mode_t asked = (replacing ? old.st_mode & 0777 : 0666) | S_IRUSR | S_IWUSR;
+    // A name of our own beside the target: the rename then stays within one
+    // file system and replaces the target in one step.
     static std::atomic<unsigned> s_Counter{0};
     std::string temp;
     int fd = -1;
