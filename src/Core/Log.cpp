@@ -1,5 +1,7 @@
 #include "Core/Log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "Platform/Files.h"
@@ -19,6 +21,9 @@ std::string DateAndTime() {
     std::strftime(text, sizeof text, "%m/%d/%y %H:%M:%S", &local);
     return text;
 }
+
+// "[MM/DD/YY HH:MM:SS] ", which begins each line.
+std::string Stamp() { return "[" + DateAndTime() + "] "; }
 
 }  // namespace
 
@@ -54,8 +59,7 @@ bool CLog::Open(const std::string& fileName) {
     if (!m_pFile) return false;
     m_strOpenFailure.clear();
     m_bReady = 1;
-    std::fprintf(m_pFile, "\n- Logging started %s\n", DateAndTime().c_str());
-    std::fflush(m_pFile);
+    Put("\n- Logging started " + DateAndTime() + "\n");
     return true;
 }
 
@@ -69,31 +73,35 @@ bool CLog::UseStandardError() {
     return true;
 }
 
+bool CLog::Put(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), m_pFile) >= 0 && std::fflush(m_pFile) == 0) return true;
+    if (m_pFile == stderr) return false;
+    // A full disk: what the file would not take, and every later line, goes
+    // where the player can still see it, after the reason.
+    const std::string reason = errno ? std::strerror(errno) : "the file would not take it";
+    std::fclose(m_pFile);
+    m_pFile = stderr;
+    std::fprintf(m_pFile, "Couldn't write the log %s: %s; its lines follow here\n", m_strFileName.c_str(),
+                 reason.c_str());
+    return Put(text);
+}
+
 bool CLog::WriteTimestamp() {
     if (!m_bReady || !m_pFile) return false;
-    std::fprintf(m_pFile, "[%s] ", DateAndTime().c_str());
-    std::fflush(m_pFile);
-    return true;
+    return Put(Stamp());
 }
 
 bool CLog::Write(const std::string& text) {
     if (!m_bReady || !m_pFile) return false;
-    if (m_u8Timestamp == 1) WriteTimestamp();
-    std::fputs(text.c_str(), m_pFile);
-    std::fputc('\n', m_pFile);
-    std::fflush(m_pFile);
     ++m_u32LinesWritten;
-    return true;
+    // The text as far as a zero byte in it; the line feed always.
+    return Put((m_u8Timestamp == 1 ? Stamp() : std::string()) + text.c_str() + "\n");
 }
 
 bool CLog::WriteError(const char* sourceFile, int line, const char* callText, uint32_t resultCode) {
-    if (!m_bReady || !m_pFile) return false;
-    if (m_u8Timestamp == 1) WriteTimestamp();
-    std::fprintf(m_pFile, "Error in %s #%d - %s hr=%u\n", sourceFile ? sourceFile : "", line,
-                 callText ? callText : "", static_cast<unsigned>(resultCode));
-    std::fflush(m_pFile);
-    ++m_u32LinesWritten;
-    return true;
+    return Write(std::string("Error in ") + (sourceFile ? sourceFile : "") + " #" + std::to_string(line) + " - " +
+                 (callText ? callText : "") + " hr=" + std::to_string(resultCode));
 }
 
 bool CLog::Close() {

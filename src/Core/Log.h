@@ -10,7 +10,9 @@
 // m_bReady that the file is open; writes to a log that is not ready are
 // ignored (they return false), so a log that could not be opened costs
 // nothing. Every line is flushed at once, so the file is complete up to the
-// last line however the program ends.
+// last line however the program ends. When the file stops taking lines (a
+// full disk), standard error is told why, once, and gets the line that
+// failed and every later one.
 class CLog : public CStdInterface {
 public:
     CLog();
@@ -46,6 +48,9 @@ public:
     uint8_t m_u8Timestamp;
 
 private:
+    // Writes and flushes the text; false when not even standard error takes it.
+    bool Put(const std::string& text);
+
     std::FILE* m_pFile;
     uint32_t m_u32LinesWritten;
     // Why the file did not open; empty once it did.

@@ -332,6 +332,9 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes, std:
         return Refused(error, "it is not a plain file");
     }
 
+    // Made no more open than the file is to be, so what it holds is never
+    // readable by others while it is written.
+    const mode_t asked = (replacing ? old.st_mode & 0777 : 0666) | S_IRUSR | S_IWUSR;
     // A name of our own beside the target: the rename then stays within one
     // file system and replaces the target in one step.
     static std::atomic<unsigned> s_Counter{0};
@@ -339,7 +342,7 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes, std:
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = target + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(s_Counter++);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, asked);
         if (fd < 0 && errno != EEXIST) {
             return RefusedBy(error, "its temporary file cannot be created", errno);
         }
@@ -347,18 +350,19 @@ bool WriteFileAtomic(const std::string& gamePath, const std::string& bytes, std:
     if (fd < 0) {
         return Refused(error, "no name for its temporary file is free");
     }
-    // The old file's permissions, or the new file's under the umask; never
-    // any that would lock the owner out of the game's own file.
+    // The old file's permissions, which the umask may have cut, or the new
+    // file's under the umask; never any that would lock the owner out of the
+    // game's own file.
     struct stat made;
-    const mode_t base = replacing ? old.st_mode : (::fstat(fd, &made) == 0 ? made.st_mode : 0600);
+    const mode_t base = replacing ? asked : (::fstat(fd, &made) == 0 ? made.st_mode : 0600);
     const auto fail = [&](const char* what) {
         const int code = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         return RefusedBy(error, what, code);
     };
-    if (!WriteAll(fd, bytes)) return fail("it cannot be written");
     if (::fchmod(fd, (base & 0777) | S_IRUSR | S_IWUSR) != 0) return fail("its permissions cannot be set");
+    if (!WriteAll(fd, bytes)) return fail("it cannot be written");
     if (::fsync(fd) != 0) return fail("it cannot be written");
     if (::close(fd) != 0) {
         const int code = errno;

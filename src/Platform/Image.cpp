@@ -62,8 +62,10 @@ bool CutShort(uint64_t needed, size_t size, std::string* error) {
 // The decoder reads zeros past the end of BMP and TGA data and reserves
 // whatever a PNG chunk claims, so a damaged file would become a blank image
 // or a huge allocation. Each check below asks for the bytes the header
-// implies before anything is decoded. Formats the decoder refuses anyway
-// (compressed BMP, unknown TGA types) are left to it.
+// implies before anything is decoded. Unknown TGA types are left to the
+// decoder, which refuses them; a BMP compression is refused here, as the
+// decoder reads the field as signed and would take values from 0x80000000
+// up for uncompressed pixels.
 bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
     if (CutShort(18, size, error)) return false;
     const uint32_t headerSize = Le32(p + 14);
@@ -83,7 +85,11 @@ bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
     } else {
         return true;
     }
-    if (compression != 0 && compression != 3) return true;
+    if (compression != 0 && compression != 3) {
+        return Refuse(error, Failure::DamagedData,
+                      "image uses BMP compression " + std::to_string(compression) +
+                          "; only uncompressed and bit-field BMPs are read");
+    }
     uint64_t palette = 0;
     if (bits <= 8) palette = (colours ? colours : uint64_t(1) << bits) * paletteEntry;
     const uint64_t masks = (compression == 3 && headerSize == 40) ? 12 : 0;

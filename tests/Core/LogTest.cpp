@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -26,10 +28,11 @@ TEST_F(LogTest, OpeningAppendsAfterAnEmptyLineAndStampsEveryLine) {
     CLog log;
     ASSERT_TRUE(log.Open(PathOf("log.txt")));
     EXPECT_TRUE(log.Write("Reset and restore complete"));
+    EXPECT_TRUE(log.Write(std::string("a name\0from the network", 23)));  // ends its line at the zero
     EXPECT_TRUE(log.WriteError("src/Display/Display.cpp", 212, "device.Reset(params)", 0x8876086Cu));
     EXPECT_TRUE(log.WriteTimestamp());
     const std::regex expected("earlier run\n\n- Logging started \\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\n" + kStamp +
-                              "Reset and restore complete\n" + kStamp +
+                              "Reset and restore complete\n" + kStamp + "a name\n" + kStamp +
                               "Error in src/Display/Display.cpp #212 - device.Reset\\(params\\) hr=2289436780\n" +
                               kStamp);
     EXPECT_TRUE(std::regex_match(m_Dir.Read("log.txt"), expected)) << m_Dir.Read("log.txt");
@@ -107,6 +110,69 @@ TEST_F(LogTest, ALogThatDidNotOpenCanWriteToStandardError) {
     EXPECT_FALSE(opened.UseStandardError());
     CLog never;
     EXPECT_FALSE(never.UseStandardError());
+}
+
+// Files written by this process may grow to the limit and no further: a
+// write past it fails as one to a full disk does, rather than ending the
+// process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_Before);
+        m_pBefore = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_Before.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_Before);
+        std::signal(SIGXFSZ, m_pBefore);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_Before{};
+    void (*m_pBefore)(int);
+};
+
+// The file keeps what it took; standard error is told why once and gets
+// the rest, from the line the file would not take whole.
+TEST_F(LogTest, ALogThatStopsTakingLinesSendsThemToStandardError) {
+    // Earlier runs fill more than the captured standard error will, which
+    // the limit also holds to.
+    const std::string earlier(4096, '.');
+    const std::string opening = R"(\n- Logging started \d\d/\d\d/\d\d \d\d:\d\d:\d\d\n)";
+    const struct {
+        size_t room;  // what the file may still take once opened
+        std::string refused;
+    } cases[] = {
+        {0, opening},
+        {40, ""},  // the opening line and the start of the next
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        m_Dir.Write("log.txt", earlier);
+        CLog log;
+        ::testing::internal::CaptureStderr();
+        bool opened, written, errorWritten, laterWritten;
+        {
+            FileSizeLimit limit(earlier.size() + c.room);
+            opened = log.Open(PathOf("log.txt"));
+            written = log.Write("a line");
+            errorWritten = log.WriteError("f.cpp", 7, "Call()", 0x80000000u);
+            laterWritten = log.Write("a later line");
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(opened && written && errorWritten && laterWritten);
+        EXPECT_TRUE(std::regex_match(err, std::regex("Couldn't write the log " + PathOf("log.txt") +
+                                                     ": File too large; its lines follow here\n" + c.refused +
+                                                     kStamp + "a line\n" + kStamp +
+                                                     R"(Error in f.cpp #7 - Call\(\) hr=2147483648\n)" + kStamp +
+                                                     "a later line\n")))
+            << err;
+        EXPECT_EQ(m_Dir.Read("log.txt").size(), earlier.size() + c.room);
+        EXPECT_TRUE(log.Release());
+    }
 }
 
 TEST_F(LogTest, CloseAndReleaseStopWriting) {

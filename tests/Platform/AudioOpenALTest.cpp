@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,14 +72,38 @@ protected:
         return voice;
     }
 
+    // Waits until the mixer has mixed this much more, by its own clock. On a
+    // loaded machine its thread falls behind and then catches up in one go,
+    // mixing what is playing by then: a pause the test slept through would
+    // come out as sound.
+    static void WaitForMixer(double seconds) {
+        ALCdevice* device = alcGetContextsDevice(alcGetCurrentContext());
+        ASSERT_NE(device, nullptr);
+        const auto clock =
+            reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+        ASSERT_NE(clock, nullptr);
+        ALCint64SOFT now = 0;
+        clock(device, ALC_DEVICE_CLOCK_SOFT, 1, &now);
+        const ALCint64SOFT until = now + static_cast<ALCint64SOFT>(seconds * 1e9);
+        // Bounded only so that a mixer that stopped fails the test.
+        for (int i = 0; i < 10000 && now < until; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            clock(device, ALC_DEVICE_CLOCK_SOFT, 1, &now);
+        }
+        ASSERT_GE(now, until) << "the mixer stopped";
+    }
+
+    // Plays the voice once, then lets the mixer write the silence that
+    // tells this burst from the next.
     static void PlayToEnd(plat::AudioVoice& voice) {
         ASSERT_EQ(voice.Play(false), plat::AudioResult::Ok);
         bool playing = true;
-        for (int i = 0; i < 300 && playing; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 10000 && playing; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_EQ(voice.GetPlaying(playing), plat::AudioResult::Ok);
         }
         ASSERT_FALSE(playing);
+        WaitForMixer(0.15);
     }
 
     // Closes the device (which completes the file) and reads the samples.
@@ -111,10 +140,24 @@ protected:
         return bursts;
     }
 
+    // The bursts' levels, for the message of a check that fails.
+    static std::string Describe(const std::vector<Burst>& bursts) {
+        std::string text = std::to_string(bursts.size()) + " bursts, peak per channel:";
+        for (const Burst& burst : bursts) {
+            text += " [";
+            for (double level : burst) {
+                char figure[16];
+                std::snprintf(figure, sizeof figure, " %.4f", level);
+                text += figure;
+            }
+            text += " ]";
+        }
+        return text;
+    }
+
     void PlayAt(plat::AudioVoice& voice, float x, float y, float z) {
         ASSERT_EQ(voice.SetPosition(x, y, z), plat::AudioResult::Ok);
         PlayToEnd(voice);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
 
     TempDir m_Dir;
@@ -130,13 +173,12 @@ TEST_F(OpenALWaveTest, TwoDimensionalVoiceIsCentredAndFollowsItsVolume) {
         auto voice = MonoVoice(false, samples);
         ASSERT_NE(voice, nullptr);
         PlayToEnd(*voice);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         ASSERT_EQ(voice->SetVolume(-602), plat::AudioResult::Ok);  // half the amplitude
         PlayToEnd(*voice);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         voice.reset();
 
         const auto bursts = Bursts(Finish());
+        SCOPED_TRACE(Describe(bursts));
         ASSERT_EQ(bursts.size(), 2u);
         for (const Burst& burst : bursts) {
             EXPECT_NEAR(burst[0], burst[1], 0.02);
@@ -159,6 +201,7 @@ TEST_F(OpenALWaveTest, ThreeDimensionalVoiceSoundsFromItsSideAndFadesWithDistanc
         voice.reset();
 
         const auto bursts = Bursts(Finish());
+        SCOPED_TRACE(Describe(bursts));
         ASSERT_EQ(bursts.size(), 2u);
         EXPECT_NEAR(bursts[0][1], 0.5, 0.02);
         EXPECT_LT(bursts[0][0], 0.1 * bursts[0][1]);
@@ -179,6 +222,7 @@ TEST_F(OpenALWaveTest, PositiveZIsInFrontOfTheListener) {
         voice.reset();
 
         const auto bursts = Bursts(Finish());
+        SCOPED_TRACE(Describe(bursts));
         ASSERT_EQ(bursts.size(), 2u);
         const auto front = [](const Burst& b) { return b[0] + b[1]; };
         const auto back = [](const Burst& b) { return b[2] + b[3]; };

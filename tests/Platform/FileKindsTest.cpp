@@ -4,8 +4,13 @@
 #include "Platform/Files.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -171,6 +176,33 @@ TEST_F(FileKindsTest, AReplacementIsReadableAndWritableByItsOwner) {
     ::umask(previous);
     ASSERT_TRUE(written);
     EXPECT_EQ(ModeOf("fresh.ini"), 0600u);
+}
+
+// A process ended by its first write to the temporary leaves it as it was
+// while the text went in: no more open than the file it replaces, even
+// under a umask that takes nothing away.
+TEST_F(FileKindsTest, ATemporaryIsNeverMoreOpenThanItsFile) {
+    m_Dir.Write("config.ini", "old");
+    ASSERT_EQ(::chmod("config.ini", 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::prctl(PR_SET_DUMPABLE, 0);  // no core file for the signal below
+        ::umask(0);
+        const rlimit noGrowth{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &noGrowth);
+        std::signal(SIGXFSZ, SIG_DFL);
+        plat::WriteFileAtomic("config.ini", "password=hidden");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write should have ended it: " << status;
+    EXPECT_EQ(m_Dir.Read("config.ini"), "old");
+    const std::vector<std::string> files = plat::ListFiles(".");
+    ASSERT_EQ(files.size(), 2u);
+    const std::string& temporary = files[0] == "config.ini" ? files[1] : files[0];
+    EXPECT_EQ(ModeOf(temporary.c_str()), 0600u) << temporary;
 }
 
 TEST_F(FileKindsTest, ANameIsFreeForAFileUnlessSomethingElseHoldsIt) {

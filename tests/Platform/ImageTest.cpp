@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -68,6 +70,16 @@ Bytes MakeBmp(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, int bit
     return b;
 }
 
+// The same image with its pixels described by bit masks (compression 3).
+Bytes WithBitFields(Bytes bmp) {
+    bmp[30] = 3;
+    Bytes masks;
+    for (uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu}) Put32(masks, mask);
+    bmp.insert(bmp.begin() + 54, masks.begin(), masks.end());
+    bmp[10] += 12;
+    return bmp;
+}
+
 void Append(void* context, void* data, int size) {
     auto* out = static_cast<Bytes*>(context);
     auto* p = static_cast<uint8_t*>(data);
@@ -103,6 +115,7 @@ TEST(Image, DecodesEveryFormatWithRowsTopFirst) {
         {"bmp8", MakeBmp(3, 2, kPixels, 8)},
         {"bmp24", MakeBmp(3, 2, kPixels, 24)},
         {"bmp32", MakeBmp(3, 2, kPixels, 32)},
+        {"bmp32 bit fields", WithBitFields(MakeBmp(3, 2, kPixels, 32))},
         {"png", png},
         {"tga", tga},
     };
@@ -222,6 +235,40 @@ TEST(Image, RefusesDataCutShort) {
         std::string error;
         EXPECT_FALSE(plat::DecodeImage(c.bytes.data(), c.bytes.size(), image, &error));
         EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+        EXPECT_TRUE(image.pixels.empty());
+    }
+}
+
+// The decoder reads the compression field as signed, so any value from
+// 0x80000000 up would pass for uncompressed pixels and the claimed size be
+// decoded from zeros. Every compression it does not read is refused from
+// the header, before it decodes, however little data follows.
+TEST(Image, RefusesBmpCompressionsTheDecoderDoesNotRead) {
+    struct Case {
+        std::string name;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    for (const char* name : {"negative-compression-16384x2048.bmp", "negative-compression-256x256.bmp",
+                             "negative-compression-105x13873-8-bit.bmp",
+                             "negative-compression-219x16383-one-pixel-byte.bmp",
+                             "negative-compression-3960x5407-some-pixels.bmp"}) {
+        std::ifstream in(std::string(QUORVEX_TESTS_DIR "/Platform/Images/") + name, std::ios::binary);
+        ASSERT_TRUE(in) << name;
+        cases.push_back({name, Bytes(std::istreambuf_iterator<char>(in), {})});
+    }
+    // Whole images that declare run-length, JPEG, PNG or unknown pixels.
+    for (uint32_t compression : {1u, 2u, 4u, 5u, 0x7FFFFFFFu, 0x80000000u}) {
+        Bytes bmp = MakeBmp(3, 2, kPixels, 8);
+        for (int i = 0; i < 4; ++i) bmp[30 + i] = uint8_t(compression >> (8 * i));
+        cases.push_back({"compression " + std::to_string(compression), bmp});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::Image image;
+        std::string error;
+        EXPECT_FALSE(plat::DecodeImage(c.bytes.data(), c.bytes.size(), image, &error));
+        EXPECT_EQ(error.find("cannot be decoded"), std::string::npos) << "refused only by the decoder: " << error;
         EXPECT_TRUE(image.pixels.empty());
     }
 }
