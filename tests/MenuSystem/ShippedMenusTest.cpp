@@ -226,6 +226,8 @@ TEST_F(ShippedMenusTest, TheFastActionSetUpByMouse) {
     ClickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
     ClickOn(*Object<CMenuImage>("FastActionShipsPrev"), -4.0f);
     EXPECT_EQ(g_GameSettings.m_strPlayerShip, "Razor") << "the list wraps to the last pilot";
+    EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "Maelcum") << "the rival a new player meets";
+    ClickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
     ClickOn(*Object<CMenuImage>("FastActionRivalsNext"), 4.0f);
     EXPECT_EQ(g_GameSettings.m_strOpponentShips[1], "Beth");

@@ -108,6 +108,7 @@ namespace {
 
 constexpr uint8_t SCAN_N = 0x31;
 constexpr uint8_t SCAN_Z = 0x2C;
+constexpr uint8_t SCAN_X = 0x2D;
 
 // The fast-action set-up, from the title by keys.
 class ShippedSetUpTest : public ShippedMenusTest {
@@ -165,6 +166,7 @@ TEST_F(ShippedSetUpTest, TheSetUpOffersOnlyWhatTheRulesUseAndNamesTheScore) {
 // where a named rival's name shows.
 TEST_F(ShippedSetUpTest, ARandomRivalIsNamedAsSuch) {
     OpenSetUp();
+    Tap(SCAN_X);  // from the rival a new player meets to RANDOM, next in the list
     ASSERT_EQ(g_GameSettings.m_strOpponentShips[1], "RANDOM");
     const auto& rivalName = *Object<CSpecialMenuText>("FastActionRivalName");
     const auto& randomName = *Object<CMenuText>("FastActionRivalsRandomName");
