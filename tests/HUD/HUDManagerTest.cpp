@@ -6,7 +6,9 @@
 #include "../Ships/StandInArena.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
+#include "Display/ChaseCamera.h"
 #include "Display/Cursor.h"
+#include "Display/RenderStates.h"
 #include "HUD/HUDConstants.h"
 #include "HUD/HUDNumberStringComponent.h"
 #include "HUD/HUDScreenEdge.h"
@@ -371,6 +373,39 @@ TEST(HUDScreenEdgeTest, TagsSitOverShipsOnScreenAndArrowsAtTheEdgesOtherwise) {
         EXPECT_EQ(at.m_bOnScreen, c.onScreen);
         EXPECT_EQ(at.m_s32X, c.x);
         EXPECT_EQ(at.m_s32Y, c.y);
+    }
+}
+
+// The target's larger tag goes round the same point as the ship's own: in
+// front of the camera and, turned towards the ship, behind it.
+TEST_F(HUDManagerTest, TheTargetsTagIsCentredOnTheShipsTag) {
+    CShip& ship = AddShip(0);
+    CShip& target = AddShip(1);
+    ship.m_u8TargetSlot = 1;
+    ASSERT_TRUE(SetDefaultViewAndProjection());
+    g_ChaseCamera.m_ViewMatrix = plat::MatrixIdentity();
+    const struct {
+        const char* what;
+        plat::Vec3 position;
+        size_t own, targets;
+    } cases[] = {{"in front", {40, 20, 200}, 2, 3}, {"behind", {40, 20, -200}, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.m_VecPosition = c.position;
+        m_pHUD->Update(&ship);
+        TakeSprites();
+        m_pHUD->Draw(&ship);
+        const std::vector<SpriteDraw> sprites = TakeSprites();
+        const auto centreOf = [&](size_t tag) {
+            for (const SpriteDraw& sprite : sprites)
+                if (FrameOf(*m_pHUD->m_pTags[tag], sprite) >= 0)
+                    return std::pair{sprite.x + sprite.w / 2, sprite.y + sprite.h / 2};
+            ADD_FAILURE() << "tag " << tag << " not drawn";
+            return std::pair{0.0f, 0.0f};
+        };
+        const auto own = centreOf(c.own), targets = centreOf(c.targets);
+        EXPECT_NEAR(own.first, targets.first, 0.5f);
+        EXPECT_NEAR(own.second, targets.second, 0.5f);
     }
 }
 
