@@ -124,6 +124,47 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     g_Game.m_PlayerRecords[1] = NetPlayerRecord{};
 }
 
+// The line under the list says a match ended with no one ahead: equal top
+// scores in a free-for-all, equal team totals in a team match. While the
+// list is only the standings it says nothing.
+TEST_F(HUDManagerTest, AResultWithNoOneAheadSaysSoUnderTheList) {
+    const struct {
+        const char* what;
+        bool team;
+        std::array<int32_t, 8> scores;
+        std::array<int32_t, 2> teamScores;
+        bool level;
+    } cases[] = {
+        {"two on top", false, {3, 5, 5, 1}, {}, true},
+        {"only lower ties", false, {-2, 5, -2, 1}, {}, false},
+        {"a team ahead of a tie on top", true, {6, 6, 2, 5}, {8, 11}, false},
+        {"team totals level", true, {6, 1, 2, 5}, {7, 7}, true},
+    };
+    for (uint8_t slot = 0; slot < 4; ++slot) AddShip(slot, slot % 2);
+    m_pHUD->UpdatePilotSlots();
+    const auto saysLevel = [this] {
+        g_TextMaster.Flush();
+        m_pHUD->DrawScoreList();
+        const std::vector<TextRequest> texts = Queued();
+        g_TextMaster.Flush();
+        return std::any_of(texts.begin(), texts.end(), [](const TextRequest& text) {
+            return text.m_pCachedText->m_strText == HUD_LEVEL_END_TEXT;
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Facts.scores = c.scores;
+        g_Facts.teamScores = c.teamScores;
+        m_pHUD->SetTeamGame(c.team);
+        m_pHUD->FillScoreList();
+        m_pHUD->ShowScoreList();
+        EXPECT_FALSE(saysLevel()) << "the standings during the match";
+        m_pHUD->ShowMatchResult();
+        EXPECT_EQ(saysLevel(), c.level);
+        m_pHUD->HideScoreList();
+    }
+}
+
 TEST_F(HUDManagerTest, TheLeadingTeamsScoreLineIsOnTop) {
     AddShip(0, 0);
     m_pHUD->SetTeamGame(true);
