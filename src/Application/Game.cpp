@@ -231,6 +231,7 @@ void CGame::FastActionState() {
             if (m_pHUD && (g_Input.m_u8Actions[GAME_ACTION_SCORES_SHOW] & 0x11) == 0x10) m_pHUD->ToggleScoreList();
             if (m_pLevel->m_bDecided) {
                 m_bMatchOver = 1;
+                if (m_pHUD) m_pHUD->ShowMatchResult();
                 // The view keeps turning the way the player last steered.
                 const CPilot* pPilot = GetPlayerShip()->m_pPilot;
                 if (pPilot) g_ChaseCamera.SetFixedSteering(pPilot->GetSteerX(), pPilot->GetSteerY());

@@ -7,6 +7,7 @@
 
 #include "Core/AssetStore.h"
 #include "Core/Random.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Platform/Clock.h"
@@ -43,7 +44,7 @@ void ShowPlayingMenu() {
 }  // namespace
 
 void StartMatchFromHook() {
-    g_GameNetMatch.m_bLogLines = ReadHookNumber("QUORVEX_LOG_HUD_TEXT").value_or(0) != 0;
+    CHUDTextBoxComponent::m_bLogLines = ReadHookNumber("QUORVEX_LOG_HUD_TEXT").value_or(0) != 0;
     GameSettings& settings = g_GameSettings;
     settings.m_strPlayerShip = "Beth";
     if (const char* pszServer = std::getenv("QUORVEX_NET_JOIN"); pszServer && *pszServer) {

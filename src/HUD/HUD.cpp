@@ -106,6 +106,8 @@ bool CHUD::Reset() {
     m_bSuppressMeterFlash = 0;
     m_bTeamGame = 0;
     m_bFocusInfo = 1;
+    m_bScoresLevel = 0;
+    m_bShowsResult = 0;
     m_u32MeterColors.fill(0xFFFFFFFF);
     m_u32MissileWarningMs = 0;
     m_u32TextShownMs.fill(0);

@@ -66,6 +66,9 @@ public:
     void FillScoreList();
     void ToggleScoreList();
     void ShowScoreList();
+    // The score list as the match's result: shown, and drawn saying so when
+    // no one is ahead at the top. Hiding the list ends that.
+    void ShowMatchResult();
     void HideScoreList();
     void DrawScoreList();
     void SetFocusInfoVisible(bool bVisible) { m_bFocusInfo = bVisible; }
@@ -126,6 +129,10 @@ public:
     uint8_t m_bSuppressMeterFlash;
     uint8_t m_bTeamGame;
     uint8_t m_bFocusInfo;
+    // As the score list was last filled: no one ahead at the top.
+    uint8_t m_bScoresLevel;
+    // The score list shows the match's result.
+    uint8_t m_bShowsResult;
     // Three each for hull, weapon energy, extra energy and special meter.
     std::array<uint32_t, 12> m_u32MeterColors;
     // Game-clock times the missile warning and each simple text were shown.

@@ -36,6 +36,12 @@ inline constexpr std::array<std::array<uint8_t, 7>, 4> HUD_SCORE_COLUMN_SETS{{
 inline constexpr float HUD_SCORE_PANEL_WIDTH = 688.0f;
 inline constexpr float HUD_SCORE_PANEL_HEIGHT = 320.0f;
 
+// Under the score list of a match that ended with no one ahead: the top
+// scores in a free-for-all, or the team totals, equal.
+inline constexpr const char* HUD_LEVEL_END_TEXT = "The match ended level: no winner";
+// Its gap below the list's background (1024 x 768 units).
+inline constexpr float HUD_LEVEL_END_GAP = 6.0f;
+
 // Simple texts 9 to 12 hide this long after they were shown, the missile
 // warning after the second.
 inline constexpr uint32_t HUD_FLASH_MESSAGE_MS = 500;

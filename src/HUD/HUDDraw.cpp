@@ -139,22 +139,26 @@ void CHUD::DrawTags(CShip& ship) {
         const plat::Vec3 projected = plat::Vec3TransformCoord(point, viewProjection);
         if (!std::isfinite(projected.x) || !std::isfinite(projected.y) || !std::isfinite(projected.z)) return;
         const ScreenEdgePlacement at = PlaceOnScreenEdge(projected, layout);
-        const auto draw = [&at](CDisplayObject2D* pTag, uint32_t color, float rotation, float cx, float cy) {
+        // The place is the first image's corner; the target's larger image
+        // is centred on the same point, and turns about it.
+        const float fCentreX = float(at.m_s32X) + (at.m_bOnScreen ? m_fTagHalfWidth : m_fArrowHalfWidth);
+        const float fCentreY = float(at.m_s32Y) + (at.m_bOnScreen ? m_fTagHalfHeight : m_fArrowHalfHeight);
+        const auto draw = [&](CDisplayObject2D* pTag, uint32_t color, float rotation) {
+            const float fHalfW = float(pTag->m_u32Width / 2) * CHUDComponent::m_fScaleX;
+            const float fHalfH = float(pTag->m_u32Height / 2) * CHUDComponent::m_fScaleY;
             pTag->m_D3DCDiffuseColor = color;
-            pTag->SetRotation(cx, cy, rotation);
-            pTag->SetPosition(at.m_s32X, at.m_s32Y);
+            pTag->SetRotation(fHalfW, fHalfH, rotation);
+            pTag->SetPosition(static_cast<int32_t>(std::lround(fCentreX - fHalfW)),
+                              static_cast<int32_t>(std::lround(fCentreY - fHalfH)));
             pTag->Draw();
         };
         if (!at.m_bOnScreen) {
-            draw(m_pTags[TAG_ARROW], u32Color, at.m_fRotation, m_fArrowHalfWidth, m_fArrowHalfHeight);
+            draw(m_pTags[TAG_ARROW], u32Color, at.m_fRotation);
             if (bTarget && bTargetable)
-                draw(m_pTags[TAG_TARGET_ARROW], m_pTags[TAG_TARGET_ARROW]->m_D3DCDiffuseColor, at.m_fRotation,
-                     m_fArrowHalfWidth, m_fArrowHalfHeight);
+                draw(m_pTags[TAG_TARGET_ARROW], m_pTags[TAG_TARGET_ARROW]->m_D3DCDiffuseColor, at.m_fRotation);
         } else if (bTargetable) {
-            draw(m_pTags[TAG_ON_SCREEN], u32Color, 0.0f, 0.0f, 0.0f);
-            if (bTarget)
-                draw(m_pTags[TAG_TARGET_ON_SCREEN], m_pTags[TAG_TARGET_ON_SCREEN]->m_D3DCDiffuseColor, 0.0f, 0.0f,
-                     0.0f);
+            draw(m_pTags[TAG_ON_SCREEN], u32Color, 0.0f);
+            if (bTarget) draw(m_pTags[TAG_TARGET_ON_SCREEN], m_pTags[TAG_TARGET_ON_SCREEN]->m_D3DCDiffuseColor, 0.0f);
         }
     };
     for (uint32_t slot = 0; slot < 8; ++slot) {

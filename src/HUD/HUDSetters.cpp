@@ -1,6 +1,7 @@
 // What the match start, the fight and the game flow tell the HUD, and the
 // weapon and score lists.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Application/GameSetup.h"
@@ -132,8 +133,15 @@ void CHUD::FillScoreList() {
     size_t uCount = 0;
     for (uint8_t slot = 0; slot < m_pShips.size(); ++slot)
         if (m_pShips[slot]) slots[uCount++] = slot;
-    std::stable_sort(slots.begin(), slots.begin() + uCount,
-                     [](uint8_t a, uint8_t b) { return LevelGetScore(a) > LevelGetScore(b); });
+    // Equal scores go by the id every copy of a network match knows a
+    // player by (the host's slot); the local slot would put each copy's own
+    // ship first. A copy that plays alone has only its slots.
+    const bool bClient = IsNetworkClient();
+    const auto sharedId = [this, bClient](uint8_t slot) { return bClient ? m_pShips[slot]->m_u8NetworkId : slot; };
+    std::stable_sort(slots.begin(), slots.begin() + uCount, [&sharedId](uint8_t a, uint8_t b) {
+        const int32_t s32A = LevelGetScore(a), s32B = LevelGetScore(b);
+        return s32A != s32B ? s32A > s32B : sharedId(a) < sharedId(b);
+    });
     m_ScoreOrder.fill(255);
     std::copy(slots.begin(), slots.begin() + uCount, m_ScoreOrder.begin());
 
@@ -152,6 +160,9 @@ void CHUD::FillScoreList() {
         line(m_pSimpleTexts[16], s32BlueY);
         if (m_pSimpleTexts[15]) m_pSimpleTexts[15]->SetString(std::to_string(s32Red));
         if (m_pSimpleTexts[16]) m_pSimpleTexts[16]->SetString(std::to_string(s32Blue));
+        m_bScoresLevel = s32Red == s32Blue;
+    } else {
+        m_bScoresLevel = uCount > 1 && LevelGetScore(slots[0]) == LevelGetScore(slots[1]);
     }
 
     CHUDTextTableComponent& list = *m_pScoreList;
@@ -184,7 +195,16 @@ void CHUD::FillScoreList() {
 
 void CHUD::ToggleScoreList() { m_pScoreList->m_bVisible = !m_pScoreList->m_bVisible; }
 void CHUD::ShowScoreList() { m_pScoreList->m_bVisible = 1; }
-void CHUD::HideScoreList() { m_pScoreList->m_bVisible = 0; }
+
+void CHUD::ShowMatchResult() {
+    ShowScoreList();
+    m_bShowsResult = 1;
+}
+
+void CHUD::HideScoreList() {
+    m_pScoreList->m_bVisible = 0;
+    m_bShowsResult = 0;
+}
 
 void CHUD::DrawScoreList() {
     m_pScoreList->m_bVisible = 1;
@@ -194,9 +214,20 @@ void CHUD::DrawScoreList() {
                         CHUDComponent::m_fScaleY * HUD_SCORE_PANEL_HEIGHT / static_cast<float>(pBack->m_u32Height));
     }
     m_pScoreList->Draw();
-    if (!m_bTeamGame) return;
-    for (size_t text : {15, 13, 16, 14})
-        if (m_pSimpleTexts[text]) m_pSimpleTexts[text]->Draw();
+    if (m_bTeamGame) {
+        for (size_t text : {15, 13, 16, 14})
+            if (m_pSimpleTexts[text]) m_pSimpleTexts[text]->Draw();
+    }
+    if (!m_bShowsResult || !m_bScoresLevel) return;
+    const HUDFont& font = m_pScoreList->m_Font;
+    const float fWidth = static_cast<float>(font.GetTextWidth(HUD_LEVEL_END_TEXT));
+    const float fX = static_cast<float>(m_pScoreList->m_s32ScreenX) +
+                     std::floor((HUD_SCORE_PANEL_WIDTH * CHUDComponent::m_fScaleX - fWidth) / 2.0f);
+    const float fY = static_cast<float>(m_pScoreList->m_s32ScreenY) +
+                     std::floor((HUD_SCORE_PANEL_HEIGHT + HUD_LEVEL_END_GAP) * CHUDComponent::m_fScaleY);
+    const std::vector<uint32_t>& colors = m_pScoreList->m_Colors;
+    QueueHUDText(HUD_LEVEL_END_TEXT, fX, fY, SCORE_TITLE_COLOR < colors.size() ? colors[SCORE_TITLE_COLOR] : 0xFFFFFFFF,
+                 font.m_Spec);
 }
 
 void CHUD::ShowPortrait(uint32_t u32Slot) {

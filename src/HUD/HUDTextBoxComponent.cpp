@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "Core/DataBuffer.h"
+#include "Core/Log.h"
 #include "Core/WordWrap.h"
 #include "Definitions/Characters.h"
 #include "Definitions/HUDNames.h"
 #include "Display/Font2D.h"
 #include "HUD/HUDScript.h"
+
+bool CHUDTextBoxComponent::m_bLogLines = false;
 
 CHUDTextBoxComponent::CHUDTextBoxComponent() { Reset(); }
 
@@ -110,6 +113,7 @@ void CHUDTextBoxComponent::AddMessageLines(const std::vector<std::string>& lines
 }
 
 void CHUDTextBoxComponent::AddLine(const std::string& text) {
+    if (m_bLogLines) g_Log.Write("HUD: " + text);
     std::vector<std::string> lines;
     if (static_cast<int64_t>(m_Font.GetTextWidth(text)) < m_s32RowWidth) {
         lines.push_back(text);

@@ -34,6 +34,10 @@ public:
     // Pixels from one row's top to the next one's.
     uint32_t RowStep() const;
 
+    // Set by the QUORVEX_LOG_HUD_TEXT hook: every message a text box takes
+    // also goes to log.txt, so runs without a screen can be checked.
+    static bool m_bLogLines;
+
     uint32_t m_u32NumRows;
     uint32_t m_u32Head;
     uint32_t m_u32Tail;

@@ -90,7 +90,7 @@ void ForKnownPlayers(CGame& game, uint8_t u8Count, Apply apply) {
 
 void ShowMatchOver(CGame& game) {
     game.m_pNetMatch->RefillScoreList();
-    game.m_pNetMatch->ShowScoreList();
+    game.m_pNetMatch->ShowMatchResult();
     game.m_bNetMatchOver = 1;
     if (const CShip* pOwn = LevelGetShip(0); pOwn && pOwn->m_pPilot) {
         g_ChaseCamera.SetFixedSteering(pOwn->m_pPilot->GetSteerX(), pOwn->m_pPilot->GetSteerY());

@@ -237,7 +237,7 @@ void CGame::HostState() {
     }
     if (!m_bNetMatchOver) {
         if (bLevelReady && m_pLevel->m_bDecided) {
-            if (m_pHUD) m_pHUD->ShowScoreList();
+            if (m_pHUD) m_pHUD->ShowMatchResult();
             SendMatchResult();
             m_bNetMatchOver = 1;
             if (const CPilot* pPilot = GetPlayerShip()->m_pPilot) {

@@ -5,7 +5,6 @@
 #include "Application/GameSetup.h"
 #include "Application/HudMessageBox.h"
 #include "Core/AssetStore.h"
-#include "Core/Log.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextInputComponent.h"
@@ -110,13 +109,11 @@ void CGameNetMatch::SetSlotValue(uint8_t u8Slot, uint8_t u8Value) {
 }
 
 void CGameNetMatch::InfoLine(const std::string& strLine) {
-    if (m_bLogLines) g_Log.Write("HUD: " + strLine);
     CHUD* pHUD = g_Game.m_pHUD;
     if (pHUD && pHUD->m_pMessageBox) pHUD->m_pMessageBox->AddLine(strLine);
 }
 
 void CGameNetMatch::CharacterLine(int32_t s32Character, const std::string& strSpeaker, const std::string& strLine) {
-    if (m_bLogLines) g_Log.Write("HUD: " + strSpeaker + ": " + strLine);
     HudShowMessage(strSpeaker, strLine, s32Character);
 }
 
@@ -147,8 +144,8 @@ void CGameNetMatch::RefillScoreList() {
     if (g_Game.m_pHUD) g_Game.m_pHUD->FillScoreList();
 }
 
-void CGameNetMatch::ShowScoreList() {
-    if (g_Game.m_pHUD) g_Game.m_pHUD->ShowScoreList();
+void CGameNetMatch::ShowMatchResult() {
+    if (g_Game.m_pHUD) g_Game.m_pHUD->ShowMatchResult();
 }
 
 void CGameNetMatch::ToggleScoreList() {

@@ -51,7 +51,8 @@ public:
     // Team or free-for-all columns.
     virtual void SetTeamScores(bool bTeam) = 0;
     virtual void RefillScoreList() = 0;
-    virtual void ShowScoreList() = 0;
+    // The score list shown as the match's result.
+    virtual void ShowMatchResult() = 0;
     virtual void ToggleScoreList() = 0;
     // The chat line ("HUD_TEXTINPUT").
     virtual bool IsChatOpen() = 0;
@@ -96,7 +97,7 @@ public:
     void ResetMeters() override;
     void SetTeamScores(bool bTeam) override;
     void RefillScoreList() override;
-    void ShowScoreList() override;
+    void ShowMatchResult() override;
     void ToggleScoreList() override;
     bool IsChatOpen() override;
     void OpenChat() override;
@@ -105,10 +106,6 @@ public:
     void ShowSpecialMenu(int32_t s32Menu, bool bFlag) override;
     bool IsMenuFading() override;
     void EndNetworkGame() override;
-
-    // Set by the QUORVEX_LOG_HUD_TEXT hook: every text-box line also goes
-    // to log.txt, so runs without a screen can be checked.
-    bool m_bLogLines = false;
 };
 
 extern CGameNetMatch g_GameNetMatch;

@@ -341,9 +341,10 @@ TEST_F(CampaignGameTest, EachStageScreenSaysTheRulesTheStagePlaysBy) {
     EXPECT_EQ(Current(), "Jessica-ending");
 }
 
-// A dialog waiting for a key says so: at the small screens the prompt is
-// drawn whole and flat, on screen, under the message box and clear of the
-// portrait, for as long as the line waits; it goes with the dialog.
+// A dialog waiting for a key says so: at every size the prompt is drawn
+// whole and flat, on screen, beside the message box's lower right corner
+// and clear of the box, for as long as the line waits; it goes with the
+// dialog.
 class CampaignPromptTest : public CampaignGameTest,
                            public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
 protected:
@@ -358,7 +359,7 @@ protected:
     }
 };
 
-TEST_P(CampaignPromptTest, AWaitingDialogShowsItsPromptWholeUnderTheMessageBox) {
+TEST_P(CampaignPromptTest, AWaitingDialogShowsItsPromptWholeBesideTheMessageBox) {
     const auto [u16Width, u16Height] = GetParam();
     ASSERT_EQ(g_Display.GetDisplayMode().m_u16Width, u16Width);
     ASSERT_EQ(g_Display.GetDisplayMode().m_u16Height, u16Height);
@@ -382,18 +383,20 @@ TEST_P(CampaignPromptTest, AWaitingDialogShowsItsPromptWholeUnderTheMessageBox) 
                    portrait = rect(*hud.m_pPortraits.at(hud.m_u32PortraitIndex));
         EXPECT_GE(prompt[0], 0.0f);
         EXPECT_LE(prompt[2], float(u16Width));
-        EXPECT_GE(prompt[1], box[3]) << "under the box";
-        EXPECT_LE(prompt[1] - box[3], 0.05f * float(u16Height)) << "near it";
-        EXPECT_GT(prompt[2], box[0]);
-        EXPECT_LE(prompt[2], box[2] + 1.0f) << "within the box's width";
+        EXPECT_GE(prompt[0], box[2]) << "right of the box";
+        EXPECT_LE(prompt[0] - box[2], 0.02f * float(u16Width)) << "near it";
+        EXPECT_LE(prompt[3], box[3]) << "not below the box";
+        EXPECT_GE(prompt[3], box[3] - 0.02f * float(u16Height)) << "level with its bottom";
         EXPECT_GE(prompt[0], portrait[2]) << "clear of the portrait";
     }
     ASSERT_NO_FATAL_FAILURE(ReadDialog());
     EXPECT_FALSE(pPrompt->m_bVisible);
 }
 
-INSTANTIATE_TEST_SUITE_P(SmallScreens, CampaignPromptTest,
-                         ::testing::Values(std::pair<uint16_t, uint16_t>{640, 480}, std::pair<uint16_t, uint16_t>{800, 600}));
+INSTANTIATE_TEST_SUITE_P(Screens, CampaignPromptTest,
+                         ::testing::Values(std::pair<uint16_t, uint16_t>{640, 480}, std::pair<uint16_t, uint16_t>{800, 600},
+                                           std::pair<uint16_t, uint16_t>{1024, 768},
+                                           std::pair<uint16_t, uint16_t>{1280, 1024}));
 
 // Without dialogs each stage runs as soon as it starts and ends on its
 // decision; leaving at the last stage's menu, before its fight, is no win.

@@ -6,7 +6,9 @@
 #include "../Ships/StandInArena.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
+#include "Display/ChaseCamera.h"
 #include "Display/Cursor.h"
+#include "Display/RenderStates.h"
 #include "HUD/HUDConstants.h"
 #include "HUD/HUDNumberStringComponent.h"
 #include "HUD/HUDScreenEdge.h"
@@ -120,6 +122,47 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     m_pHUD->SetScoreColumns(4);  // no such set: nothing changes
     EXPECT_EQ(list->m_ShowColumn[0], 1);
     g_Game.m_PlayerRecords[1] = NetPlayerRecord{};
+}
+
+// The line under the list says a match ended with no one ahead: equal top
+// scores in a free-for-all, equal team totals in a team match. While the
+// list is only the standings it says nothing.
+TEST_F(HUDManagerTest, AResultWithNoOneAheadSaysSoUnderTheList) {
+    const struct {
+        const char* what;
+        bool team;
+        std::array<int32_t, 8> scores;
+        std::array<int32_t, 2> teamScores;
+        bool level;
+    } cases[] = {
+        {"two on top", false, {3, 5, 5, 1}, {}, true},
+        {"only lower ties", false, {-2, 5, -2, 1}, {}, false},
+        {"a team ahead of a tie on top", true, {6, 6, 2, 5}, {8, 11}, false},
+        {"team totals level", true, {6, 1, 2, 5}, {7, 7}, true},
+    };
+    for (uint8_t slot = 0; slot < 4; ++slot) AddShip(slot, slot % 2);
+    m_pHUD->UpdatePilotSlots();
+    const auto saysLevel = [this] {
+        g_TextMaster.Flush();
+        m_pHUD->DrawScoreList();
+        const std::vector<TextRequest> texts = Queued();
+        g_TextMaster.Flush();
+        return std::any_of(texts.begin(), texts.end(), [](const TextRequest& text) {
+            return text.m_pCachedText->m_strText == HUD_LEVEL_END_TEXT;
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Facts.scores = c.scores;
+        g_Facts.teamScores = c.teamScores;
+        m_pHUD->SetTeamGame(c.team);
+        m_pHUD->FillScoreList();
+        m_pHUD->ShowScoreList();
+        EXPECT_FALSE(saysLevel()) << "the standings during the match";
+        m_pHUD->ShowMatchResult();
+        EXPECT_EQ(saysLevel(), c.level);
+        m_pHUD->HideScoreList();
+    }
 }
 
 TEST_F(HUDManagerTest, TheLeadingTeamsScoreLineIsOnTop) {
@@ -371,6 +414,39 @@ TEST(HUDScreenEdgeTest, TagsSitOverShipsOnScreenAndArrowsAtTheEdgesOtherwise) {
         EXPECT_EQ(at.m_bOnScreen, c.onScreen);
         EXPECT_EQ(at.m_s32X, c.x);
         EXPECT_EQ(at.m_s32Y, c.y);
+    }
+}
+
+// The target's larger tag goes round the same point as the ship's own: in
+// front of the camera and, turned towards the ship, behind it.
+TEST_F(HUDManagerTest, TheTargetsTagIsCentredOnTheShipsTag) {
+    CShip& ship = AddShip(0);
+    CShip& target = AddShip(1);
+    ship.m_u8TargetSlot = 1;
+    ASSERT_TRUE(SetDefaultViewAndProjection());
+    g_ChaseCamera.m_ViewMatrix = plat::MatrixIdentity();
+    const struct {
+        const char* what;
+        plat::Vec3 position;
+        size_t own, targets;
+    } cases[] = {{"in front", {40, 20, 200}, 2, 3}, {"behind", {40, 20, -200}, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.m_VecPosition = c.position;
+        m_pHUD->Update(&ship);
+        TakeSprites();
+        m_pHUD->Draw(&ship);
+        const std::vector<SpriteDraw> sprites = TakeSprites();
+        const auto centreOf = [&](size_t tag) {
+            for (const SpriteDraw& sprite : sprites)
+                if (FrameOf(*m_pHUD->m_pTags[tag], sprite) >= 0)
+                    return std::pair{sprite.x + sprite.w / 2, sprite.y + sprite.h / 2};
+            ADD_FAILURE() << "tag " << tag << " not drawn";
+            return std::pair{0.0f, 0.0f};
+        };
+        const auto own = centreOf(c.own), targets = centreOf(c.targets);
+        EXPECT_NEAR(own.first, targets.first, 0.5f);
+        EXPECT_NEAR(own.second, targets.second, 0.5f);
     }
 }
 

@@ -2,7 +2,10 @@
 // offers: the score list's columns use its background's width without
 // running into each other, the background and its team totals stay clear
 // of the other parts of the HUD, the weapon rows stand on their backing and
-// the message box keeps air between its lines, inside its picture.
+// the message box keeps air between its lines, inside its picture, and the
+// dialog's prompt and the pause box leave the warnings clear. The texts are
+// measured in the game's own font rasteriser, whose lines are taller than
+// the stand-in's at the small sizes.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include "Application/GameSetup.h"
 #include "ContentBuilder/HUDGenerator.h"
+#include "Platform/Font.h"
 #include "Platform/Image.h"
 #include "Support/TempDir.h"
 #include "Definitions/HUDNames.h"
@@ -40,6 +44,7 @@ using Drawn = DrawnText;
 class ShippedHUDRoomTest : public ShippedMenuTest, public ::testing::WithParamInterface<std::pair<uint16_t, uint16_t>> {
 protected:
     void SetUp() override {
+        plat::SetFontRasterizer(plat::CreateFreeTypeRasterizer());
         ShippedMenuTest::SetUp();
         Frames(2);
         // A team match of eight, the pilots with the longest names aboard.
@@ -64,6 +69,11 @@ protected:
         Frame(16);
         Hud().FillScoreList();
         Hud().ShowScoreList();
+    }
+
+    void TearDown() override {
+        ShippedMenuTest::TearDown();
+        plat::SetFontRasterizer(nullptr);
     }
 
     static CHUD& Hud() { return *g_Game.m_pHUD; }
@@ -165,6 +175,21 @@ TEST_P(ShippedHUDRoomTest, AFullMessageBoxKeepsAirBetweenItsLinesInsideItsPictur
     // The picture's lower panel starts below the name tab; the last line
     // ends a few pixels above its bottom edge.
     EXPECT_LE(lines.back().rect.bottom + 2.0f, picture.bottom) << lines.back().rect << " in " << picture;
+}
+
+TEST_P(ShippedHUDRoomTest, TheDialogPromptAndThePauseBoxLeaveTheWarningsClear) {
+    for (const char* covering : {"HUD_DIALOGICON", "HUD_PAUSEMSG"}) {
+        const CHUDComponent* pCovering = Box(covering);
+        ASSERT_TRUE(pCovering && pCovering->m_pImage) << covering;
+        const Rect over = PictureOf(*pCovering);
+        EXPECT_FALSE(over.Overlaps(PictureOf(*Hud().m_pMessageBox))) << covering << " over the message box";
+        for (const char* warning : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING"}) {
+            const CHUDComponent* pWarning = Box(warning);
+            ASSERT_TRUE(pWarning && pWarning->m_pImage) << warning;
+            const Rect warned = PictureOf(*pWarning);
+            EXPECT_FALSE(over.Overlaps(warned)) << covering << " " << over << " over " << warning << " " << warned;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, ShippedHUDRoomTest,

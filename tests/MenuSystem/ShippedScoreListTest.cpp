@@ -1,9 +1,12 @@
 // The score list's key (Tab, which toggles it) across matches of the
 // shipped game played by keys: a list left up at a match's end never covers
-// the next match.
+// the next match, and the results say when a match ended level.
+#include <algorithm>
 #include <string>
 
+#include "Display/TextMaster.h"
 #include "HUD/HUD.h"
+#include "HUD/HUDConstants.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "ShippedMenusFixture.h"
 #include "Support/FreePort.h"
@@ -16,6 +19,11 @@ constexpr uint8_t SCAN_TAB = 0x0F;
 using ShippedScoreListTest = ShippedMenusTest;
 
 bool ScoreListShown() { return g_Game.m_pHUD->m_pScoreList->m_bVisible != 0; }
+
+bool TextDrawn(const std::string& strText) {
+    const auto& drawn = g_TextMaster.m_StringCache;
+    return std::any_of(drawn.begin(), drawn.end(), [&](const CachedText& text) { return text.m_strText == strText; });
+}
 
 TEST_F(ShippedScoreListTest, TabTogglesTheListAndTheNextFastActionMatchStartsWithoutIt) {
     Frames(2);
@@ -36,12 +44,17 @@ TEST_F(ShippedScoreListTest, TabTogglesTheListAndTheNextFastActionMatchStartsWit
             EXPECT_FALSE(ScoreListShown()) << "the next press hides it";
             Tap(SCAN_TAB);
         }
-        // The player wins: the match is decided, its results show the list.
+        // The player wins, the first time level with a rival: the match is
+        // decided, its results show the list and say whether it ended level.
         g_Game.m_pLevel->m_ShipSlots[0].m_Ship.m_s32Kills = g_GameSettings.m_s32KillLimit;
+        if (match == 0) g_Game.m_pLevel->m_ShipSlots[1].m_Ship.m_s32Kills = g_GameSettings.m_s32KillLimit;
         for (int frame = 0; frame < 600 && Current() != "death_free_over"; ++frame) Frame(16);
         ASSERT_EQ(Current(), "death_free_over");
         Frames(45);
         EXPECT_TRUE(ScoreListShown());
+        g_TextMaster.Clear(TEXT_CLEAR_STRINGS);
+        Frame(16);
+        EXPECT_EQ(TextDrawn(HUD_LEVEL_END_TEXT), match == 0);
         Tap(SCAN_ESC);
         ASSERT_EQ(Current(), "main");
     }

@@ -2,7 +2,8 @@
 // list shows, and how a network game ends, on the shipped menus: a client
 // that loses its server sees the lost connection's screen, a client that
 // finds the match full is told so while the match goes on, and a join that
-// finds no server shows why.
+// finds no server shows why. The text hook logs every line of the message
+// box, the announcer's included.
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Application/TestHooks.h"
 #include "Core/Timer.h"
 #include "HUD/HUD.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
@@ -89,6 +91,24 @@ TEST_F(NetEndScreensTest, AHostsScoreListShowsEachClientsPing) {
     Frame(16);
     EXPECT_EQ(PingOfSlot(1), "0.0080");
     EXPECT_EQ(PingOfSlot(0), "0.0000") << "the host's own row";
+}
+
+// The host's kill of this copy's ship: the announcer's lines join the
+// network's own in the message box, and the log has every one of them.
+TEST_F(NetEndScreensTest, TheTextHookLogsEveryLineOfTheMessageBox) {
+    JoinScriptedHost();
+    const CHUDTextBoxComponent& box = *g_Game.m_pHUD->m_pMessageBox;
+    const uint32_t u32Before = box.m_u32RowsInUse;
+    Send(m_Host, Cat({{NET_MSG_KILL, 1, 0, 1, 1, 1, 0, 0}, F(0.0f), F(0.0f), F(1.0f)}));
+    Frame(16);
+    ASSERT_GT(box.m_u32RowsInUse, u32Before) << "the announcer spoke";
+    const std::string strLog = m_Dir.Read("log.txt");
+    for (uint32_t i = 0; i < box.m_u32RowsInUse; ++i) {
+        const uint32_t u32Row = (box.m_u32Head + i) % box.m_u32NumRows;
+        // A wrapped message is logged whole, its first row after the prefix.
+        const std::string strWanted = (box.m_RowStartsMessage[u32Row] ? "HUD: " : "") + box.m_Rows[u32Row];
+        EXPECT_NE(strLog.find(strWanted), std::string::npos) << strWanted;
+    }
 }
 
 struct LossCase {

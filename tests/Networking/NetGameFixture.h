@@ -191,7 +191,7 @@ protected:
     void ResetMeters() override {}
     void SetTeamScores(bool bTeam) override { m_bTeamScores = bTeam; }
     void RefillScoreList() override { ++m_iScoreRefills; }
-    void ShowScoreList() override {}
+    void ShowMatchResult() override {}
     void ToggleScoreList() override { m_bScoresShown = !m_bScoresShown; }
     bool IsChatOpen() override { return m_bChatOpen; }
     void OpenChat() override { m_bChatOpen = true; }

@@ -10,6 +10,7 @@
 #include "Application/GameHarness.h"
 #include "NetTestPeers.h"
 #include "Core/Timer.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Networking/NetMessages.h"
@@ -26,11 +27,12 @@ protected:
     void SetUp() override {
         GameHarness::SetUp();
         StartGame();
-        g_GameNetMatch.m_bLogLines = true;
+        CHUDTextBoxComponent::m_bLogLines = true;
         g_GameSettings.m_strPlayerName = "Host";
     }
     void TearDown() override {
         for (int fd : m_Fds) ::close(fd);
+        CHUDTextBoxComponent::m_bLogLines = false;
         GameHarness::TearDown();
     }
     void UsePort(uint16_t u16Port) { setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1); }

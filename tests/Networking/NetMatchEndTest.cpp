@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "HUD/HUDConstants.h"
 #include "NetShippedGameFixture.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
@@ -81,6 +82,26 @@ TEST_P(NetClientMatchEndTest, AClientThatReadTheResultEndsOnTheEndScreenWithTheS
     const std::vector<std::string> drawn = TextsDrawnInAFrame();
     EXPECT_TRUE(Has(drawn, "Client") && Has(drawn, "Host")) << "the end screen shows the score list";
     EXPECT_TRUE(Has(drawn, "The match has ended."));
+    EXPECT_FALSE(Has(drawn, HUD_LEVEL_END_TEXT)) << "the client won";
+}
+
+// Equal scores stand in the order of the players' ids, as on the host, not
+// with this copy's own ship first; a free-for-all level at the top says so
+// on the end screen.
+TEST_P(NetClientMatchEndTest, EqualScoresListInTheHostsOrderAndALevelEndSaysSo) {
+    JoinScriptedHost(GetParam().u8Mode, "Client", {"Ann", "Bob", "Cid"});
+    // By player id: Ann and Cid 2, Bob and this copy -1.
+    Send(m_Host, {NET_MSG_SCORES, 0, 4, 1, 0, 0, 1, 1, 0, 0, 1});
+    Frame(16);
+    EXPECT_EQ(ScoreListNames(), (std::vector<std::string>{"Ann", "Cid", "Bob", "Client"}));
+    Send(m_Host, {NET_MSG_MATCH_RESULT, 0, 255, 4, 0, 0, 0, 0});
+    Frame(16);
+    GetParam().pfnEnd(m_Host);
+    for (int i = 0; i < 100 && g_Game.m_pStateFunction == &CGame::ClientState; ++i) Frame(16);
+    EXPECT_EQ(MenuShownAfterFade(), "client_over");
+    EXPECT_EQ(ScoreListNames(), (std::vector<std::string>{"Ann", "Cid", "Bob", "Client"}));
+    // In teams Ann and Cid make the red team's lead.
+    EXPECT_EQ(Has(TextsDrawnInAFrame(), HUD_LEVEL_END_TEXT), GetParam().u8Mode == 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,11 +176,10 @@ TEST_P(NetHostMatchEndTest, EveryClientReadsTheResultAndTheHostsEndScreenShowsTh
         EXPECT_TRUE(result < types.end() - 1) << "client " << i + 1 << ": the result before the notice";
     }
     EXPECT_EQ(MenuShownAfterFade(), GetParam().pszEndMenu);
-    std::vector<std::string> names = ScoreListNames();
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(ScoreListNames(), expected) << "nobody scored: the players' order, as every client lists them";
     const std::vector<std::string> drawn = TextsDrawnInAFrame();
     for (const std::string& strName : expected) EXPECT_TRUE(Has(drawn, strName)) << strName << " is on the end screen";
+    EXPECT_TRUE(Has(drawn, HUD_LEVEL_END_TEXT)) << "the match ended level";
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NetHostMatchEndTest,

@@ -14,6 +14,7 @@
 #include "Core/Timer.h"
 #include "Display/TextMaster.h"
 #include "HUD/HUD.h"
+#include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
@@ -37,11 +38,11 @@ class NetShippedGameTest : public ShippedGameTest {
 protected:
     void SetUp() override {
         ShippedGameTest::SetUp();
-        g_GameNetMatch.m_bLogLines = true;
+        CHUDTextBoxComponent::m_bLogLines = true;
     }
     void TearDown() override {
         for (int fd : m_Fds) ::close(fd);
-        g_GameNetMatch.m_bLogLines = false;
+        CHUDTextBoxComponent::m_bLogLines = false;
         // The players a match counted outlive it until the next one starts.
         g_s32NetPlayerCount = 0;
         unsetenv("QUORVEX_NET_PORT");

@@ -183,10 +183,11 @@ void Boxes(const fs::path& dir) {
 
     // The message box under a tab that backs the pilot's name.
     // Five lines of the font in use and the air between them fit the lower
-    // panel at every size: the small fonts are rounded up the most.
-    Canvas info(456, 132);
+    // panel at every size: the small fonts are rounded up the most, and at
+    // 640 x 480 a line is as tall as 21 of these units.
+    Canvas info(456, 146);
     info.Panel(0, 0, 220, 21, 0x90101828, 0xFF34485E);
-    info.Panel(0, 22, 456, 110, 0x70101828, 0xFF34485E);
+    info.Panel(0, 22, 456, 124, 0x70101828, 0xFF34485E);
     info.Save(dir / "InfoBox.tga");
     // Behind the weapon list: dark enough that its dimmed rows read over a
     // white hull.
