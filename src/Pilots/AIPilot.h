@@ -71,8 +71,9 @@ public:
     // climb out of its pull) the pilot turns away from the well at full
     // throttle, whatever else it was after; true when it did.
     bool LeaveWell();
-    // Near the arena's edge and heading out, the pilot turns for the centre
-    // at full throttle; true when it did.
+    // Beyond the arena's edge, or on a way that would take it near the edge
+    // before it could turn round, the pilot turns for the centre at full
+    // throttle; true when it did.
     bool KeepInsideArena();
     // Foreseeing a pass so close to a ship that the touch would cost more
     // than its shield holds, the pilot steers for a point beside that ship;
