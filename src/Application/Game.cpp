@@ -153,6 +153,8 @@ void CGame::DrawCursor() {
 
 // The frozen scene of a paused match, redrawn without updating anything.
 void CGame::PausedFrame() {
+    // Nothing pressed while the match stands still acts when it goes on.
+    g_Input.SyncStepActions();
     BeginScene();
     if (m_pLevel) m_pLevel->Render();
     if (m_pHUD) m_pHUD->Draw(GetPlayerShip());
@@ -206,7 +208,7 @@ bool CGame::BeginPlayingFrame() {
 bool CGame::RunLevelFrame() {
     if (!m_pLevel || !m_pLevel->m_bReady) return false;
     UpdateSound();
-    m_pLevel->Update();
+    StepLevel(&CGame::LocalLevelStep);
     g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
     CShip* pPlayer = GetPlayerShip();
     if (m_pHUD) m_pHUD->Update(pPlayer);
@@ -289,6 +291,7 @@ void CGame::StartLevel() {
         g_ChaseCamera.Follow(ship.m_u8SlotIndex, ship.m_WorldMatrix, 0.0f);
     }
     m_pLevel->Update();
+    StartLevelClock();
     if (m_pHUD) {
         m_pHUD->FillWeaponList(ship);
         m_pHUD->ResetMeters();

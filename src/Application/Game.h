@@ -13,6 +13,12 @@ class CHUD;
 class CLevel;
 class CShip;
 
+// A match's level moves in whole steps of this many milliseconds of the game
+// clock, whatever the frame rate, and one frame runs at most so many of
+// them: a longer stall slows the match down instead of letting it leap.
+inline constexpr uint32_t LEVEL_STEP_MS = 16;
+inline constexpr uint32_t LEVEL_STEPS_PER_FRAME_MAX = 15;
+
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
 inline constexpr uint8_t PAUSE_KEY = 2;        // the Pause key
@@ -76,6 +82,9 @@ public:
     void OnWindowClosed();
 
     void UpdateFrameTime();
+    // The level's steps count on from the game clock's time now (a level
+    // start, a client's clock set to its host's).
+    void StartLevelClock();
     void UpdateSound();
     void DrawFPS();
     // The frame-rate text as last printed.
@@ -126,12 +135,22 @@ public:
     // The local player's changed controls to the peers, at most every 21 ms.
     void PollServerInput();
     void PollClientInput();
+    // Once a frame: the keys for the chat line or the console while one of
+    // them is open.
+    void PollTextLine();
     void UpdateChatInput();
 
     uint32_t m_u32LastSoundUpdate;
     uint32_t m_u32LastClockReading;
     uint32_t m_u32FrameMs;
     float m_fFrameSeconds;
+    // The game-clock time the running level's steps have reached.
+    uint32_t m_u32LevelClockMs = 0;
+    // The steps run and the processor time they took, counted over the
+    // whole run, for the tests and benchmarks that play a match through the
+    // game's own frame.
+    uint64_t m_u64LevelSteps = 0;
+    uint64_t m_u64LevelStepCpuNs = 0;
     CGameNetProtocol m_NetProtocol;
     CNetSocket m_NetSocket;
     // The in-flight display, "Game_HUD"; null until start-up looks it up.
@@ -186,6 +205,13 @@ private:
     void EndNetworkFrame();
     void UnloadLevel();
     bool RunLevelFrame();
+    // The level's whole steps the game clock has passed since the last one,
+    // each run by pfnStep with the step's length as the frame time and the
+    // step's moment on the clock; afterwards the frame's own time again.
+    void StepLevel(void (CGame::*pfnStep)());
+    void LocalLevelStep();
+    void HostLevelStep();
+    void ClientLevelStep();
     // A match state: a match whose ship 0 has an engine voice.
     bool IsMatchState() const;
 

@@ -6,7 +6,9 @@
 
 CTimer g_Timer;
 
-CTimer::CTimer() : m_u32ElapsedMs(0), m_u32LastTick(0), m_fElapsedSeconds(0.0f) { Reset(); }
+CTimer::CTimer() : m_u32ElapsedMs(0), m_u32LastTick(0), m_fElapsedSeconds(0.0f), m_bHeld(0), m_u32HeldMs(0) {
+    Reset();
+}
 
 CTimer::~CTimer() { Release(); }
 
@@ -15,6 +17,8 @@ bool CTimer::Reset() {
     m_u32ElapsedMs = 0;
     m_u32LastTick = 0;
     m_fElapsedSeconds = 0.0f;
+    m_bHeld = 0;
+    m_u32HeldMs = 0;
     return false;
 }
 
@@ -51,11 +55,13 @@ void CTimer::Update() {
 }
 
 uint32_t CTimer::GetElapsedMs() {
+    if (m_bHeld) return m_u32HeldMs;
     Update();
     return m_u32ElapsedMs;
 }
 
 float CTimer::GetElapsedSeconds() {
+    if (m_bHeld) return static_cast<float>(m_u32HeldMs) * 0.001f;
     if (m_bReady) {
         Update();
         m_fElapsedSeconds = static_cast<float>(m_u32ElapsedMs) * 0.001f;
@@ -74,3 +80,10 @@ void CTimer::SetElapsedSeconds(float seconds) {
     m_fElapsedSeconds = static_cast<float>(clamped);
     m_u32LastTick = plat::TimeMs();
 }
+
+void CTimer::HoldAt(uint32_t u32Ms) {
+    m_bHeld = 1;
+    m_u32HeldMs = u32Ms;
+}
+
+void CTimer::EndHold() { m_bHeld = 0; }

@@ -25,10 +25,17 @@ public:
     // NaN and negative values give 0, values past the 32-bit millisecond
     // range give the largest; running is not changed.
     void SetElapsedSeconds(float seconds);
+    // A match's level moves in whole steps of its own clock, and one frame
+    // may run several of them: while a step runs, the clock reads that
+    // step's time, so each step sees its own moment and not the frame's.
+    void HoldAt(uint32_t u32Ms);
+    void EndHold();
 
     uint32_t m_u32ElapsedMs;
     uint32_t m_u32LastTick;
     float m_fElapsedSeconds;
+    uint8_t m_bHeld;
+    uint32_t m_u32HeldMs;
 
 private:
     void Update();

@@ -101,6 +101,8 @@ bool CHUD::Reset() {
     m_fPortraitTimeout = 0.0f;
     m_u32BlinkStep = 0;
     m_u32BlinkMs = 0;
+    m_u32BlinkRolledStep = 0;
+    m_BlinkRandom.seed();
     m_bLockSoundPlayed = 0;
     m_bPortraitTimeout = 0;
     m_bSuppressMeterFlash = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,11 @@ public:
     float m_fPortraitTimeout;
     uint32_t m_u32BlinkStep;
     uint32_t m_u32BlinkMs;
+    // The blink's rolls: one per level step of the clock, however many
+    // frames are drawn, from a generator of the HUD's own, so drawing takes
+    // no number from the fight's.
+    uint32_t m_u32BlinkRolledStep;
+    std::minstd_rand m_BlinkRandom;
     uint8_t m_bLockSoundPlayed;
     uint8_t m_bPortraitTimeout;
     uint8_t m_bSuppressMeterFlash;
@@ -158,6 +164,7 @@ private:
     void UpdateFocus(CShip& ship);
     void UpdateWeaponRows(const CShip& ship);
     void UpdatePortrait(CShip& ship);
+    bool RollBlink(uint32_t u32Now);
     // The ship under the aim when the focus overlay shows it, else null.
     CShip* FocusShip(CShip& ship) const;
     void DrawTags(CShip& ship);

@@ -1,9 +1,9 @@
 // The HUD fed every frame from the local player's ship and the level.
+#include <algorithm>
 #include <cmath>
 
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
-#include "Core/Random.h"
 #include "Core/Timer.h"
 #include "Display/Cursor.h"
 #include "Display/DisplayAnim.h"
@@ -220,6 +220,20 @@ CHUDComponent* CHUD::CurrentPortrait() const {
     return m_pPortraits[m_u32PortraitIndex < m_pPortraits.size() ? m_u32PortraitIndex : 0];
 }
 
+// A blink starts in the first half second of every three, with a chance of
+// 3 in 100 for each level step: a frame rolls for the steps it passed.
+bool CHUD::RollBlink(uint32_t u32Now) {
+    constexpr uint32_t BLINK_ROLLS_MAX = 500 / LEVEL_STEP_MS + 1;
+    const uint32_t u32Step = u32Now / LEVEL_STEP_MS;
+    const uint32_t u32Rolls = std::min(u32Step - m_u32BlinkRolledStep, BLINK_ROLLS_MAX);
+    m_u32BlinkRolledStep = u32Step;
+    if (u32Now % 3000 > 500) return false;
+    for (uint32_t i = 0; i < u32Rolls; ++i) {
+        if (m_BlinkRandom() % 100 <= 2) return true;
+    }
+    return false;
+}
+
 void CHUD::UpdatePortrait(CShip& ship) {
     if (!ship.IsActive()) {
         m_fPortraitTimeout = PORTRAIT_SECONDS_NONE;
@@ -238,7 +252,7 @@ void CHUD::UpdatePortrait(CShip& ship) {
         return;
     const uint32_t now = g_Timer.GetElapsedMs();
     if (m_u32BlinkStep == 0) {
-        if (now % 3000 > 500 || RandomValue() % 100 > 2) return;
+        if (!RollBlink(now)) return;
         m_u32BlinkStep = 1;
     } else {
         if (now - m_u32BlinkMs < HUD_BLINK_WAIT_MS[m_u32BlinkStep]) return;

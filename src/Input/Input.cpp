@@ -1,6 +1,8 @@
 #include "Input/Input.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "Core/Log.h"
 
@@ -177,6 +179,9 @@ bool CInput::Reset() {
     m_pDI.reset();
     m_KeyBindings.fill(0);
     std::memset(m_u8Actions, 0, sizeof(m_u8Actions));
+    std::memset(m_u8FrameActions, 0, sizeof(m_u8FrameActions));
+    std::memset(m_u8StepActions, 0, sizeof(m_u8StepActions));
+    std::memset(m_bPressedSinceStep, 0, sizeof(m_bPressedSinceStep));
     m_bWaitForNewPress = 0;
     return CStdInterface::Reset();
 }
@@ -233,16 +238,35 @@ void CInput::UpdateActions() {
             m_u8Actions[i] = m_Mouse.m_u8History[u8Code];
         }
     }
-    if (!m_bWaitForNewPress) {
-        return;
-    }
-    for (uint8_t u8Action : m_u8Actions) {
-        if (IsNewPress(u8Action)) {
+    if (m_bWaitForNewPress) {
+        const bool bFresh = std::any_of(std::begin(m_u8Actions), std::end(m_u8Actions), IsNewPress);
+        if (bFresh) {
             m_bWaitForNewPress = 0;
-            return;
+        } else {
+            std::memset(m_u8Actions, 0, sizeof(m_u8Actions));
         }
     }
-    std::memset(m_u8Actions, 0, sizeof(m_u8Actions));
+    for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) {
+        if (IsNewPress(m_u8Actions[i])) m_bPressedSinceStep[i] = 1;
+    }
+}
+
+void CInput::BeginStepActions() {
+    std::memcpy(m_u8FrameActions, m_u8Actions, sizeof(m_u8Actions));
+    for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) {
+        const bool bDown = (m_u8FrameActions[i] & KEY_HISTORY_DOWN) != 0;
+        const bool bFresh = m_bPressedSinceStep[i] || (bDown && !(m_u8StepActions[i] & KEY_HISTORY_DOWN));
+        m_u8StepActions[i] = bFresh ? KEY_HISTORY_DOWN : bDown ? KEY_HISTORY_DOWN | KEY_HISTORY_WAS_DOWN : 0;
+        m_bPressedSinceStep[i] = 0;
+    }
+    std::memcpy(m_u8Actions, m_u8StepActions, sizeof(m_u8Actions));
+}
+
+void CInput::EndStepActions() { std::memcpy(m_u8Actions, m_u8FrameActions, sizeof(m_u8Actions)); }
+
+void CInput::SyncStepActions() {
+    std::memcpy(m_u8StepActions, m_u8Actions, sizeof(m_u8Actions));
+    std::memset(m_bPressedSinceStep, 0, sizeof(m_bPressedSinceStep));
 }
 
 uint16_t CInput::GetFirstPressed(bool bPoll) {

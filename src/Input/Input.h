@@ -91,6 +91,15 @@ public:
     // newly pressed mouse entry, else 0: a KeyBinding.
     uint16_t GetFirstPressed(bool bPoll);
     plat::InputSystem* GetInterface() const { return m_pDI.get(); }
+    // A match's level moves in whole steps, and a frame may hold none of
+    // them or several: between Begin and End the action bytes read as the
+    // steps see them. A press made since the last step reads as fresh in
+    // the next step only, a key still down as held in every later one.
+    void BeginStepActions();
+    void EndStepActions();
+    // The next step starts from the bytes as they stand: nothing pressed in
+    // the menus or during a pause is kept for it.
+    void SyncStepActions();
 
     std::unique_ptr<plat::InputSystem> m_pDI;
     CKeyboard m_Keyboard;
@@ -103,6 +112,10 @@ public:
 
 private:
     void UpdateActions();
+
+    uint8_t m_u8FrameActions[GAME_ACTION_COUNT];
+    uint8_t m_u8StepActions[GAME_ACTION_COUNT];
+    uint8_t m_bPressedSinceStep[GAME_ACTION_COUNT];
 
     std::unique_ptr<plat::InputSystem> m_pInjectedSystem;
 };

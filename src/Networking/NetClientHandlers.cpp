@@ -172,6 +172,7 @@ bool ClientGameSettings(CGame& game, CNetMessageReader& in) {
     game.m_u32LastClockReading = CNetSocket::NowMs();
     game.m_pNetMatch->InfoLine("Entering map " + strLevel);
     g_Timer.Resume();
+    game.StartLevelClock();
     game.m_pNetMatch->SetLevelState(0);
     SendTwoBytes(game, 0, NET_MSG_CLIENT_READY, NetOwnIdByte(game.m_NetSocket));
     game.m_bClientReady = 1;

@@ -208,12 +208,13 @@ void CGame::FollowNetworkMatch() {
     if (m_pHUD) m_pHUD->Update(GetPlayerShip());
 }
 
-// What both states do first: the ships process their controls only in
-// frames where input arrived or was sent.
+// What both states do first. The ships process their controls only in
+// steps where input arrived or was sent: a message received in a frame that
+// runs no step keeps the flag for the next step, which clears it.
 void CGame::BeginNetworkFrame() {
-    if (m_pLevel) m_pLevel->m_bStarted = 0;
     UpdateFrameTime();
     g_FullKeyboard.Update(m_fFrameSeconds);
+    PollTextLine();
 }
 
 void CGame::EndNetworkFrame() {
@@ -221,9 +222,26 @@ void CGame::EndNetworkFrame() {
     g_FullKeyboard.EndFrame();
 }
 
+// The own controls go out on the level's steps, so the host's computer
+// pilots and every ship fire on the same rhythm at any frame rate.
+void CGame::HostLevelStep() {
+    PollServerInput();
+    m_pLevel->Update();
+    m_pLevel->m_bStarted = 0;
+}
+
+void CGame::ClientLevelStep() {
+    if (m_bClientReady) PollClientInput();
+    InterpolateNetworkShips();
+    m_pLevel->Update();
+    m_pLevel->m_bStarted = 0;
+    if (CNetworkPilot* pPilot = PlayerPilot(*this)) HoldFreshPress(pPilot->m_u8Controls[GAME_ACTION_EXTRA]);
+    HoldFreshPress(g_Input.m_u8Actions[GAME_ACTION_EXTRA]);
+}
+
 void CGame::HostState() {
     BeginNetworkFrame();
-    PollServerInput();
+    if (!m_pLevel || !m_pLevel->m_bReady) PollServerInput();
     g_MenuSystem.Update();
     // The menus or a message may have ended the game: nothing may then
     // read the released socket or level.
@@ -232,7 +250,7 @@ void CGame::HostState() {
     if (m_pStateFunction != &CGame::HostState) return;
     const bool bLevelReady = m_pLevel && m_pLevel->m_bReady;
     if (bLevelReady) {
-        m_pLevel->Update();
+        StepLevel(&CGame::HostLevelStep);
         FollowNetworkMatch();
     }
     if (!m_bNetMatchOver) {
@@ -282,16 +300,14 @@ void CGame::InterpolateNetworkShips() {
 
 void CGame::ClientState() {
     BeginNetworkFrame();
-    if (m_bClientReady) PollClientInput();
+    const bool bStepping = m_pLevel && m_pLevel->m_bReady && m_bClientReady;
+    if (m_bClientReady && !bStepping) PollClientInput();
     g_MenuSystem.Update();
     if (m_pStateFunction != &CGame::ClientState) return;
     m_NetSocket.Poll(false);
     if (m_pStateFunction != &CGame::ClientState) return;
     if (m_pLevel && m_pLevel->m_bReady && m_bClientReady) {
-        InterpolateNetworkShips();
-        m_pLevel->Update();
-        if (CNetworkPilot* pPilot = PlayerPilot(*this)) HoldFreshPress(pPilot->m_u8Controls[GAME_ACTION_EXTRA]);
-        HoldFreshPress(g_Input.m_u8Actions[GAME_ACTION_EXTRA]);
+        StepLevel(&CGame::ClientLevelStep);
         FollowNetworkMatch();
     }
     if (m_bNetMatchOver) {

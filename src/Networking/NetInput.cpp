@@ -26,27 +26,37 @@ CNetworkPilot* OwnPilot() {
     return pOwn ? AsNetworkPilot(pOwn->m_pPilot) : nullptr;
 }
 
-// What both ends do before their controls: false when this frame sends
-// nothing (paused, too soon, or the chat line has the keyboard).
-bool BeginInputPoll(CGame& game) {
+bool TextLineHasTheKeys(CGame& game) { return game.m_pNetMatch->IsChatOpen() || g_Console.m_bOpen; }
+
+// At most every 21 ms of the game clock, never while paused.
+bool PollIsDue(CGame& game) {
     HoldIfFresh(g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW]);
     if (game.IsPaused()) return false;
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (u32Now - game.m_u32LastInputSendMs < NET_INPUT_INTERVAL_MS) return false;
     game.m_u32LastInputSendMs = u32Now;
-    // The chat line or the console has the keyboard: the keys move on for
-    // it, while the action bytes the own ship reads keep their values, so
-    // nothing typed flies the ship, opens the chat line or reaches the
-    // peers. A press kept from before acts once, not in every frame.
-    const bool bChatOpen = game.m_pNetMatch->IsChatOpen();
-    if (bChatOpen || g_Console.m_bOpen) {
-        g_Input.UpdateDevices();
-        for (uint8_t& u8State : g_Input.m_u8Actions) HoldIfFresh(u8State);
-        if (bChatOpen) game.UpdateChatInput();
-        return false;
-    }
     return true;
 }
+
+// What both ends do before their controls, on the level's steps: false when
+// this step sends nothing (paused, too soon, or a text line has the keys,
+// which the frames read for it).
+bool BeginInputPoll(CGame& game) { return !TextLineHasTheKeys(game) && PollIsDue(game); }
+
+}  // namespace
+
+// The chat line or the console has the keyboard: the keys move on for it,
+// frame by frame as typing needs, while the action bytes the own ship reads
+// keep their values, so nothing typed flies the ship, opens the chat line or
+// reaches the peers. A press kept from before acts once, not in every frame.
+void CGame::PollTextLine() {
+    if (!TextLineHasTheKeys(*this) || !PollIsDue(*this)) return;
+    g_Input.UpdateDevices();
+    for (uint8_t& u8State : g_Input.m_u8Actions) HoldIfFresh(u8State);
+    if (m_pNetMatch->IsChatOpen()) UpdateChatInput();
+}
+
+namespace {
 
 void SteerByCursor(CNetworkPilot& pilot) {
     g_Cursor.Update();

@@ -31,6 +31,31 @@ TEST_F(FrameTest, FrameTimeIsTheGameClockStepInMillisecondsAndSeconds) {
     }
 }
 
+// In a match the level moves in whole 16 ms steps of the game clock: short
+// frames add up, frames of 0 ms lose nothing, a long one runs its steps, and
+// a stall runs no more than fifteen, so no ship leaps across the arena.
+TEST_F(FrameTest, AMatchAdvancesInWholeStepsAtMostFifteenAFrame) {
+    StartGame();
+    g_GameSettings.m_s32GameMode = 2;
+    g_Game.StartGame();
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
+    struct Case {
+        uint32_t u32Frames, u32FrameMs;
+        uint64_t u64Steps;
+    };
+    const Case cases[] = {{15, 1, 0}, {1, 1, 1}, {1000, 0, 0}, {3, 5, 0}, {1, 1, 1}, {1, 40, 2},
+                          {1, 8, 1},  {1, 5000, 15}, {1, 16, 1}, {62, 16, 62}};
+    for (const Case& c : cases) {
+        const uint64_t u64Before = g_Game.m_u64LevelSteps;
+        for (uint32_t i = 0; i < c.u32Frames; ++i) Frame(c.u32FrameMs);
+        EXPECT_EQ(g_Game.m_u64LevelSteps - u64Before, c.u64Steps)
+            << c.u32Frames << " frames of " << c.u32FrameMs << " ms ran the wrong number of level steps";
+    }
+    // The stall's rules clock went on with the game clock: the level is not
+    // left seconds behind it.
+    EXPECT_LT(g_Timer.GetElapsedMs() - g_Game.m_u32LevelClockMs, LEVEL_STEP_MS);
+}
+
 TEST_F(FrameTest, TimeWhilePausedIsNotCountedAndThePausedMenuStateSleeps) {
     StartGame();
     Frame(10);

@@ -201,3 +201,41 @@ TEST(InputKeyMapTest, EveryNamedKeyCanBeReportedBySdl) {
 }
 
 }  // namespace
+
+namespace {
+
+// The level's steps read the actions on their own rhythm: frames between
+// them (a fast display) and steps within one frame (a slow one) must not
+// lose a press or make one press act twice.
+TEST_F(InputTest, StepsSeeEveryPressOnceAndAHeldKeyAsHeld) {
+    g_Input.m_KeyBindings[GAME_ACTION_SPECIAL] = Key(KEY_SPACE);
+    g_Input.SyncStepActions();
+    struct Frame {
+        bool bDown;
+        int steps;                     // the level steps this frame runs
+        std::vector<uint8_t> seen;     // the byte each step reads
+    };
+    const Frame frames[] = {
+        {true, 0, {}}, {false, 0, {}}, {false, 1, {0x10}},  // tapped between two steps: fresh once
+        {false, 1, {0x00}},
+        {true, 2, {0x10, 0x11}},  // pressed in a frame of two steps: fresh, then held
+        {true, 0, {}}, {true, 1, {0x11}},                   // still down: held
+        {false, 0, {}}, {true, 1, {0x10}},                  // let go and pressed again: fresh
+    };
+    int frame = 0;
+    for (const Frame& f : frames) {
+        m_pScript->SetKey(KEY_SPACE, f.bDown);
+        ASSERT_TRUE(g_Input.Update());
+        const uint8_t u8FrameByte = g_Input.m_u8Actions[GAME_ACTION_SPECIAL];
+        for (int s = 0; s < f.steps; ++s) {
+            g_Input.BeginStepActions();
+            EXPECT_EQ(g_Input.m_u8Actions[GAME_ACTION_SPECIAL], f.seen[static_cast<size_t>(s)])
+                << "frame " << frame << ", step " << s;
+            g_Input.EndStepActions();
+        }
+        EXPECT_EQ(g_Input.m_u8Actions[GAME_ACTION_SPECIAL], u8FrameByte) << "the frame's own byte, frame " << frame;
+        ++frame;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The same seeded fight played through the game's own frame at frame
+// lengths from a display of a thousand frames a second to one of twenty:
+// the pilots fight as hard, and die of the same things, at every rate.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Application/TestHooks.h"
+#include "Support/DeathTally.h"
+#include "Support/FatalErrorHook.h"
+#include "Support/FramePacedMatch.h"
+#include "Support/GameGlobals.h"
+#include "Support/ShippedGameFixture.h"
+
+namespace {
+
+constexpr uint32_t kFiveMinutesMs = 5 * 60 * 1000;
+const char* const kArenas[] = {"End of Space", "Broken Moon"};
+
+class FrameRateMatchTest : public ShippedGameTest {
+protected:
+    void TearDown() override {
+        ShippedGameTest::TearDown();
+        m_PlayerPilot.m_pHomeLevel = nullptr;
+    }
+
+    FramePacedMatch Play(const char* arena, const char* seed, uint32_t u32FrameMs, uint32_t u32GameMs) {
+        setenv("QUORVEX_SEED", seed, 1);
+        setenv("QUORVEX_START_MATCH", arena, 1);
+        // A start takes its seed afresh: the game is started again for it.
+        ShutDownGameAndSettings();
+        EXPECT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
+        ScopedDeathTally::ReadKillLines();
+        EXPECT_EQ(CatchFatalError([] { StartMatchFromHook(); }), kNoFatalError);
+        if (!g_Game.m_pLevel) {
+            ADD_FAILURE() << arena << " did not start";
+            return {};
+        }
+        FramePacedMatch match;
+        EXPECT_EQ(CatchFatalError([&] { match = PlayFramePaced(m_Clock, m_PlayerPilot, u32FrameMs, u32GameMs); }),
+                  kNoFatalError);
+        std::printf("%s seed %s, %u ms frames: %d deaths in %llu frames, %llu level steps\n", arena, seed, u32FrameMs,
+                    match.deaths, static_cast<unsigned long long>(match.frames),
+                    static_cast<unsigned long long>(match.steps));
+        return match;
+    }
+
+    DeathTally m_Tally;
+    ScopedDeathTally m_Counting{m_Tally};
+    CAIPilot m_PlayerPilot;
+};
+
+// The fight the pilots are tuned for, at sixty frames a second: pooled over
+// three scattered seeds on both arenas, the pilots kill each other with
+// their weapons, rarely by ramming, never much by the well.
+TEST_F(FrameRateMatchTest, TheSixtyHertzFightMeetsItsGoal) {
+    int matches = 0, deaths = 0;
+    for (const char* arena : kArenas) {
+        for (const char* seed : {"4242", "77", "2027"}) {
+            deaths += Play(arena, seed, 16, kFiveMinutesMs).deaths;
+            ++matches;
+            if (HasFailure()) return;
+        }
+    }
+    const DeathTally& t = m_Tally;
+    const std::string figures = std::to_string(matches) + " matches at 16 ms frames: " + t.Figures();
+    std::printf("%s\n", figures.c_str());
+    EXPECT_EQ(t.Total(), deaths) << "every death has its kill line; " << figures;
+    EXPECT_GE(deaths, 20 * matches) << "the pilots fight; " << figures;
+    EXPECT_GE(t.weapons * 100, deaths * 75) << figures;
+    EXPECT_LE(t.shipContact * 100, deaths * 15) << figures;
+    EXPECT_LE(t.well * 10, deaths) << figures;
+}
+
+// At any other frame length the level runs the same steps: the fight ends
+// with every ship where it ended at sixty frames a second, with the same
+// kills and deaths, to the last bit.
+class FrameLengthTest : public FrameRateMatchTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(FrameLengthTest, PlaysTheSixtyHertzFightStepForStep) {
+    const uint32_t u32FrameMs = GetParam();
+    // Ninety seconds hold some twenty deaths over both arenas; a thousand
+    // frames a second costs the most to draw.
+    const uint32_t u32GameMs = 90 * 1000;
+    for (const char* arena : kArenas) {
+        const FramePacedMatch reference = Play(arena, "4242", 16, u32GameMs);
+        const FramePacedMatch match = Play(arena, "4242", u32FrameMs, u32GameMs);
+        EXPECT_EQ(match.steps, reference.steps) << arena << ": the level moved on by other steps";
+        EXPECT_EQ(match.deaths, reference.deaths) << arena << ": " << match.deaths << " deaths at " << u32FrameMs
+                                                  << " ms frames, " << reference.deaths << " at 16 ms";
+        EXPECT_EQ(match.state, reference.state) << arena << " at " << u32FrameMs
+                                                << " ms frames ended elsewhere than at 16 ms";
+        EXPECT_GT(reference.deaths, 0) << arena << ": a fight with no deaths shows nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameLengthTest, ::testing::Values(1u, 4u, 50u),
+                         [](const ::testing::TestParamInfo<uint32_t>& info) {
+                             return std::to_string(info.param) + "ms";
+                         });
+
+}  // namespace
