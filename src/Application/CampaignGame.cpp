@@ -145,7 +145,7 @@ void CGame::StartStageDialog() {
 
 void CGame::StepCampaignDialog() {
     if (!m_pCurrentDialog || m_s32DialogPhase >= 2) return;
-    if (!g_Input.GetFirstPressed(false)) return;
+    if (!g_Input.GetFirstPressedBesidesAlt()) return;
     if (const DialogLine* pLine = m_pCurrentDialog->GetNextLine()) {
         if (m_pHUD) m_pHUD->ShowCharacterMessage(static_cast<uint32_t>(pLine->m_s32Speaker), pLine->m_strText);
         g_Input.m_bWaitForNewPress = 1;

@@ -273,7 +273,14 @@ uint16_t CInput::GetFirstPressed(bool bPoll) {
     if (bPoll && !UpdateDevices()) {
         return 0;
     }
+    return FirstPressed(false);
+}
+
+uint16_t CInput::GetFirstPressedBesidesAlt() { return FirstPressed(true); }
+
+uint16_t CInput::FirstPressed(bool bSkipAlt) const {
     for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i) {
+        if (bSkipAlt && (i == KEY_LEFT_ALT || i == KEY_RIGHT_ALT)) continue;
         if (IsNewPress(m_Keyboard.m_u8KeyHistory[i])) {
             return static_cast<uint16_t>((KEY_DEVICE_KEYBOARD << 8) + i);
         }

@@ -11,6 +11,9 @@ inline constexpr int NUM_KEYBOARD_KEYS = 256;
 inline constexpr int NUM_MOUSE_INPUTS = 10;
 inline constexpr int MOUSE_WHEEL_UP = 8;
 inline constexpr int MOUSE_WHEEL_DOWN = 9;
+// The two Alt keys' set-1 codes.
+inline constexpr uint8_t KEY_LEFT_ALT = 0x38;
+inline constexpr uint8_t KEY_RIGHT_ALT = 0xB8;
 
 // Key history byte, rewritten at every update: 0x00 up, 0x10 just pressed,
 // 0x11 held. A release is not kept.
@@ -90,6 +93,10 @@ public:
     // 0x100 + the lowest newly pressed scan code, else 0x200 + the lowest
     // newly pressed mouse entry, else 0: a KeyBinding.
     uint16_t GetFirstPressed(bool bPoll);
+    // The same, Alt aside: Alt opens the window's chords (Alt+S, Alt+Enter,
+    // Alt+M), so a line waiting for any key would read on before the
+    // chord's own key came down.
+    uint16_t GetFirstPressedBesidesAlt();
     plat::InputSystem* GetInterface() const { return m_pDI.get(); }
     // A match's level moves in whole steps, and a frame may hold none of
     // them or several: between Begin and End the action bytes read as the
@@ -112,6 +119,7 @@ public:
 
 private:
     void UpdateActions();
+    uint16_t FirstPressed(bool bSkipAlt) const;
 
     uint8_t m_u8FrameActions[GAME_ACTION_COUNT];
     uint8_t m_u8StepActions[GAME_ACTION_COUNT];

@@ -23,6 +23,7 @@
 #include "Display/RenderStates.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDConstants.h"
+#include "HUD/LevelMatchFacts.h"
 #include "Input/Input.h"
 #include "Pilots/Pilot.h"
 #include "Ships/AbilityFactory.h"
@@ -705,8 +706,13 @@ bool CShip::TakeDamage(DamageInfo& info) {
         g_Emcee.AnnounceEvent(info.m_u8AttackerSlot, m_u8SlotIndex, info.m_s32WeaponId);
         if (pAttacker && pAttacker != this) {
             g_Emcee.SayKillLine(info.m_u8AttackerSlot);
-            pAttacker->CreditKill();
-            ++m_s32Deaths;
+            // The result stands as it was announced: a shot still flying at
+            // the decision destroys its target but counts for nobody, here
+            // or in the counts the host sends its clients.
+            if (!LevelIsDecided()) {
+                pAttacker->CreditKill();
+                ++m_s32Deaths;
+            }
         }
         if (IsNetworkHost()) {
             m_VecDeath = {RandomFloat(-DEATH_VECTOR_RANGE, DEATH_VECTOR_RANGE),

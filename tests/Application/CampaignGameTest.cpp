@@ -11,6 +11,7 @@
 
 #include "Application/Campaign.h"
 #include "Application/Dialog.h"
+#include "Application/MainWindow.h"
 #include "Application/SaveState.h"
 #include "Definitions/Characters.h"
 #include "Display/Display.h"
@@ -18,6 +19,7 @@
 #include "HUD/HUD.h"
 #include "HUD/HUDComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
+#include "Input/Input.h"
 #include "MenuSystem/ListLinks.h"
 #include "MenuSystem/MenuFixture.h"
 #include "MenuSystem/MenuText.h"
@@ -397,6 +399,39 @@ INSTANTIATE_TEST_SUITE_P(Screens, CampaignPromptTest,
                          ::testing::Values(std::pair<uint16_t, uint16_t>{640, 480}, std::pair<uint16_t, uint16_t>{800, 600},
                                            std::pair<uint16_t, uint16_t>{1024, 768},
                                            std::pair<uint16_t, uint16_t>{1280, 1024}));
+
+// The window's chords worked as a player works them, Alt first and let go
+// last, while a line waits for a key: the line stays (a screenshot of it
+// shows it), and the next key alone reads on.
+TEST_F(CampaignGameTest, AltChordsLeaveAWaitingDialogLineWhereItIs) {
+    StartCampaign();
+    ASSERT_NO_FATAL_FAILURE(FlyStage());
+    CDialog* pDialog = g_Game.m_pCurrentDialog;
+    ASSERT_GE(pDialog->m_Lines.size(), 2u);
+    const auto key = [&](uint8_t u8Scan, bool bDown, bool bAlt) {
+        Keys().SetKey(u8Scan, bDown);
+        Window().PushKey(u8Scan, bDown, bAlt);
+        for (plat::WindowEvent event; Window().PollEvent(event);) HandleWindowEvent(event);
+        Frames(3);
+    };
+    const struct {
+        const char* pszChord;
+        uint8_t u8Key;
+    } chords[] = {{"Alt+S", plat::SCAN_S}, {"Alt+Enter", plat::SCAN_RETURN}, {"Alt+M", plat::SCAN_M}};
+    for (const uint8_t u8Alt : {KEY_LEFT_ALT, KEY_RIGHT_ALT}) {
+        for (const auto& chord : chords) {
+            key(u8Alt, true, true);
+            key(chord.u8Key, true, true);
+            key(chord.u8Key, false, true);
+            key(u8Alt, false, false);
+            EXPECT_EQ(pDialog->m_u8LineCounter, 1) << chord.pszChord << " read on the waiting line";
+            EXPECT_EQ(g_Game.m_pCurrentDialog, pDialog);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_Dir.Path() / "shot000.bmp"));
+    Tap(SCAN_ESC);
+    EXPECT_EQ(pDialog->m_u8LineCounter, 2) << "a key alone reads on";
+}
 
 // Without dialogs each stage runs as soon as it starts and ends on its
 // decision; leaving at the last stage's menu, before its fight, is no win.

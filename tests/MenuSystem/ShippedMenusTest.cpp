@@ -28,6 +28,7 @@
 #include "Sound/SoundSystem.h"
 #include "Support/FreePort.h"
 #include "Platform/ScanCodes.h"
+#include "World/Level.h"
 
 namespace {
 
@@ -149,6 +150,47 @@ TEST_F(ShippedMenusTest, TheScoreListFollowsTheKills) {
     ASSERT_GE(cells.size(), 2u);
     EXPECT_EQ(cells[1][1], "1") << "the leader heads the list";
     EXPECT_EQ(cells[1][5], "5");
+}
+
+// Each set-up flies the pilots it shows and no others, whatever an earlier
+// set-up left in the computer slots it does not use (here a pilot in every
+// one, as the match hook leaves them).
+TEST_F(ShippedMenusTest, EachSetUpFliesItsOwnPilotsAndNoneLeftFromAnEarlierOne) {
+    setenv("QUORVEX_NET_PORT", std::to_string(FreePort()).c_str(), 1);
+    constexpr uint8_t SCAN_3 = 0x04, SCAN_R = 0x13;
+    const struct {
+        const char* pszRoute;
+        uint8_t u8TitleKey;
+        const char* pszSetUp;
+        std::vector<uint8_t> setUpKeys;
+        size_t uComputerPilots;
+    } routes[] = {{"training", SCAN_3, "training", {}, 1},
+                  {"fast action, other pilot NONE", SCAN_1, "fast_action", {}, 1},
+                  {"fast action, other pilot RANDOM", SCAN_1, "fast_action", {SCAN_R}, 2},
+                  {"LAN host, second pilot NONE", SCAN_W, "lan_host", {}, 1}};
+    Frames(2);
+    Tap(SCAN_ESC);
+    for (const auto& route : routes) {
+        SCOPED_TRACE(route.pszRoute);
+        ASSERT_EQ(Current(), "main");
+        for (std::string& strShip : g_GameSettings.m_strOpponentShips) strShip = "RANDOM";
+        Tap(route.u8TitleKey);
+        ASSERT_EQ(Current(), route.pszSetUp);
+        for (const uint8_t u8Key : route.setUpKeys) Tap(u8Key);
+        if (route.u8TitleKey == SCAN_W) {
+            ClickOn(*Object<CMenuText>("HostStartText"));
+        } else {
+            Tap(SCAN_1);
+        }
+        ASSERT_TRUE(g_Game.m_pLevel && g_Game.m_pLevel->m_bReady);
+        size_t uFlying = 0;
+        for (uint32_t g = 1; g < LEVEL_SHIP_SLOTS; ++g) uFlying += !g_Game.m_pLevel->m_ShipSlots[g].m_bFree;
+        EXPECT_EQ(uFlying, route.uComputerPilots) << "computer pilots in the match";
+        g_Game.EndGame();
+        Frames(45);
+        for (int i = 0; i < 3 && Current() != "main"; ++i) Tap(SCAN_ESC);
+    }
+    unsetenv("QUORVEX_NET_PORT");
 }
 
 TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
