@@ -48,6 +48,6 @@ void CHUDSimpleTextComponent::Rescale() {
 void CHUDSimpleTextComponent::Draw() {
     if (!m_bVisible) return;
     const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_strText, m_fRoom);
-    QueueHUDText(m_strText, static_cast<float>(m_s32ScreenX), static_cast<float>(m_s32ScreenY) + fitted.m_fDown,
+    QueueHUDText(fitted.m_strText, static_cast<float>(m_s32ScreenX), static_cast<float>(m_s32ScreenY) + fitted.m_fDown,
                  m_u32TextColor, fitted.m_Spec);
 }

@@ -116,15 +116,21 @@ void CHUDTextInputComponent::Draw() {
     const float x = static_cast<float>(m_s32ScreenX);
     const float y = static_cast<float>(m_s32ScreenY);
     const float textX = x + static_cast<float>(m_Font.GetTextWidth(m_strPrefix));
-    const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_strText, m_fRoom);
+    // A line being typed stays whole, so the caret stands where the letters
+    // go; a shown one (a set-up's name) is cut to its room.
+    const bool bEditing = m_bShowCursorImage && m_pImage;
+    const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_strText, m_fRoom, !bEditing);
     ApplyStateBlockFont();
     DrawHUDTextNow(m_strPrefix, x, y, m_u32PrefixColor, m_Font.m_Spec);
-    DrawHUDTextNow(m_strText, textX, y + fitted.m_fDown, m_u32TextColor, fitted.m_Spec);
+    DrawHUDTextNow(fitted.m_strText, textX, y + fitted.m_fDown, m_u32TextColor, fitted.m_Spec);
     ApplyStateBlockObject2D();
     const CFont2D* pFont = g_TextMaster.GetFont(fitted.m_Spec);
     if (m_bShowCursorImage && m_pImage && pFont) {
         const std::string beforeCursor = m_strText.substr(0, std::min<size_t>(m_u32Cursor, m_strText.size()));
-        m_pImage->SetPosition(TruncToInt(textX + static_cast<float>(pFont->GetTextWidth(beforeCursor.c_str()))),
+        // A letter's ink reaches the end of its cell: the caret stands a
+        // pixel or two (by the size) after it, not against it.
+        const float fGap = 1.0f + static_cast<float>(fitted.m_Spec.m_u32PointSize / 12);
+        m_pImage->SetPosition(TruncToInt(textX + static_cast<float>(pFont->GetTextWidth(beforeCursor.c_str())) + fGap),
                               TruncToInt(y + fitted.m_fDown));
         // The caret stands the line's whole height, whatever the font: a
         // short mark at the top of the line reads as an apostrophe after

@@ -137,7 +137,9 @@ void CHUDTextTableComponent::Clear() {
     for (int16_t& icon : m_RowIcon) icon = 0;
 }
 
-float CHUDTextTableComponent::ColumnGap() const { return 0.5f * static_cast<float>(m_Font.m_Spec.m_u32PointSize); }
+// About three blanks of the font: half a size was one, and titles one blank
+// apart read as one line of words.
+float CHUDTextTableComponent::ColumnGap() const { return static_cast<float>(m_Font.m_Spec.m_u32PointSize); }
 
 std::vector<float> CHUDTextTableComponent::ColumnWidths() const {
     // With a table width the cells alone set the columns, which then share
@@ -201,7 +203,7 @@ void CHUDTextTableComponent::Draw() {
             }
             if (column == m_u32FitColumn) {
                 const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_Cells[row][column], widths[column] - ColumnGap());
-                QueueHUDText(m_Cells[row][column], x, y + fitted.m_fDown, color, fitted.m_Spec);
+                QueueHUDText(fitted.m_strText, x, y + fitted.m_fDown, color, fitted.m_Spec);
             } else {
                 QueueHUDText(m_Cells[row][column], x, y, color, m_Font.m_Spec);
             }

@@ -63,7 +63,9 @@ void CHUD::Update(CShip* pShip) {
     }
     if (!pShip) return;
     CShip& ship = *pShip;
-    ShowComponent(m_pBoxes[7], LevelIsOutOfBounds(ship.m_u8SlotIndex));
+    // The level keeps the flag of a ship that died outside until it spawns
+    // again; a wreck waiting for that has nothing to turn back from.
+    ShowComponent(m_pBoxes[7], ship.IsActive() && LevelIsOutOfBounds(ship.m_u8SlotIndex));
     ShowComponent(m_pBoxes[8], ship.m_fEmpLevel > 0.0f);
     SetNumber(m_pNumberStrings[1], ship.m_fCurSpeed * HUD_DISTANCE_SCALE);
     SetNumber(m_pNumberStrings[0], ship.m_fThrottle * HUD_DISTANCE_SCALE);

@@ -7,6 +7,7 @@
 
 #include "Display/Font2D.h"
 #include "Display/TextMaster.h"
+#include "Platform/Font.h"
 
 struct ScreenRect {
     float left, top, right, bottom;
@@ -23,6 +24,7 @@ inline std::ostream& operator<<(std::ostream& out, const ScreenRect& r) {
 struct DrawnText {
     std::string text;
     ScreenRect rect;
+    float em = 0.0f;  // the font's size in pixels
 };
 
 template <class DrawCall>
@@ -36,7 +38,8 @@ std::vector<DrawnText> DrawnHUDTexts(DrawCall draw) {
         const std::string& text = request.m_pCachedText->m_strText;
         texts.push_back({text,
                          {request.m_fX, request.m_fY, request.m_fX + float(font.GetTextWidth(text.c_str())),
-                          request.m_fY + float(font.m_u32LineHeight)}});
+                          request.m_fY + float(font.m_u32LineHeight)},
+                         float(font.m_Spec.m_u32PointSize * plat::FONT_DPI) / 72.0f});
     }
     g_TextMaster.Flush();
     return texts;

@@ -7,7 +7,9 @@
 #include "HUD/HUD.h"
 #include "HUD/HUDConstants.h"
 #include "HUD/HUDSimpleTextComponent.h"
+#include "Ships/Ship.h"
 #include "Support/ShippedGameFixture.h"
+#include "World/Level.h"
 
 namespace {
 
@@ -47,6 +49,41 @@ TEST_F(HUDShippedMatchTest, ATeamMatchAfterAFreeForAllShowsTheTeamColoursAtOnce)
         EXPECT_EQ(pShipName->m_u32TextColor, match.color);
         g_Game.EndGame();
     }
+}
+
+// Beyond the arena's edge OUT OF BOUNDS shows; once the ship is lost out
+// there it is gone until the ship flies again, inside.
+TEST_F(HUDShippedMatchTest, OutOfBoundsShowsOnlyWhileTheShipFliesOutside) {
+    SetUpFastAction(2);
+    g_GameSettings.m_s32RespawnTime = 3;
+    g_Game.StartGame();
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::FastActionState);
+    CHUDComponent& warning = *g_Game.m_pHUD->m_pBoxes[7];
+    CLevel& level = *g_Game.m_pLevel;
+    ASSERT_GT(level.m_fRadius, 0.0f);
+    auto frame = [&] {
+        m_Clock.Advance(16);
+        g_Game.RunFrame();
+    };
+    frame();
+    CShip& ship = *g_Game.GetPlayerShip();
+    const plat::Vec3 outside{0.0f, 0.0f, level.m_fRadius * 1.5f};
+    ship.SetPosition(&outside);
+    frame();
+    ASSERT_TRUE(level.m_SlotInfo[0].m_bOutOfBounds);
+    EXPECT_TRUE(warning.m_bVisible) << "out of bounds and flying";
+    ship.Explode();
+    int waited = 0;
+    for (; !ship.IsActive() && waited < 1000; ++waited) {
+        frame();
+        if (!ship.IsActive()) {
+            ASSERT_FALSE(warning.m_bVisible) << "OUT OF BOUNDS shows over the wreck " << waited << " frames after the death";
+        }
+    }
+    EXPECT_GT(waited, 100) << "the respawn wait";
+    EXPECT_TRUE(ship.IsActive()) << "the ship flies again";
+    EXPECT_FALSE(warning.m_bVisible) << "the new life starts inside";
+    g_Game.EndGame();
 }
 
 }  // namespace

@@ -210,7 +210,10 @@ TEST_F(HUDTextInputTest, DrawsPrefixTextAndCaretAtOnce) {
     ASSERT_EQ(sprites.size(), 1u);
     EXPECT_EQ(sprites[0].texture, caret->m_ppAnims[0]->GetTexture(0));
     const float expectedX = 10.0f + float(input->m_Font.GetTextWidth("Say: ")) + float(input->m_Font.GetTextWidth("he"));
-    EXPECT_EQ(sprites[0].x, expectedX) << "after the prefix and the text before the cursor";
+    // After the prefix and the text before the cursor, with a pixel or two
+    // of air after the letter.
+    EXPECT_GE(sprites[0].x, expectedX + 1.0f);
+    EXPECT_LE(sprites[0].x, expectedX + 2.0f);
     EXPECT_EQ(sprites[0].y, 700.0f);
     EXPECT_EQ(sprites[0].h, float(input->m_Font.GetFont()->m_u32LineHeight)) << "the caret spans the whole line";
 }

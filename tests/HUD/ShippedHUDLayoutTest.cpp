@@ -15,6 +15,7 @@
 #include "Display/DisplayObject2D.h"
 #include "Display/TextMaster.h"
 #include "DrawnHUDTexts.h"
+#include "GeneratedHUDPicture.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDSimpleTextComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
@@ -115,12 +116,8 @@ INSTANTIATE_TEST_SUITE_P(SmallModes, ShippedHUDLayoutTest,
 // as little as 0.625: a stroke one pixel wide is lost in places ("WPN"
 // read "UPN" at 800 x 600), two pixels survive.
 TEST(ShippedHUDPictures, MeterLabelStrokesAreAtLeastTwoPixelsWide) {
-    TempDir dir;
-    GenerateHUDImages(dir.Path());
-    std::ifstream in(dir.Path() / "HUD" / "MeterBox.tga", std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     plat::Image box;
-    ASSERT_TRUE(plat::DecodeImage(bytes.data(), bytes.size(), box));
+    ASSERT_TRUE(GeneratedHUDPicture("MeterBox.tga", box));
     const auto isLabel = [&](uint32_t x, uint32_t y) { return box.At(x, y) == 0xFFB8CCE0; };
     uint32_t labelPixels = 0;
     for (uint32_t y = 0; y < box.height; ++y) {

@@ -7,11 +7,13 @@
 // measured in the game's own font rasteriser, whose lines are taller than
 // the stand-in's at the small sizes.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "Application/GameSetup.h"
@@ -22,9 +24,11 @@
 #include "Definitions/HUDNames.h"
 #include "Display/Display.h"
 #include "Display/DisplayObject2D.h"
+#include "Display/FitText.h"
 #include "Display/Font2D.h"
 #include "Display/TextMaster.h"
 #include "DrawnHUDTexts.h"
+#include "GeneratedHUDPicture.h"
 #include "HUD/HUD.h"
 #include "HUD/HUDConstants.h"
 #include "HUD/HUDNumberStringComponent.h"
@@ -33,7 +37,9 @@
 #include "HUD/HUDStatusBarComponent.h"
 #include "HUD/HUDTextBoxComponent.h"
 #include "HUD/HUDTextTableComponent.h"
+#include "HUD/HUDTextInputComponent.h"
 #include "MenuSystem/MenuFixture.h"
+#include "MenuSystem/MenuOnScreen.h"
 #include "World/Level.h"
 
 namespace {
@@ -97,26 +103,72 @@ protected:
             if (std::string(HUD_BOX_NAMES[i]) == name) return Hud().m_pBoxes[i];
         return nullptr;
     }
+    static Rect BoxPicture(const char* name) {
+        const CHUDComponent* pBox = Box(name);
+        EXPECT_TRUE(pBox && pBox->m_pImage) << name;
+        return pBox && pBox->m_pImage ? PictureOf(*pBox) : Rect{0, 0, 0, 0};
+    }
+
+    static float Width() { return ScreenWidth(); }
+    // The panel and every text of a menu, the texts as they are drawn.
+    static std::pair<Rect, std::vector<Drawn>> MenuPanel(const char* menu, const char* panel) {
+        CMenu* pMenu = Menu(menu);
+        EXPECT_TRUE(pMenu) << menu;
+        std::vector<Drawn> texts;
+        if (!pMenu) return {};
+        pMenu->Render();  // the special texts take what they show
+        for (CMenuObject* pObject : pMenu->m_Objects)
+            if (auto* pText = dynamic_cast<CMenuText*>(pObject); pText && !pText->m_strText.empty())
+                texts.push_back({pText->m_strName + " \"" + pText->m_strText + "\"", MenuTextOnScreen(*pText)});
+        const CMenuImage* pPanel = Object<CMenuImage>(panel);
+        EXPECT_TRUE(pPanel && pPanel->m_pImage) << panel;
+        return {pPanel && pPanel->m_pImage ? MenuImageOnScreen(*pPanel) : Rect{}, texts};
+    }
 };
 
+// The team match's columns, then a LAN team match's seven with players'
+// names of 19 letters: every column stands two blanks of the list's font
+// at least after the one before it.
 TEST_P(ShippedHUDRoomTest, TheScoreListsColumnsSpreadOverItsBackgroundAndStayApart) {
-    std::map<float, std::vector<Drawn>> rows;
-    for (const Drawn& drawn : DrawnTexts([] { Hud().m_pScoreList->Draw(); })) rows[drawn.rect.top].push_back(drawn);
-    ASSERT_EQ(rows.size(), 9u) << "the title row and eight pilots";
-    const Rect panel = ScorePanel();
-    const float gap = 4.0f * CHUDComponent::m_fScaleX;
-    float lastColumn = 0.0f;
-    for (auto& [y, cells] : rows) {
-        std::sort(cells.begin(), cells.end(), [](const Drawn& a, const Drawn& b) { return a.rect.left < b.rect.left; });
-        for (size_t i = 1; i < cells.size(); ++i)
-            EXPECT_LE(cells[i - 1].rect.right + gap, cells[i].rect.left)
-                << "\"" << cells[i - 1].text << "\" runs into \"" << cells[i].text << "\"";
-        for (const Drawn& cell : cells) EXPECT_TRUE(panel.Contains(cell.rect)) << cell.text << " " << cell.rect;
-        lastColumn = std::max(lastColumn, cells.back().rect.left);
+    CHUDTextTableComponent& list = *Hud().m_pScoreList;
+    for (const uint32_t columns : {1u, 3u}) {
+        SCOPED_TRACE("column set " + std::to_string(columns));
+        Hud().FillScoreList();
+        Hud().SetScoreColumns(columns);
+        if (columns == 3) {
+            const char* names[] = {"Alexandra Konstanze", "WWWWWWWWWWWWWWWWWWW", "Bartholomew Jenkins", "Maximilian Ostrova"};
+            for (uint32_t row = 1; row < list.m_u32RowsInUse; ++row) {
+                list.SetCell(row, 0, std::to_string(row + 10));
+                list.SetCell(row, 2, names[row % std::size(names)]);
+                list.SetCell(row, 6, "999");
+            }
+        }
+        // Rows by their tops; a name drawn smaller stands a little lower.
+        std::vector<Drawn> drawn = DrawnTexts([&] { list.Draw(); });
+        std::sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.rect.top < b.rect.top; });
+        std::vector<std::vector<Drawn>> rows;
+        for (const Drawn& cell : drawn) {
+            if (rows.empty() || cell.rect.top - rows.back().front().rect.top > list.m_Font.m_Spec.m_u32PointSize / 2)
+                rows.emplace_back();
+            rows.back().push_back(cell);
+        }
+        ASSERT_EQ(rows.size(), 9u) << "the title row and eight pilots";
+        const Rect panel = ScorePanel();
+        const float gap = 2.0f * float(list.m_Font.GetTextWidth(" "));
+        float lastColumn = 0.0f;
+        for (auto& cells : rows) {
+            std::sort(cells.begin(), cells.end(), [](const Drawn& a, const Drawn& b) { return a.rect.left < b.rect.left; });
+            for (size_t i = 1; i < cells.size(); ++i)
+                EXPECT_GE(cells[i].rect.left - cells[i - 1].rect.right, gap)
+                    << "\"" << cells[i - 1].text << "\" and \"" << cells[i].text << "\" stand "
+                    << (cells[i].rect.left - cells[i - 1].rect.right) / (gap / 2.0f) << " blanks apart";
+            for (const Drawn& cell : cells) EXPECT_TRUE(panel.Contains(cell.rect)) << cell.text << " " << cell.rect;
+            lastColumn = std::max(lastColumn, cells.back().rect.left);
+        }
+        // The last column stands in the background's last fifth: the columns
+        // take the whole width, not a part of it.
+        EXPECT_GT(lastColumn, panel.right - 0.2f * (panel.right - panel.left));
     }
-    // The last column stands in the background's last fifth: the columns
-    // take the whole width, not a part of it.
-    EXPECT_GT(lastColumn, panel.right - 0.2f * (panel.right - panel.left));
 }
 
 TEST_P(ShippedHUDRoomTest, TheScoreListAndItsTeamTotalsStayClearOfTheRestOfTheHUD) {
@@ -192,6 +244,154 @@ TEST_P(ShippedHUDRoomTest, TheDialogPromptAndThePauseBoxLeaveTheWarningsClear) {
     }
 }
 
+// The pause menu's panel over the held fight: the warnings row above it,
+// the message box and the HUD's own pause message (the Pause key's) stay
+// clear of it, and its texts stand on it.
+TEST_P(ShippedHUDRoomTest, ThePauseMenusPanelLeavesTheWarningsClear) {
+    const auto [panel, texts] = MenuPanel("pause", "PausePanel");
+    std::vector<std::pair<std::string, Rect>> parts;
+    for (const char* name : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING", "HUD_PAUSEMSG"})
+        parts.emplace_back(name, BoxPicture(name));
+    parts.emplace_back("the message box", PictureOf(*Hud().m_pMessageBox));
+    for (const auto& [name, rect] : parts)
+        EXPECT_GE(Apart(panel, rect), 2.0f) << "the pause menu's panel " << panel << " covers " << name << " " << rect;
+    ASSERT_EQ(texts.size(), 4u);
+    for (const Drawn& text : texts)
+        EXPECT_TRUE(panel.Contains(text.rect)) << text.text << " " << text.rect << " off the pause panel " << panel;
+}
+
+// A decided match: the "Match decided" panel stands below the score list
+// and its level line, above the bottom row of the HUD, its texts on it.
+TEST_P(ShippedHUDRoomTest, TheMatchDecidedPanelStandsBetweenTheLevelLineAndTheBottomRow) {
+    Hud().ShowMatchResult();
+    Rect levelLine{0, 0, 0, 0};
+    for (const Drawn& drawn : DrawnTexts([] { Hud().DrawScoreList(); }))
+        if (drawn.text == HUD_LEVEL_END_TEXT) levelLine = drawn.rect;
+    ASSERT_GT(levelLine.bottom, 0.0f) << "every pilot at 0: the match ended level";
+    const auto [panel, texts] = MenuPanel("match_over", "MatchOverPanel");
+    std::vector<std::pair<std::string, Rect>> parts = {{"the score list", ScorePanel()}, {"the level line", levelLine}};
+    for (const char* name : {"HUD_METER_BOX", "HUD_STATUSBOX_SHIP", "HUD_SPEED_BOX"}) parts.emplace_back(name, BoxPicture(name));
+    parts.emplace_back("the weapon list", PictureOf(*Hud().m_pWeaponList));
+    for (const auto& [name, rect] : parts)
+        EXPECT_GE(Apart(panel, rect), 2.0f) << "the match-decided panel " << panel << " covers or touches " << name << " "
+                                            << rect;
+    ASSERT_GE(texts.size(), 5u);
+    for (const Drawn& text : texts)
+        EXPECT_TRUE(panel.Contains(text.rect)) << text.text << " " << text.rect << " off the match-decided panel " << panel;
+}
+
+// Five message rows and the chat line open: the line stands clear of every
+// row, of the pilot's name and of the warnings, and its caret leaves a
+// pixel of air after the last letter.
+TEST_P(ShippedHUDRoomTest, TheChatLineStandsClearOfTheFiveMessageRows) {
+    CHUDTextBoxComponent& box = *Hud().m_pMessageBox;
+    box.Clear();
+    box.AddLine("Jazz: Giggles and Quiet Rooms");
+    box.AddLine("Laura: Giggles and Quiet Rooms");
+    box.AddLine("Maelcum: Giggles and Quiet Rooms");
+    box.AddLine("Razor: Giggles and Quiet Rooms");
+    box.AddLine("Screenshot Saved");
+    std::vector<Drawn> parts = DrawnTexts([&] { box.Draw(); });
+    ASSERT_EQ(parts.size(), 5u);
+    for (const Drawn& name : DrawnTexts([] { Hud().m_pSimpleTexts[0]->Draw(); })) parts.push_back(name);
+    for (const char* name : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING"})
+        parts.push_back({name, BoxPicture(name)});
+    parts.push_back({"the radar", PictureOf(*Hud().m_pRadar)});
+    CHUDTextInputComponent& chat = *Hud().m_pChatLine;
+    for (const std::string typed : {"ok", "Giggles and Quiet Rooms, a long line of chat to the right"}) {
+        SCOPED_TRACE(typed);
+        chat.m_bVisible = 1;
+        chat.m_strText = typed;
+        chat.m_u32Cursor = uint32_t(typed.size());
+        chat.Draw();
+        const CFont2D& font = *chat.m_Font.GetFont();
+        const float x = float(chat.m_s32ScreenX), y = float(chat.m_s32ScreenY);
+        const float textX = x + float(font.GetTextWidth(chat.m_strPrefix.c_str()));
+        const Rect line{x, y, textX + float(font.GetTextWidth(typed.c_str())), y + float(font.m_u32LineHeight)};
+        for (const Drawn& part : parts)
+            EXPECT_FALSE(line.Overlaps(part.rect)) << "the chat line " << line << " is drawn over " << part.text << " " << part.rect;
+        EXPECT_LE(line.right, Width()) << "the chat line runs off the screen";
+
+        // The last letter's ink in the font's texture, then the caret.
+        const char last = typed.back();
+        const GlyphCoords& glyph = font.m_Glyphs[last - 32];
+        const float side = float(font.m_u32TexWidth);
+        const auto cellLeft = uint32_t(glyph.uL * side), cellRight = uint32_t(glyph.uR * side);
+        uint32_t inkRight = cellLeft;
+        for (uint32_t tx = cellLeft; tx < cellRight; ++tx)
+            for (uint32_t ty = uint32_t(glyph.vT * side); ty < uint32_t(glyph.vB * side); ++ty)
+                if (font.m_pTexture->TexelArgb(tx, ty) >> 28) inkRight = tx + 1;
+        const float lastInk = textX + float(font.GetTextWidth(typed.substr(0, typed.size() - 1).c_str())) +
+                              float(inkRight - cellLeft);
+        EXPECT_GE(float(chat.m_pImage->m_s32X), lastInk + 1.0f)
+            << "the caret at " << chat.m_pImage->m_s32X << " touches the '" << last << "' that ends at " << lastInk;
+    }
+    chat.m_bVisible = 0;
+}
+
+// A name of 19 letters where the HUD shows names: the pilot's tab, the
+// target box and the score list. It is drawn at a size a player reads
+// (letters 8 pixels high at least) and inside its room; cut short with an
+// ellipsis where the whole name does not fit there.
+TEST_P(ShippedHUDRoomTest, ANineteenLetterNameStaysReadableInItsRoom) {
+    struct Place {
+        const char* what;
+        std::function<void(const std::string&)> set;
+        std::function<void()> draw;
+        float room;
+    };
+    CHUDSimpleTextComponent& tab = *Hud().m_pSimpleTexts[0];
+    CHUDSimpleTextComponent& target = *Hud().m_pSimpleTexts[1];
+    CHUDTextTableComponent& list = *Hud().m_pScoreList;
+    const std::vector<Place> places = {
+        {"the pilot's tab", [&](const std::string& n) { tab.SetString(n); }, [&] { tab.Draw(); }, tab.m_fRoom},
+        {"the target box", [&](const std::string& n) { target.SetString(n); target.m_bVisible = 1; },
+         [&] { target.Draw(); }, target.m_fRoom},
+        {"the score list", [&](const std::string& n) { list.SetCell(1, 2, n); }, [&] { list.Draw(); }, 0.0f},
+    };
+    for (const std::string name : {"Alexandra Konstanze", "WWWWWWWWWWWWWWWWWWW"}) {
+        ASSERT_EQ(name.size(), 19u);
+        for (const Place& place : places) {
+            SCOPED_TRACE(std::string(place.what) + " " + name);
+            place.set(name);
+            bool found = false;
+            for (const Drawn& drawn : DrawnTexts(place.draw)) {
+                if (drawn.text.substr(0, 3) != name.substr(0, 3)) continue;
+                found = true;
+                EXPECT_GE(drawn.em, float(READABLE_TEXT_PIXELS))
+                    << "\"" << drawn.text << "\" is drawn in letters " << drawn.em << " px high";
+                if (drawn.text != name) {
+                    EXPECT_EQ(drawn.text.substr(drawn.text.size() - 3), FIT_ELLIPSIS) << drawn.text;
+                    EXPECT_EQ(name.substr(0, drawn.text.size() - 3), drawn.text.substr(0, drawn.text.size() - 3));
+                }
+                if (place.room > 0.0f) {
+                    EXPECT_LE(drawn.rect.right - drawn.rect.left, place.room) << drawn.text;
+                }
+            }
+            EXPECT_TRUE(found) << "the name is not drawn";
+        }
+    }
+}
+
+// The meter box's labels (HULL the widest) have air before their bars.
+TEST_P(ShippedHUDRoomTest, TheMeterLabelsStandClearOfTheirBars) {
+    plat::Image picture;
+    ASSERT_TRUE(GeneratedHUDPicture("MeterBox.tga", picture));
+    // The labels' last column in the picture.
+    uint32_t labelsEnd = 0;
+    for (uint32_t y = 2; y + 2 < picture.height; ++y)
+        for (uint32_t x = 2; x < picture.width / 2; ++x)
+            if (picture.At(x, y) == 0xFFB8CCE0) labelsEnd = std::max(labelsEnd, x + 1);
+    ASSERT_GT(labelsEnd, 0u);
+    const CHUDComponent& box = *Box("HUD_METER_BOX");
+    const float labelsRight = float(box.m_s32ScreenX) + float(labelsEnd) * CHUDComponent::m_fScaleX;
+    for (size_t bar = 0; bar < 4; ++bar) {
+        const CHUDStatusBarComponent& meter = *Hud().m_pStatusBars[bar];
+        EXPECT_GE(float(meter.m_s32ScreenX) - labelsRight, 3.0f)
+            << "meter " << bar << "'s frame at " << meter.m_s32ScreenX << " touches its label, which ends at " << labelsRight;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryMode, ShippedHUDRoomTest,
                          ::testing::Values(std::pair<uint16_t, uint16_t>{640, 480}, std::pair<uint16_t, uint16_t>{800, 600},
                                            std::pair<uint16_t, uint16_t>{1024, 768},
@@ -204,12 +404,8 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, ShippedHUDRoomTest,
 // screen: letters 14 pixels tall in the picture still read there (8 pixels),
 // the 7 of a one-pixel stroke did not.
 TEST(ShippedHUDSpeedBox, ItsLabelsStayReadableOnTheSmallestScreen) {
-    TempDir dir;
-    GenerateHUDImages(dir.Path());
-    std::ifstream in(dir.Path() / "HUD" / "SpeedBox.tga", std::ios::binary);
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     plat::Image box;
-    ASSERT_TRUE(plat::DecodeImage(bytes.data(), bytes.size(), box));
+    ASSERT_TRUE(GeneratedHUDPicture("SpeedBox.tga", box));
     // Label rows, top to bottom, as runs of rows holding label pixels.
     std::vector<std::pair<uint32_t, uint32_t>> labels;
     bool inLabel = false;
