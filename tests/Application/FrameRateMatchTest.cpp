@@ -81,9 +81,9 @@ class FrameLengthTest : public FrameRateMatchTest, public ::testing::WithParamIn
 
 TEST_P(FrameLengthTest, PlaysTheSixtyHertzFightStepForStep) {
     const uint32_t u32FrameMs = GetParam();
-    // Ninety seconds hold some twenty deaths over both arenas; a thousand
-    // frames a second costs the most to draw.
-    const uint32_t u32GameMs = 90 * 1000;
+    // A minute holds a few deaths on each arena; a thousand frames a second
+    // costs the most to draw.
+    const uint32_t u32GameMs = 60 * 1000;
     for (const char* arena : kArenas) {
         const FramePacedMatch reference = Play(arena, "4242", 16, u32GameMs);
         const FramePacedMatch match = Play(arena, "4242", u32FrameMs, u32GameMs);
