@@ -26,6 +26,8 @@ protected:
         m_pKeys->SetKey(KEY_SPACE, bFire);
         m_pKeys->SetKey(KEY_E, bExtra);
         m_Clock.Advance(21);
+        // As a frame polls: the keys of an open text line, then the controls.
+        g_Game.PollTextLine();
         bServer ? g_Game.PollServerInput() : g_Game.PollClientInput();
     }
     plat::NullInputSystem* m_pKeys = nullptr;
