@@ -156,8 +156,12 @@ void CGame::PausedFrame() {
     // Nothing pressed while the match stands still acts when it goes on.
     g_Input.SyncStepActions();
     BeginScene();
-    if (m_pLevel) m_pLevel->Render();
+    if (m_pLevel) {
+        m_pLevel->BeginDrawBlend(DrawBlend());
+        m_pLevel->Render();
+    }
     if (m_pHUD) m_pHUD->Draw(GetPlayerShip());
+    if (m_pLevel) m_pLevel->EndDrawBlend();
     if (g_bShowFPS) DrawFPS();
     g_MenuSystem.Render();
     DrawCursor();
@@ -209,11 +213,13 @@ bool CGame::RunLevelFrame() {
     if (!m_pLevel || !m_pLevel->m_bReady) return false;
     UpdateSound();
     StepLevel(&CGame::LocalLevelStep);
+    m_pLevel->BeginDrawBlend(DrawBlend());
     g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
     CShip* pPlayer = GetPlayerShip();
     if (m_pHUD) m_pHUD->Update(pPlayer);
     m_pLevel->Render();
     if (m_pHUD) m_pHUD->Draw(pPlayer);
+    m_pLevel->EndDrawBlend();
     return true;
 }
 

@@ -85,6 +85,10 @@ public:
     // The level's steps count on from the game clock's time now (a level
     // start, a client's clock set to its host's).
     void StartLevelClock();
+    // How far the picture stands between the level's last two steps: it is
+    // drawn one step behind the clock, so it moves on every frame of a
+    // display faster than the steps.
+    float DrawBlend() const;
     void UpdateSound();
     void DrawFPS();
     // The frame-rate text as last printed.

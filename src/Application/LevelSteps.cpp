@@ -60,3 +60,10 @@ void CGame::LocalLevelStep() {
     m_pLevel->Update();
     g_Input.EndStepActions();
 }
+
+float CGame::DrawBlend() const {
+    const int64_t s64Since = static_cast<int64_t>(g_Timer.GetElapsedMs()) - static_cast<int64_t>(m_u32LevelClockMs);
+    if (s64Since <= 0) return 0.0f;
+    if (s64Since >= LEVEL_STEP_MS) return 1.0f;
+    return static_cast<float>(s64Since) / static_cast<float>(LEVEL_STEP_MS);
+}

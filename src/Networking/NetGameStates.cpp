@@ -183,8 +183,12 @@ void CGame::EndNetworkGame() {
 // position when debug information is on.
 void CGame::DrawNetworkFrame() {
     BeginScene();
-    if (m_pLevel) m_pLevel->Render();
+    if (m_pLevel) {
+        m_pLevel->BeginDrawBlend(DrawBlend());
+        m_pLevel->Render();
+    }
     if (m_pHUD) m_pHUD->Draw(GetPlayerShip());
+    if (m_pLevel) m_pLevel->EndDrawBlend();
     if (g_bShowFPS) DrawFPS();
     if (g_bShowDebugInfo && m_pLevel) {
         if (const CShip* pViewed = m_pLevel->GetShip(g_u8ViewedShip)) {
@@ -203,9 +207,11 @@ void CGame::DrawNetworkFrame() {
 // The level's part of a network frame, after the caller's own steps: the
 // camera behind the viewed ship, sound and the HUD.
 void CGame::FollowNetworkMatch() {
+    m_pLevel->BeginDrawBlend(DrawBlend());
     g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
     UpdateSound();
     if (m_pHUD) m_pHUD->Update(GetPlayerShip());
+    m_pLevel->EndDrawBlend();
 }
 
 // What both states do first. The ships process their controls only in

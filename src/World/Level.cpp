@@ -93,6 +93,7 @@ bool CLevel::Release() {
     }
     // Ships first: a ship's special may still hold a shot in the store.
     for (ShipSlot& slot : m_ShipSlots) slot.m_Ship.Release();
+    m_DrawnPoses.clear();
     m_LiveProjectiles.clear();
     m_ProjectilePool.clear();
     m_ProjectileStore.clear();
@@ -224,6 +225,7 @@ void CLevel::RestartSpawnRing() { s_uSpawnCursor = 0; }
 plat::Vec3 CLevel::RandomSpawnOffset() const { return RandomPointInSphere(m_fRadius * 0.89f); }
 
 void CLevel::Update() {
+    KeepPosesBeforeStep();
     if (m_s32State == LEVEL_STATE_HELD) return;
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (!m_bDecided) {

@@ -148,6 +148,14 @@ public:
     // The whole level under the camera's view, pass by pass.
     void Render();
 
+    // Drawing between the last two steps, so the picture moves smoothly on
+    // a display faster than the steps: Update keeps where everything stood
+    // before the step; Begin puts every ship, shield, rock and shot that far
+    // (0 to 1) from there to where it stands now, End puts them back. One
+    // that leapt (a respawn, a reused shot) is drawn where it is.
+    void BeginDrawBlend(float fAlpha);
+    void EndDrawBlend();
+
     // Match start and end.
     void Start();
     // Empties the level; its name and script stay, and it can start again.
@@ -297,6 +305,20 @@ private:
     // The objects that may hide a lens flare, rebuilt by every render.
     std::vector<FlareOccluder> m_FlareOccluders;
     void RenderShields();
+    // One drawn object's place before the last step, and while a draw blend
+    // runs, where the step left it.
+    struct DrawnPose {
+        plat::Matrix* pWorld;
+        plat::Matrix* pFinal;
+        plat::Vec3* pPosition;
+        plat::Matrix before, beforeFinal, after, afterFinal;
+        plat::Vec3 beforePosition, afterPosition;
+        bool bBlended;
+    };
+    void KeepPosesBeforeStep();
+    void KeepPose(plat::Matrix& world, plat::Matrix* pFinal, plat::Vec3& position);
+    std::vector<DrawnPose> m_DrawnPoses;
+    bool m_bDrawBlended = false;
     // Slot 0 of a held mode-7 level belongs to the menus' view.
     bool IsHiddenPlayerShip(uint32_t u32Slot) const;
     static plat::Vec3 ReadVector(CDataBuffer& script);

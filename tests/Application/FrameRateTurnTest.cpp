@@ -59,3 +59,58 @@ TEST_F(FrameRateTurnTest, APlanetTurnsAsFarASecondAtTwoAndAtThirtyThreeMilliseco
 }
 
 }  // namespace
+
+#include "Display/Display.h"
+#include "Platform/NullGraphics.h"
+#include "Ships/Ship.h"
+
+namespace {
+
+// Where the frame drew the player's ship: the draw placed nearest the ship.
+plat::Vec3 DrawnNear(const plat::Vec3& at) {
+    auto& device = static_cast<plat::NullGraphicsDevice&>(*g_Display.GetD3DDevice());
+    plat::Vec3 nearest = {1e30f, 1e30f, 1e30f};
+    for (const plat::NullCall& call : device.CallsOf(plat::NullCallKind::Draw)) {
+        const plat::Vec3 placed = {call.world.m[3][0], call.world.m[3][1], call.world.m[3][2]};
+        if (plat::Vec3LengthSq(placed - at) < plat::Vec3LengthSq(nearest - at)) nearest = placed;
+    }
+    return nearest;
+}
+
+// A display drawing five hundred frames a second sees the ships move on in
+// every frame, not once in every eight, and never more than a step behind.
+TEST_F(FrameRateTurnTest, AtTwoMillisecondFramesThePlayersShipMovesOnInEveryFrame) {
+    setenv("QUORVEX_SEED", "4242", 1);
+    setenv("QUORVEX_START_MATCH", "End of Space", 1);
+    ShutDownGameAndSettings();
+    ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
+    ASSERT_EQ(CatchFatalError([] { StartMatchFromHook(); }), kNoFatalError);
+    ASSERT_NE(g_Game.m_pLevel, nullptr);
+    const CShip& ship = *g_Game.GetPlayerShip();
+    for (int i = 0; i < 30; ++i) {
+        m_Clock.Advance(16);
+        g_Game.RunFrame();
+    }
+    auto& device = static_cast<plat::NullGraphicsDevice&>(*g_Display.GetD3DDevice());
+    const int kFrames = 64;
+    int moved = 0;
+    float farthestBehind = 0.0f;
+    plat::Vec3 last{};
+    for (int i = 0; i <= kFrames; ++i) {
+        device.StartRecording();
+        m_Clock.Advance(2);
+        g_Game.RunFrame();
+        const plat::Vec3 drawn = DrawnNear(ship.m_VecPosition);
+        farthestBehind = std::fmax(farthestBehind, plat::Vec3Length(drawn - ship.m_VecPosition));
+        if (i > 0 && plat::Vec3LengthSq(drawn - last) > 0.0f) ++moved;
+        last = drawn;
+    }
+    device.SetRecording(false);
+    EXPECT_GE(moved, kFrames - 2) << "the ship was drawn moving in only " << moved << " of " << kFrames
+                                  << " frames of 2 ms";
+    const float fStepTravel = ship.m_fCurSpeed * static_cast<float>(LEVEL_STEP_MS) * 0.001f;
+    EXPECT_GT(fStepTravel, 0.0f) << "the ship stands still";
+    EXPECT_LE(farthestBehind, fStepTravel * 1.5f + 0.01f) << "drawn more than a step behind where it flies";
+}
+
+}  // namespace
