@@ -15,8 +15,8 @@ CEmcee g_Emcee;
 
 namespace {
 
-const std::string& PickAny(const std::vector<std::string>& lines) {
-    return lines[static_cast<size_t>(RandomValue()) % lines.size()];
+const std::string& PickAny(const std::vector<std::string>& lines, int32_t (*pfnRandom)() = RandomValue) {
+    return lines[static_cast<size_t>(pfnRandom()) % lines.size()];
 }
 
 // The value of the row named exactly so, or nothing.
@@ -190,10 +190,11 @@ void CEmcee::AnnounceSong() {
     }
     const std::vector<const SongLine*>& pool = special.empty() ? ordinary : special;
     std::string line;
+    // A song ends by the wall clock: its line draws from the songs' numbers.
     if (pool.empty()) {
-        line = PickAny(m_GenericPhrases);
+        line = PickAny(m_GenericPhrases, SongRandomValue);
     } else {
-        const SongLine& chosen = *pool[static_cast<size_t>(RandomValue()) % pool.size()];
+        const SongLine& chosen = *pool[static_cast<size_t>(SongRandomValue()) % pool.size()];
         line = chosen.m_strText;
         const struct {
             uint8_t u8Bit;
@@ -208,6 +209,7 @@ void CEmcee::AnnounceSong() {
             if (chosen.m_u8Required & field.u8Bit) ReplaceAll(line, field.pszField, field.value);
         }
     }
-    if (line.find("%mf_generic") != std::string::npos) ReplaceAll(line, "%mf_generic", PickAny(m_GenericPhrases));
+    if (line.find("%mf_generic") != std::string::npos)
+        ReplaceAll(line, "%mf_generic", PickAny(m_GenericPhrases, SongRandomValue));
     SayAsEmcee(line);
 }

@@ -11,9 +11,10 @@ namespace {
 
 // splitmix64: any seed, 0 included, gives a well-mixed sequence.
 uint64_t g_u64RandomState = 0;
+uint64_t g_u64SongRandomState = 0;
 
-uint64_t NextState() {
-    uint64_t z = (g_u64RandomState += 0x9E3779B97F4A7C15ull);
+uint64_t NextState(uint64_t& state = g_u64RandomState) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
@@ -29,9 +30,14 @@ RandomTable FilledAtStart() {
 
 RandomTable g_RandomTable = FilledAtStart();
 
-void SeedRandom(uint32_t seed) { g_u64RandomState = seed; }
+void SeedRandom(uint32_t seed) {
+    g_u64RandomState = seed;
+    g_u64SongRandomState = ~uint64_t{seed};
+}
 
 int32_t RandomValue() { return static_cast<int32_t>(NextState() >> 49); }
+
+int32_t SongRandomValue() { return static_cast<int32_t>(NextState(g_u64SongRandomState) >> 49); }
 
 int32_t RandomInt(int32_t a, int32_t b) {
     if (a == b) return a;

@@ -13,6 +13,12 @@ void SeedRandom(uint32_t seed);
 // The next value, 0 to RANDOM_MAX.
 int32_t RandomValue();
 
+// The next value, 0 to RANDOM_MAX, of a stream of its own for what plays
+// by the wall clock (the song picked when the last one ends, its
+// announcement): when a song happens to end takes no number from the
+// fight's. Seeded with the fight's stream.
+int32_t SongRandomValue();
+
 // a when a == b, else a + RandomValue() mod (|b - a| + 1): a to b for
 // b > a, a to a + (a - b) for b < a. Ranges wider than RANDOM_MAX reach only
 // a + RANDOM_MAX.

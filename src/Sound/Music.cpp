@@ -117,7 +117,7 @@ bool CMusic::OpenRandomFile() {
     // With two songs or more, the same one never plays twice in a row.
     std::string strPick;
     do {
-        strPick = candidates[static_cast<size_t>(RandomValue()) % candidates.size()];
+        strPick = candidates[static_cast<size_t>(SongRandomValue()) % candidates.size()];
     } while (candidates.size() > 1 && strPick == m_Filename);
     return OpenFile(strPick);
 }
