@@ -19,6 +19,6 @@ uint32_t SeedStartupRandom();
 // level as the menus would set it up (Beth against seven random opponents);
 // with QUORVEX_NET_HOST=1 this copy hosts it as a network free-for-all.
 // QUORVEX_NET_JOIN=<address>: after start-up, join the host there.
-// QUORVEX_LOG_HUD_TEXT=1: the network match's text-box lines also go to
-// log.txt.
+// QUORVEX_LOG_HUD_TEXT=1: every message the HUD's message box takes, whoever
+// put it there, also goes to log.txt, once and before it is wrapped.
 void StartMatchFromHook();

@@ -83,9 +83,12 @@ bool CSavedFile::Write(const std::string& strPath, const std::string& strText) {
     m_bDamaged = false;
     m_bCut = false;
     std::string strError;
+    // A failed save changes nothing: what stood there before still does, if
+    // anything did.
+    const bool bWasThere = plat::ResolvePath(strPath).has_value();
     if (!plat::WriteFileAtomic(strPath, strText, &strError)) {
         g_Log.Write("Couldn't save the " + std::string(m_pszKind) + " " + strPath + ": " + strError +
-                    "; the previous one is kept");
+                    (bWasThere ? "; the previous one is kept" : "; there was no earlier one to keep"));
         return false;
     }
     return true;

@@ -36,6 +36,13 @@ constexpr float ARENA_TURN_SECONDS = 2.5f;
 constexpr float CONTACT_LOOKAHEAD_SECONDS = 1.25f;
 constexpr float CONTACT_MARGIN = 2.0f;
 
+// Another ship in play that the pilot fights: in a team game its team
+// mates are neither targets nor a cost at a touch (the shield and the ship
+// refuse a team mate's damage).
+bool IsRival(const CShip& me, CShip* pShip) {
+    return pShip && pShip != &me && pShip->IsActive() && !(LevelIsTeamGame() && pShip->m_u8Team == me.m_u8Team);
+}
+
 }  // namespace
 
 bool CAIPilot::SelectTarget() {
@@ -46,8 +53,7 @@ bool CAIPilot::SelectTarget() {
     int32_t s32BestScore = std::numeric_limits<int32_t>::min();
     for (uint32_t slot = 0; slot < SHIP_SLOTS; ++slot) {
         CShip* pShip = LevelGetShip(slot);
-        if (!pShip || pShip == &me || !pShip->IsActive()) continue;
-        if (LevelIsTeamGame() && pShip->m_u8Team == me.m_u8Team) continue;
+        if (!IsRival(me, pShip)) continue;
         const float fDistance = plat::Vec3Length(pShip->m_VecPosition - me.m_VecPosition);
         int32_t s32Score = 0;
         if (pShip == m_pTarget) s32Score += 50;
@@ -193,7 +199,7 @@ bool CAIPilot::SteerClearOfShips() {
     bool bFound = false;
     for (uint32_t slot = 0; slot < SHIP_SLOTS; ++slot) {
         CShip* pShip = LevelGetShip(slot);
-        if (!pShip || pShip == &me || !pShip->IsActive()) continue;
+        if (!IsRival(me, pShip)) continue;
         const plat::Vec3 vQ = pShip->m_Physics.m_VecVelocity;
         // A touch costs by the difference of the two speeds; one the
         // shield takes whole is no reason to turn.

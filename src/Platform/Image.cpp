@@ -59,13 +59,25 @@ bool CutShort(uint64_t needed, size_t size, std::string* error) {
     return true;
 }
 
+// The decoder reads the BMP compression field as signed and would take
+// values from 0x80000000 up for uncompressed pixels. Every compression but
+// none and bit fields is refused by its number before the decoder reads the
+// header, so the refusal says what the file holds whichever value it is.
+bool BmpCompressionReadable(const uint8_t* p, size_t size, std::string* error) {
+    if (size < 34 || p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) return true;
+    const uint32_t compression = Le32(p + 30);
+    if (compression == 0 || compression == 3) return true;
+    return Refuse(error, Failure::DamagedData,
+                  "image uses BMP compression " + std::to_string(compression) +
+                      "; only uncompressed and bit-field BMPs are read");
+}
+
 // The decoder reads zeros past the end of BMP and TGA data and reserves
 // whatever a PNG chunk claims, so a damaged file would become a blank image
 // or a huge allocation. Each check below asks for the bytes the header
 // implies before anything is decoded. Unknown TGA types are left to the
-// decoder, which refuses them; a BMP compression is refused here, as the
-// decoder reads the field as signed and would take values from 0x80000000
-// up for uncompressed pixels.
+// decoder, which refuses them. A BMP's compression was checked with its
+// size.
 bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
     if (CutShort(18, size, error)) return false;
     const uint32_t headerSize = Le32(p + 14);
@@ -84,11 +96,6 @@ bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
         colours = Le32(p + 46);
     } else {
         return true;
-    }
-    if (compression != 0 && compression != 3) {
-        return Refuse(error, Failure::DamagedData,
-                      "image uses BMP compression " + std::to_string(compression) +
-                          "; only uncompressed and bit-field BMPs are read");
     }
     uint64_t palette = 0;
     if (bits <= 8) palette = (colours ? colours : uint64_t(1) << bits) * paletteEntry;
@@ -145,7 +152,8 @@ bool DataComplete(const void* data, size_t size, std::string* error) {
 
 bool GetImageSize(const void* data, size_t size, uint32_t& width, uint32_t& height,
                   std::string* error) {
-    if (!SizeFits(size, error)) return false;
+    if (!SizeFits(size, error) || !BmpCompressionReadable(static_cast<const uint8_t*>(data), size, error))
+        return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &channels)) {
         return Refuse(error, Failure::DamagedData, std::string("not a readable image: ") + stbi_failure_reason());

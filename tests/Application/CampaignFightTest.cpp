@@ -4,6 +4,7 @@
 // out past the arena's edge wins nothing: the pilots stay clear of both.
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,14 @@ protected:
     }
 
     // The campaign from its first stage with the seed, the pilot in the
-    // player's seat of the test's skill.
+    // player's seat of the test's skill, at the difficulty a first start
+    // gives and the menus keep: Normal (the rivals at half their stage's
+    // skill and 0.7 of their strength).
     void PlayCampaign(const char* seed) {
         setenv("QUORVEX_SEED", seed, 1);
         ShutDownGameAndSettings();
         ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
+        ASSERT_EQ(g_GameSettings.m_fDifficulty, 0.5f) << "a first start's difficulty is Normal";
         ScopedDeathTally::ReadKillLines();
         g_GameSettings.m_s32GameMode = 0;
         g_GameSettings.m_strPlayerShip = "Jessica";
@@ -50,10 +54,15 @@ protected:
         int won = 0;
         for (uint8_t u8Stage = 0; u8Stage < g_Campaign.m_Stages.size(); ++u8Stage) {
             SCOPED_TRACE(std::string("seed ") + seed + ", " + g_Campaign.m_Stages[u8Stage].m_strName);
-            // The stage's match as its menu starts it, then running as when
-            // its opening dialog has been read.
-            g_Campaign.m_u8CurrentStage = u8Stage;
-            g_GameSettings = g_Campaign.m_Stages[u8Stage].m_Settings;
+            // The game's own step to the stage (the start took the first),
+            // whatever became of the one before; then its match as its menu
+            // starts it, running as when its opening dialog has been read.
+            if (u8Stage > 0) {
+                g_Campaign.m_u8CurrentStage = u8Stage - 1;
+                g_Game.NextCampaignStage();
+            }
+            ASSERT_EQ(g_Campaign.m_u8CurrentStage, u8Stage);
+            ASSERT_EQ(g_GameSettings.m_fDifficulty, 0.5f) << "the stage keeps the menus' difficulty";
             // The game's frames ran up to here: the start's own frame is short.
             g_Game.UpdateFrameTime();
             m_Clock.Advance(16);
@@ -72,7 +81,9 @@ protected:
             // clock: two poor computer pilots miss each other a great deal,
             // and their duel may take half of it.
             const int announced = m_Tally.Total();
+            const int contacts = m_Tally.shipContact;
             int deaths = 0;
+            int frames = 0;
             ASSERT_EQ(CatchFatalError([&] {
                           PlayCountingDeaths(
                               level, m_Clock, 45 * 60 * 1000 / 16,
@@ -80,10 +91,13 @@ protected:
                                   ++deaths;
                                   if (DiedBeyondTheEdgeHeadingOut(level, g)) ++m_OutsideHeadingOut;
                               },
-                              [&] { return level.m_bDecided != 0; });
+                              [&] { return level.m_bDecided != 0 || (++frames, false); });
                       }),
                       kNoFatalError);
             m_Tally.unannounced += deaths - (m_Tally.Total() - announced);
+            m_StageMinutes[u8Stage] += float(frames) * 0.016f / 60.0f;
+            m_StageDeaths[u8Stage] += deaths;
+            m_StageContacts[u8Stage] += m_Tally.shipContact - contacts;
             EXPECT_TRUE(level.m_bDecided);
             if (level.m_bDecided && level.m_u8Winner == player.m_u8Team) {
                 ++won;
@@ -93,9 +107,25 @@ protected:
         std::printf("seed %s, skill %d: %d of 3 stages won\n", seed, GetParam(), won);
     }
 
+    // Each stage's figures summed over the seeds.
+    std::string StageFigures() const {
+        std::string text;
+        const float fRuns = float(std::size(kSeeds));
+        for (size_t i = 0; i < std::size(m_StageMinutes); ++i) {
+            char line[160];
+            std::snprintf(line, sizeof line, "\n  stage %zu: %.1f min a run, %d deaths, %d by ship contact", i + 1,
+                          double(m_StageMinutes[i] / fRuns), m_StageDeaths[i], m_StageContacts[i]);
+            text += line;
+        }
+        return text;
+    }
+
     DeathTally m_Tally;
     ScopedDeathTally m_Counting{m_Tally};
     int m_OutsideHeadingOut = 0;  // ships lost beyond the edge on their way out
+    float m_StageMinutes[3] = {};
+    int m_StageDeaths[3] = {};
+    int m_StageContacts[3] = {};
 };
 
 // Single campaigns scatter: the well's share is that of a pool of seeds.
@@ -106,7 +136,7 @@ TEST_P(CampaignFightTest, EveryWonStageHadAKillAndFewDieInTheWellOrOutside) {
     }
     const std::string figures = "skill " + std::to_string(GetParam()) + ": " + m_Tally.Figures() + ", " +
                                 std::to_string(m_OutsideHeadingOut) + " beyond the edge heading out";
-    std::printf("%s\n", figures.c_str());
+    std::printf("%s%s\n", figures.c_str(), StageFigures().c_str());
     EXPECT_LE(m_Tally.well * 100, m_Tally.Total() * 2) << figures;
     EXPECT_EQ(m_OutsideHeadingOut, 0) << figures;
 }

@@ -299,9 +299,9 @@ TEST_F(UnusualFilesTest, AReadOnlyFolderReportsItsFailuresOnStandardError) {
     for (const char* pszLine :
          {"Couldn't open the log log.txt: it cannot be opened: Permission denied; its lines follow here",
           "Couldn't save the settings file config.ini: its temporary file cannot be created: Permission denied; "
-          "the previous one is kept",
+          "there was no earlier one to keep",
           "Couldn't save the progress file Quorvex.dat: its temporary file cannot be created: Permission denied; "
-          "the previous one is kept"}) {
+          "there was no earlier one to keep"}) {
         EXPECT_NE(err.find(pszLine), std::string::npos) << pszLine << "\n" << err;
     }
     EXPECT_FALSE(Exists(Game() / "log.txt"));

@@ -55,6 +55,25 @@ protected:
         CFont2D* pFont = g_TextMaster.GetFont(text.ScaledFont());
         return pFont ? static_cast<float>(pFont->GetTextWidth(text.m_strText.c_str())) : 0.0f;
     }
+    // The text box drawn as its menu draws it, alone on a black screen and
+    // with its caret hidden: one past the rightmost pixel its text lit, or
+    // -1 when the picture could not be read.
+    static int32_t InkRight(CMenuTextInput& box) {
+        const uint8_t bActivated = box.m_bActivated;
+        box.m_bActivated = 0;
+        std::vector<uint32_t> pixels;
+        uint32_t w = 0, h = 0;
+        const bool bDrawn = g_Display.ClearTo(0, 0, 0) && g_Display.BeginScene() && (box.Render(), true) &&
+                            g_Display.EndScene() && g_Display.Present() &&
+                            g_Display.GetD3DDevice()->ReadFrontBuffer(pixels, w, h);
+        box.m_bActivated = bActivated;
+        if (!bDrawn) return -1;
+        int32_t right = 0;
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = uint32_t(right); x < w; ++x)
+                if (pixels[size_t(y) * w + x] & 0x00FFFFFF) right = int32_t(x) + 1;
+        return right;
+    }
 };
 
 struct Mode {
@@ -217,15 +236,20 @@ TEST_F(MenuLayout, EveryAcceptedNameFitsItsBoxOnItsLabelsBaseline) {
                 box.PostUpdate();
                 const CHUDTextInputComponent& line = box.m_Component;
                 ASSERT_EQ(line.m_strText, pszName);
-                const FittedText fitted = FitTextToRoom(line.m_Font.m_Spec, line.m_strText, line.m_fRoom);
-                const CFont2D& font = *g_TextMaster.GetFont(fitted.m_Spec);
-                const float fRight = float(line.m_s32ScreenX) + float(font.GetTextWidth(pszName));
                 float fRoomRight = float(mode.width);
                 if (place.pszRow) {
                     const CMenuImage& row = *Object<CMenuImage>(place.pszRow);
                     fRoomRight = (row.m_fX + std::fabs(row.m_fScaleX) * float(row.m_pImage->m_u32Width)) * fAcross;
                 }
-                EXPECT_LE(fRight, fRoomRight);
+                // What the box draws, measured on the screen.
+                const int32_t s32InkRight = InkRight(box);
+                ASSERT_GE(s32InkRight, 0) << "the picture could not be read";
+                EXPECT_LE(float(s32InkRight), fRoomRight)
+                    << "the name runs to " << s32InkRight - line.m_s32ScreenX << " px from the box's left"
+                    << (s32InkRight >= mode.width ? " (off the screen)" : "") << ", past its "
+                    << fRoomRight - float(line.m_s32ScreenX) << " px of room";
+                const FittedText fitted = FitTextToRoom(line.m_Font.m_Spec, line.m_strText, line.m_fRoom);
+                const CFont2D& font = *g_TextMaster.GetFont(fitted.m_Spec);
                 const CMenuText& label = *Object<CMenuText>(place.pszLabel);
                 const CFont2D& labelFont = *g_TextMaster.GetFont(label.ScaledFont());
                 EXPECT_GT(float(line.m_s32ScreenX),

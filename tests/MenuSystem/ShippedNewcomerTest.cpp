@@ -35,10 +35,30 @@ protected:
         ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
     }
 
-    // From the title to the screen behind its key, then its own start key.
-    void StartFromTitle(uint8_t u8TitleKey, const char* pszScreen) {
+    // From the intro to the title.
+    void ToTitle() {
         Frames(2);
         Tap(SCAN_ESC);
+        ASSERT_EQ(Current(), "main");
+    }
+
+    // The strongest skill left on the LAN host's list, which sets both of
+    // its computer pilots, and the player back on the title without a
+    // match: what a player who looked round the set-ups before training
+    // leaves behind.
+    void LeaveTheStrongestSkillOnTheLanHost() {
+        Tap(SCAN_W);
+        ASSERT_EQ(Current(), "lan_host");
+        const CMenuImage* pNext = Object<CMenuImage>("HostSkillsNext");
+        ASSERT_NE(pNext, nullptr);
+        for (int i = 0; i < 3; ++i) ClickOn(*pNext);
+        ASSERT_EQ(g_GameSettings.m_s32AISkill[0], 100);
+        Tap(SCAN_ESC);
+        ASSERT_EQ(Current(), "main");
+    }
+
+    // From the title to the screen behind its key, then its own start key.
+    void StartFromTitle(uint8_t u8TitleKey, const char* pszScreen) {
         Tap(u8TitleKey);
         ASSERT_EQ(Current(), pszScreen);
         Tap(SCAN_1);
@@ -57,11 +77,16 @@ protected:
     }
 
     // The median over ten seeds of the first death, each seed's figure
-    // printed for whoever changes the pilots or the content.
-    uint32_t MedianFirstDeathMs(uint8_t u8TitleKey, const char* pszScreen) {
+    // printed for whoever changes the pilots or the content. The route is
+    // what the player does on the title first.
+    template <class Route>
+    uint32_t MedianFirstDeathMs(uint8_t u8TitleKey, const char* pszScreen, Route route) {
         std::vector<uint32_t> times;
         for (uint32_t u32Seed = 1; u32Seed <= 10; ++u32Seed) {
             StartAsNewcomer(u32Seed);
+            ToTitle();
+            route();
+            if (::testing::Test::HasFatalFailure()) return 0;
             StartFromTitle(u8TitleKey, pszScreen);
             if (::testing::Test::HasFatalFailure()) return 0;
             times.push_back(FirstDeathMs());
@@ -73,11 +98,17 @@ protected:
 };
 
 TEST_F(ShippedNewcomerTest, AnIdleNewcomerLivesTwentySecondsInFastAction) {
-    EXPECT_GE(MedianFirstDeathMs(SCAN_1, "fast_action"), 20000u);
+    EXPECT_GE(MedianFirstDeathMs(SCAN_1, "fast_action", [] {}), 20000u);
 }
 
-TEST_F(ShippedNewcomerTest, AnIdleNewcomerLivesTwentySecondsInTraining) {
-    EXPECT_GE(MedianFirstDeathMs(SCAN_3, "training"), 20000u);
+// Training sets its own rival and skill, so it is the same fight whatever
+// the set-up screens were left on; a fresh start alone would not show that,
+// since the skill list already opens on the gentlest.
+TEST_F(ShippedNewcomerTest, AnIdleNewcomerLivesTwentySecondsInTrainingWhateverASetUpWasLeftOn) {
+    const uint32_t u32Median =
+        MedianFirstDeathMs(SCAN_3, "training", [this] { LeaveTheStrongestSkillOnTheLanHost(); });
+    EXPECT_GE(u32Median, 20000u) << "training's rival flew at skill " << g_GameSettings.m_s32AISkill[0] << " in "
+                                 << g_GameSettings.m_strOpponentShips[0];
 }
 
 // Each skill list opens on its gentlest entry, and stepping on offers the

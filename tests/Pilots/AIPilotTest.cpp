@@ -6,6 +6,7 @@
 #include "Pilots/AISkill.h"
 #include "Pilots/AIPilotFixture.h"
 #include "Ships/DamageInfo.h"
+#include "Ships/Shield.h"
 #include "Support/FatalErrorHook.h"
 #include "World/Level.h"
 
@@ -243,6 +244,35 @@ TEST_F(AIPilotTest, TargetsAreTheNearestEnemyAndNeverATeamMateInATeamGame) {
     enemy.m_u8Flags |= LEVEL_OBJECT_INACTIVE;
     EXPECT_FALSE(pilot.SelectTarget());
     EXPECT_EQ(pilot.m_pTarget, nullptr);
+}
+
+// A ship at rest dead ahead of a pilot at full speed: the touch would cost
+// more than the shield holds, unless the two are team mates in a team game,
+// whose touch costs nothing.
+TEST_F(AIPilotTest, APilotSteersClearOfACostlyTouchButNotOfATeamMateInATeamGame) {
+    LoadDefaultTemplate();
+    CShip& me = AddFlyer(1, {});
+    CShip& other = AddFlyer(2, {0, 0, -60}, 0.0f);
+    me.m_Physics.m_VecVelocity = {0, 0, -80};
+    ASSERT_GT(CShield::ContactDamage(80.0f, 0.0f), me.m_Shield.m_fEnergy);
+    CAIPilot& pilot = Pilot(me, 70);
+    const struct {
+        bool bTeamGame;
+        uint8_t u8OtherTeam;
+        bool bSteers;
+    } cases[] = {{false, 0, true}, {true, 1, true}, {true, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bTeamGame ? "team game" : "free for all") +
+                     (c.u8OtherTeam == me.m_u8Team ? ", same team" : ", other team"));
+        m_Arena.m_bTeamGame = c.bTeamGame;
+        me.m_u8Team = 0;
+        other.m_u8Team = c.u8OtherTeam;
+        me.SetThrottle(80.0f);
+        EXPECT_EQ(pilot.SteerClearOfShips(), c.bSteers)
+            << (c.bSteers ? "it flew on at a ship whose touch costs more than its shield holds"
+                          : "it turned aside for a team mate, whose touch costs nothing");
+        EXPECT_EQ(me.m_fThrottle, c.bSteers ? 40.0f : 80.0f) << "the throttle of the speed between the two";
+    }
 }
 
 TEST_F(AIPilotTest, AnObstacleOnTheLineMovesTheAimPointAside) {

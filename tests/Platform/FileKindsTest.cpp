@@ -4,8 +4,7 @@
 #include "Platform/Files.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -178,31 +177,55 @@ TEST_F(FileKindsTest, AReplacementIsReadableAndWritableByItsOwner) {
     EXPECT_EQ(ModeOf("fresh.ini"), 0600u);
 }
 
-// A process ended by its first write to the temporary leaves it as it was
-// while the text went in: no more open than the file it replaces, even
-// under a umask that takes nothing away.
+// Another user may open the temporary at any moment it stands and keep
+// reading from it, so it must be no more open than the file it replaces
+// from the moment it is made: the mode it is created with counts, not only
+// the one it has by the first write. A traced child stops at every system
+// call of the save, under a umask that takes nothing away, and the
+// temporary's mode is looked at each time, from the call that made it to
+// the rename.
 TEST_F(FileKindsTest, ATemporaryIsNeverMoreOpenThanItsFile) {
     m_Dir.Write("config.ini", "old");
     ASSERT_EQ(::chmod("config.ini", 0600), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::prctl(PR_SET_DUMPABLE, 0);  // no core file for the signal below
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(2);
+        ::raise(SIGSTOP);
         ::umask(0);
-        const rlimit noGrowth{0, 0};
-        ::setrlimit(RLIMIT_FSIZE, &noGrowth);
-        std::signal(SIGXFSZ, SIG_DFL);
-        plat::WriteFileAtomic("config.ini", "password=hidden");
-        ::_exit(0);
+        ::_exit(plat::WriteFileAtomic("config.ini", "password=hidden") ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write should have ended it: " << status;
-    EXPECT_EQ(m_Dir.Read("config.ini"), "old");
-    const std::vector<std::string> files = plat::ListFiles(".");
-    ASSERT_EQ(files.size(), 2u);
-    const std::string& temporary = files[0] == "config.ini" ? files[1] : files[0];
-    EXPECT_EQ(ModeOf(temporary.c_str()), 0600u) << temporary;
+    ASSERT_TRUE(WIFSTOPPED(status)) << "the child could not be traced: " << status;
+    ASSERT_EQ(::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL), 0);
+    int calls = 0;
+    std::string temporary;
+    std::string looser;  // the first moment it was more open than its file
+    while (::ptrace(PTRACE_SYSCALL, child, nullptr, nullptr) == 0 && ::waitpid(child, &status, 0) == child &&
+           WIFSTOPPED(status)) {
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) continue;
+        ++calls;
+        for (const std::string& name : plat::ListFiles(".")) {
+            if (name == "config.ini") continue;
+            const bool made = temporary.empty();
+            temporary = name;
+            const mode_t mode = ModeOf(name.c_str());
+            if (looser.empty() && (mode & 0077) != 0) {
+                char text[16];
+                std::snprintf(text, sizeof text, "%04o", unsigned(mode));
+                looser = std::string(text) + (made ? " as it was created" : " later") + " (at system call stop " +
+                         std::to_string(calls) + ")";
+            }
+        }
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+    EXPECT_FALSE(temporary.empty()) << "no temporary was seen";
+    EXPECT_EQ(looser, "") << "the temporary " << temporary << " was " << looser
+                          << ", more open than its file's 0600, while another user could open it";
+    EXPECT_EQ(m_Dir.Read("config.ini"), "password=hidden");
+    EXPECT_EQ(ModeOf("config.ini"), 0600u);
 }
 
 TEST_F(FileKindsTest, ANameIsFreeForAFileUnlessSomethingElseHoldsIt) {

@@ -242,7 +242,10 @@ TEST(Image, RefusesDataCutShort) {
 // The decoder reads the compression field as signed, so any value from
 // 0x80000000 up would pass for uncompressed pixels and the claimed size be
 // decoded from zeros. Every compression it does not read is refused from
-// the header, before it decodes, however little data follows.
+// the header, before it decodes, however little data follows, and the
+// refusal names the compression: a row refused for something else (the
+// decoder's own header reading refuses run-length, JPEG and PNG pixels)
+// would not show that the check knows its number.
 TEST(Image, RefusesBmpCompressionsTheDecoderDoesNotRead) {
     struct Case {
         std::string name;
@@ -268,7 +271,10 @@ TEST(Image, RefusesBmpCompressionsTheDecoderDoesNotRead) {
         plat::Image image;
         std::string error;
         EXPECT_FALSE(plat::DecodeImage(c.bytes.data(), c.bytes.size(), image, &error));
-        EXPECT_EQ(error.find("cannot be decoded"), std::string::npos) << "refused only by the decoder: " << error;
+        const uint32_t compression = uint32_t(c.bytes[30]) | uint32_t(c.bytes[31]) << 8 |
+                                     uint32_t(c.bytes[32]) << 16 | uint32_t(c.bytes[33]) << 24;
+        const std::string reason = "image uses BMP compression " + std::to_string(compression) + ";";
+        EXPECT_EQ(error.find(reason), 0u) << "refused for another reason than \"" << reason << "\": " << error;
         EXPECT_TRUE(image.pixels.empty());
     }
 }

@@ -83,7 +83,22 @@ protected:
     CAIPilot m_PlayerPilot;
 };
 
-// Single matches scatter: the figures are those of a pool of seeds.
+// Single matches scatter (from 12 to 37 deaths, and from none to half of
+// them by contact), so the goals are held by a pool of 15 scattered seeds
+// an arena, set so that the scatter of such a pool stays well inside them.
+// Measured over 240 matches of other scattered seeds (140 on End of Space,
+// 100 on Broken Moon), pools of 15 came out at (mean, standard deviation):
+//   End of Space: 21.0 deaths a match (1.05), 14.5% contact (2.3), 84% weapons (2.4);
+//     nine disjoint pools ranged over 19.1-22.9 deaths, 11.7-17.2% contact.
+//   Broken Moon:  24.3 deaths a match (1.3), 5.8% contact (1.3), 94% weapons (1.3);
+//     six disjoint pools ranged over 23.1-26.5 deaths, 3.7-8.8% contact.
+// The goals stand at least three of those deviations from End of Space's
+// means: 18 deaths a match (3.0 below), 22% contact (7.5 above), 75% weapons
+// (9 below); no match of the 240 lost a ship to the well or beyond the
+// edge. This pool: End of Space 20.4 deaths a match, 11.8% contact; Broken
+// Moon 24.1 and 5.8%. Pilots who ignore a touch die 64 a match, 68% by
+// contact, on End of Space; seeds in a row (1 to 13) draw alike, and a pool
+// of them says little.
 TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
     for (const char* seed : GetParam().seeds) {
         PlayFiveMinutes(seed);
@@ -95,16 +110,21 @@ TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
         std::string(GetParam().arena) + ", " + std::to_string(m_Matches) + " matches: " + t.Figures() + ", " +
         std::to_string(m_OutsideHeadingOut) + " beyond the edge heading out";
     std::printf("%s\n", figures.c_str());
-    EXPECT_GE(deaths, 20 * m_Matches) << "the pilots fight; " << figures;
+    EXPECT_GE(deaths, 18 * m_Matches) << "the pilots fight; " << figures;
     EXPECT_GE(t.weapons * 100, deaths * 75) << figures;
-    EXPECT_LE(t.shipContact * 100, deaths * 15) << figures;
+    EXPECT_LE(t.shipContact * 100, deaths * 22) << figures;
     EXPECT_LE(t.well * 10, deaths) << figures;
     EXPECT_EQ(m_OutsideHeadingOut, 0) << figures;
 }
 
+const std::vector<const char*> kScatteredSeeds = {
+    "22066122",   "203686896",  "283244767",  "355722517",  "484814527",
+    "625736910",  "728195154",  "910064969",  "1067206562", "1177126938",
+    "1305859599", "1443686340", "1636956771", "1707235570", "1893488176"};
+
 const ArenaCase kArenas[] = {
-    {"End of Space", {"4242", "77", "2027"}},
-    {"Broken Moon", {"4242", "77", "2027"}},
+    {"End of Space", kScatteredSeeds},
+    {"Broken Moon", kScatteredSeeds},
 };
 
 INSTANTIATE_TEST_SUITE_P(Arenas, ComputerPilotDeathsTest, ::testing::ValuesIn(kArenas),

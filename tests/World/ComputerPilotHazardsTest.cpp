@@ -2,6 +2,7 @@
 // arenas with its target beyond the danger: it turns back in time, however
 // fast it was going.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +22,13 @@
 namespace {
 
 constexpr plat::Vec3 kUp{0, 1, 0};
+
+// A distance as the messages give it.
+std::string Units(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", f);
+    return text;
+}
 
 class ComputerPilotHazardsTest : public ShippedGameTest {
 protected:
@@ -42,8 +50,9 @@ protected:
         CLevel& level = *g_Game.m_pLevel;
         g_GameSettings.m_s32RespawnTime = 1000000000;
         for (uint32_t g = 2; g < LEVEL_SHIP_SLOTS; ++g) level.GetShip(g)->AdjustHull(-1.0e6f);
-        // Neither ship may die of anything else while the pilot is watched.
-        for (uint32_t g = 0; g < 2; ++g) level.GetShip(g)->m_fHullMax = level.GetShip(g)->m_fHull = 1.0e6f;
+        // The idle target may not be shot down while the pilot is watched;
+        // the pilot keeps its own hull, so a hazard that gets it kills it.
+        level.GetShip(0)->m_fHullMax = level.GetShip(0)->m_fHull = 1.0e6f;
         return level;
     }
 
@@ -101,7 +110,7 @@ TEST_F(ComputerPilotHazardsTest, APilotFlyingOutPastTheEdgeTurnsBack) {
             fFarthest = std::max(fFarthest, r);
             if (r > R) ++framesOutside;
         });
-        EXPECT_TRUE(pilot.IsActive());
+        EXPECT_TRUE(pilot.IsActive()) << "it was lost, having gone out as far as " << fFarthest << " of " << R;
         EXPECT_LT(plat::Vec3Length(pilot.m_VecPosition), R) << "it stays inside";
         if (c.fStart < 1.0f) {
             EXPECT_EQ(framesOutside, 0) << "it went out as far as " << fFarthest << " of " << R;
@@ -122,11 +131,20 @@ TEST_F(ComputerPilotHazardsTest, APilotFlungAtTheWellClimbsOut) {
     Fling(*level.GetShip(0), well + across * 300.0f, across, 0.0f);
     CShip& pilot = *level.GetShip(1);
     Fling(pilot, well - across * 300.0f, across, 100.0f);
+    // Where the well's escape speed is the pilot's top speed: from inside
+    // it the ship cannot climb out.
+    const CPhysicEffectObject& hole = *level.m_PhysicObjects.front();
+    const float fReach = 2.0f * hole.m_fGravityConstant * hole.m_Physics.m_fMass * pilot.m_Physics.m_fMass /
+                         (pilot.m_fTopSpeed * pilot.m_fTopSpeed);
+    ASSERT_GT(fReach, 0.0f);
     float fNearest = 1e9f;
-    Play(level, 20, [&] { fNearest = std::min(fNearest, plat::Vec3Length(pilot.m_VecPosition - well)); });
-    EXPECT_TRUE(pilot.IsActive()) << "came within " << fNearest;
-    // The capture reach of a light ship at its top speed.
-    EXPECT_GT(fNearest, 66.0f);
+    bool bLost = false;
+    Play(level, 20, [&] {
+        fNearest = std::min(fNearest, plat::Vec3Length(pilot.m_VecPosition - well));
+        bLost = bLost || !pilot.IsActive();
+    });
+    EXPECT_GT(fNearest, fReach) << "came within " << Units(fNearest) << " of the well's reach of " << Units(fReach);
+    EXPECT_FALSE(bLost) << "it was lost, coming within " << Units(fNearest) << " of the well";
 }
 
 }  // namespace
