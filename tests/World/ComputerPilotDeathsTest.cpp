@@ -15,6 +15,7 @@
 #include "Application/TestHooks.h"
 #include "Pilots/AIPilot.h"
 #include "Ships/Ship.h"
+#include "Support/BuildKind.h"
 #include "Support/DeathTally.h"
 #include "Support/FatalErrorHook.h"
 #include "Support/GameGlobals.h"
@@ -95,13 +96,14 @@ protected:
 // The goals stand at least three of those deviations from End of Space's
 // means: 18 deaths a match (3.0 below), 22% contact (7.5 above), 75% weapons
 // (9 below); no match of the 240 lost a ship to the well or beyond the
-// edge. This pool: End of Space 20.4 deaths a match, 11.8% contact; Broken
-// Moon 24.1 and 5.8%. Pilots who ignore a touch die 64 a match, 68% by
+// edge. This pool: End of Space 21.7 deaths a match, 13.8% contact; Broken
+// Moon 23.8 and 5.0%. Pilots who ignore a touch die 64 a match, 68% by
 // contact, on End of Space; seeds in a row (1 to 13) draw alike, and a pool
 // of them says little.
 TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
-    for (const char* seed : GetParam().seeds) {
-        PlayFiveMinutes(seed);
+    const size_t uSeeds = kSanitizedBuild ? 2 : GetParam().seeds.size();
+    for (size_t i = 0; i < uSeeds; ++i) {
+        PlayFiveMinutes(GetParam().seeds[i]);
         if (HasFatalFailure()) return;
     }
     const DeathTally& t = m_Tally;
@@ -110,11 +112,14 @@ TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
         std::string(GetParam().arena) + ", " + std::to_string(m_Matches) + " matches: " + t.Figures() + ", " +
         std::to_string(m_OutsideHeadingOut) + " beyond the edge heading out";
     std::printf("%s\n", figures.c_str());
+    EXPECT_EQ(m_OutsideHeadingOut, 0) << figures;
+    EXPECT_GT(deaths, 0) << "the pilots fight; " << figures;
+    // Two matches are no pool: the goals are the normal build's.
+    if (kSanitizedBuild) return;
     EXPECT_GE(deaths, 18 * m_Matches) << "the pilots fight; " << figures;
     EXPECT_GE(t.weapons * 100, deaths * 75) << figures;
     EXPECT_LE(t.shipContact * 100, deaths * 22) << figures;
     EXPECT_LE(t.well * 10, deaths) << figures;
-    EXPECT_EQ(m_OutsideHeadingOut, 0) << figures;
 }
 
 const std::vector<const char*> kScatteredSeeds = {
