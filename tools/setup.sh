@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build pkg-config lld
-  libsdl2-dev libgl1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libgl1-mesa-dev libgl1-mesa-dri
   libopenal-dev libopenal1
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libstb-dev

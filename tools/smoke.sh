@@ -7,6 +7,11 @@
 # line, it wrote config.ini, and the screenshot taken during the run shows
 # the intro's text on its backdrop rather than a blank frame; a third run starts a
 # match through the start-match hook and its screenshot must show the arena.
+# Two more runs play a match on an X server of the smoke test's own and end
+# it from outside: stopping the server must end the game within 5 s with a
+# status that is not 0 and the log line that says the display was lost;
+# SIGTERM must end it within 5 s with status 0. Both must leave config.ini
+# and the progress file whole, as the next start reads them.
 # Every run ends by the game's own frame count or menu; the time limits are
 # only guards against a hang, far beyond what a busy two-core machine needs.
 #
@@ -27,7 +32,13 @@ if [ ! -x "$build/quorvex" ] || [ ! -d "$build/game" ]; then
 fi
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# A run that failed may leave its game or its own X server behind.
+cleanup() {
+  [ -z "${game_pid:-}" ] || kill -9 "$game_pid" 2>/dev/null || true
+  [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 binary=$(realpath "$build/quorvex")
 
 # A fresh copy of the game folder: no log, settings, screenshots or
@@ -234,7 +245,110 @@ WALK
   echo "smoke ($label): passed"
 }
 
+# An X server of the smoke test's own, on a display number it picks itself
+# and reports once it takes connections: display and xvfb_pid.
+start_own_display() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" 2>/dev/null &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 3000); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "the smoke test's own X server did not start"
+  display=":$(head -n 1 "$work/display")"
+}
+
+# The GL game in a window on that display, in a match on End of Space;
+# returns once the game has saved its screenshot of the arena: game_pid.
+start_match_on_own_display() {
+  fresh_game
+  printf '[Startup_Mode]\nStart_Full_Screen: 0\n' > "$work/game/config.ini"
+  (
+    cd "$work/game"
+    DISPLAY=$display QUORVEX_VIDEO=gl QUORVEX_AUDIO=null QUORVEX_SEED=1 \
+    QUORVEX_SCREENSHOT_AT_FRAME="$match_shot_frame" QUORVEX_START_MATCH="End of Space" \
+      exec "$binary"
+  ) &
+  game_pid=$!
+  local i
+  for i in $(seq 6000); do
+    [ -f "$work/game/shot000.bmp" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before its match was drawn"
+    sleep 0.1
+  done
+  kill -9 "$game_pid"
+  fail "the match was not drawn"
+}
+
+# Gives the game 5 s to end after what ended it; its exit status in
+# end_status. One still running then is killed and fails the run.
+wait_for_end() {
+  local i
+  for i in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    kill -9 "$game_pid"
+    wait "$game_pid" 2>/dev/null || true
+    fail "the game was still running 5 s after $1"
+  fi
+  end_status=0
+  wait "$game_pid" || end_status=$?
+}
+
+# What the game saved is whole when the next start reads it as it stands:
+# nothing is reported unreadable or kept aside as damaged.
+check_saved_files_whole() {
+  [ -f "$work/game/config.ini" ] || fail "config.ini was not saved"
+  [ -f "$work/game/Quorvex.dat" ] || fail "the progress file Quorvex.dat was not saved"
+  # The run's own start kept its one-line config.ini aside; only what the
+  # next start finds damaged counts.
+  rm -f "$work/game"/*.bad
+  local before
+  before=$(wc -l < "$work/game/log.txt")
+  (cd "$work/game" && QUORVEX_VIDEO=null QUORVEX_AUDIO=null QUORVEX_EXIT_AFTER_FRAMES=5 timeout 600 "$binary") ||
+    fail "the game did not start again on what it saved"
+  if tail -n +"$((before + 1))" "$work/game/log.txt" | grep -n "Couldn't" >&2; then
+    fail "the next start could not read what the game saved"
+  fi
+  ! ls "$work/game"/*.bad >/dev/null 2>&1 || fail "the next start kept a saved file aside as damaged"
+}
+
+# The desktop session ends under a running match: its X server stops. The
+# game must notice, save, say so in its log and end with a status that is
+# not 0, promptly.
+smoke_lost_display() {
+  label="the display lost during a match"
+  start_own_display
+  start_match_on_own_display
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  wait_for_end "its X server stopped"
+  [ "$end_status" -ne 0 ] || fail "the game reported success (status 0) with its display gone"
+  grep -q "The display $display was lost" "$work/game/log.txt" || fail "the log does not say the display was lost"
+  check_saved_files_whole
+  echo "smoke ($label): passed (status $end_status)"
+}
+
+# A session manager or a user ends the game with SIGTERM in a match: it
+# ends as closing its window does, saved, with status 0.
+smoke_terminated() {
+  label="SIGTERM during a match"
+  start_own_display
+  start_match_on_own_display
+  kill -TERM "$game_pid"
+  wait_for_end "SIGTERM"
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  [ "$end_status" -eq 0 ] || fail "the game exited with status $end_status"
+  grep -q "SIGTERM received" "$work/game/log.txt" || fail "the log does not say SIGTERM ended the game"
+  check_saved_files_whole
+  echo "smoke ($label): passed"
+}
+
 smoke_run windowed '[Startup_Mode]\nStart_Full_Screen: 0\n'
 smoke_run "default settings, full screen"
 smoke_run "a match on End of Space" '[Startup_Mode]\nStart_Full_Screen: 0\n' "End of Space"
 smoke_walk
+smoke_lost_display
+smoke_terminated

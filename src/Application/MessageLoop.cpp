@@ -2,16 +2,25 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "Application/Game.h"
 #include "Application/MainWindow.h"
 #include "Application/TestHooks.h"
 #include "Core/Log.h"
 #include "Display/Display.h"
+#include "Platform/StopSignals.h"
 #include "Platform/Window.h"
 #include "Sound/Music.h"
 
 namespace {
+
+// Ends the run exactly as closing the window would.
+void CloseAsTheWindowWould() {
+    plat::WindowEvent close;
+    close.type = plat::WindowEventType::Close;
+    HandleWindowEvent(close);
+}
 
 // Drains the window's queue; false once a quit request was taken.
 bool PumpEvents() {
@@ -31,6 +40,14 @@ void RunMessageLoop() {
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
     while (PumpEvents()) {
+        if (plat::StopSignal() != 0 && !bCloseSent) {
+            // The session ending or a kill: saved and ended in order, the
+            // same in a match, a menu or a network game.
+            bCloseSent = true;
+            g_Log.Write(std::string(plat::StopSignalName(plat::StopSignal())) +
+                        " received: the game ends as if its window were closed");
+            CloseAsTheWindowWould();
+        }
         // A song's end is handled between the events and the frame.
         if (g_Music.IsGraphEventWaiting()) g_Music.HandleGraphEvent();
         g_Game.RunFrame();
@@ -39,11 +56,8 @@ void RunMessageLoop() {
             g_Log.Write("Screenshot failed");
         }
         if (exitAfter && u64Frames >= *exitAfter && !bCloseSent) {
-            // Ends the run exactly as closing the window would.
             bCloseSent = true;
-            plat::WindowEvent close;
-            close.type = plat::WindowEventType::Close;
-            HandleWindowEvent(close);
+            CloseAsTheWindowWould();
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "Platform/PlatformLog.h"
+#include "Platform/StopSignals.h"
 
 namespace plat {
 
@@ -32,13 +33,16 @@ SocketAddress FromSockaddr(const sockaddr_in& in) {
     return SocketAddress{ntohl(in.sin_addr.s_addr), ntohs(in.sin_port)};
 }
 
-// poll() for one socket, sitting out signals.
+// poll() for one socket, sitting out signals, but for one that asks the
+// game to end: that ends the wait as a time-out would, so a join left
+// waiting for a silent host does not hold up the shutdown.
 int PollOne(Socket s, short events, int iTimeoutMs, short* pRevents) {
     pollfd entry{s, events, 0};
     int result;
     do {
         result = poll(&entry, 1, iTimeoutMs);
-    } while (result < 0 && errno == EINTR);
+    } while (result < 0 && errno == EINTR && StopSignal() == 0);
+    if (result < 0 && errno == EINTR) result = 0;
     *pRevents = entry.revents;
     return result;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/DisplayLoss.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/ScanCodes.h"
 
@@ -15,11 +16,15 @@ SdlWindow::~SdlWindow() { Destroy(); }
 bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height) {
     if (m_window) return false;
     if (!m_videoInit) {
+        // The game takes the stop signals itself (StopSignals.h); SDL's own
+        // would only queue a quit event.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             LogLine(std::string("SDL video init failed: ") + SDL_GetError());
             return false;
         }
         m_videoInit = true;
+        WatchDisplayConnection();
     }
     // The device draws into a framebuffer object of its own, so the window's
     // surface needs neither depth nor alpha.

@@ -18,6 +18,7 @@
 
 #include "Support/FreePort.h"
 #include "Support/GameProcess.h"
+#include "Support/ProcessSockets.h"
 #include "Support/TempDir.h"
 
 namespace {
@@ -49,31 +50,8 @@ int WaitFor(pid_t pid, std::chrono::seconds limit) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Whether the process itself listens on the port: its listening socket is
-// one of its open files. Another test's host may listen on a port this one
-// found free a moment earlier.
-bool ListensOn(pid_t pid, uint16_t u16Port) {
-    std::ifstream table("/proc/net/tcp");
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, ":%04X", u16Port);
-    std::vector<std::string> sockets;
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
-        if (local.size() > 5 && local.substr(local.size() - 5) == wanted && state == "0A")
-            sockets.push_back("socket:[" + inode + "]");
-    }
-    std::error_code ec;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        std::error_code linkError;
-        const std::string target = std::filesystem::read_symlink(fd.path(), linkError).string();
-        for (const std::string& socket : sockets) {
-            if (target == socket) return true;
-        }
-    }
-    return false;
-}
+// Whether the process itself listens on the port.
+bool ListensOn(pid_t pid, uint16_t u16Port) { return HoldsSocket(pid, u16Port, false, "0A"); }
 
 // A host started in dir on a port found free, once it listens there
 // itself. The port can be taken between the finding and the host's bind
