@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Both channels are alike, so 96 kbit/s keeps the tunes clean and small.
 constexpr int kBitRate = 96000;
 constexpr int kStepsPerBar = 8;
 constexpr int kBarsPerSection = 8;
