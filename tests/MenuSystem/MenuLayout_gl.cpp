@@ -81,7 +81,7 @@ struct Mode {
 };
 constexpr Mode MODES[] = {{640, 480}, {1024, 768}, {1280, 1024}, {800, 600}, {640, 480}};
 
-TEST_F(MenuLayout, TheHelpPagesPiecesFollowEachOtherAtEverySize) {
+TEST_F(MenuLayout, TheHelpPagesPiecesFollowEachOtherAndStayOnTheScreenAtEverySize) {
     CComplexText* pHelp = Object<CComplexText>("HelpText");
     ASSERT_NE(pHelp, nullptr);
     for (const Mode mode : MODES) {
@@ -106,6 +106,14 @@ TEST_F(MenuLayout, TheHelpPagesPiecesFollowEachOtherAtEverySize) {
             }
             const CMenuText& last = *pieces.back();
             EXPECT_LE(DrawnLeft(last) + DrawnWidth(last), static_cast<float>(mode.width));
+            // The page is the screen: no line runs off its bottom either.
+            uint32_t u32LineHeight = 0;
+            for (const CMenuText* pPiece : pieces) {
+                if (CFont2D* pFont = g_TextMaster.GetFont(pPiece->ScaledFont()))
+                    u32LineHeight = std::max(u32LineHeight, pFont->m_u32LineHeight);
+            }
+            EXPECT_LE(MenuPixelDown(y) + static_cast<float>(u32LineHeight), static_cast<float>(mode.height))
+                << "the line ending \"" << last.m_strText << "\" runs off the bottom";
         }
         EXPECT_GT(joins, 20u);
     }
