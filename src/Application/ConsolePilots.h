@@ -5,9 +5,11 @@
 //
 // "AIINPUT" binds a free computer pilot to ship 0 at skill 20 and keeps the
 // pilot it replaced; it does nothing while ship 0 already flies under a
-// computer pilot, or when the pool has none free. "PLAYERINPUT" gives that
-// computer pilot back to the pool and puts the kept pilot back (in a
-// network match that is the network pilot, not the local one); it does
-// nothing when ship 0 flies under no computer pilot this gave it.
+// computer pilot, or when the pool has none free. In a network match the
+// own network pilot stays the ship's and flies it by the computer's keys
+// and steering, which it sends to the peers as it sends the player's.
+// "PLAYERINPUT" gives that computer pilot back to the pool and gives the
+// player the controls again; it does nothing when ship 0 flies under no
+// computer pilot this gave it.
 void GivePlayerShipToComputer();
 void GivePlayerShipBack();

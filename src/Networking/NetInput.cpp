@@ -40,29 +40,51 @@ bool PollIsDue(CGame& game) {
 
 // What both ends do before their controls, on the level's steps: false when
 // this step sends nothing (paused, too soon, or a text line has the keys,
-// which the frames read for it).
+// which the frames read, and report the controls, for it).
 bool BeginInputPoll(CGame& game) { return !TextLineHasTheKeys(game) && PollIsDue(game); }
 
-}  // namespace
-
-// The chat line or the console has the keyboard: the keys move on for it,
-// frame by frame as typing needs, while the action bytes the own ship reads
-// keep their values, so nothing typed flies the ship, opens the chat line or
-// reaches the peers. A press kept from before acts once, not in every frame.
-void CGame::PollTextLine() {
-    if (!TextLineHasTheKeys(*this) || !PollIsDue(*this)) return;
-    g_Input.UpdateDevices();
-    for (uint8_t& u8State : g_Input.m_u8Actions) HoldIfFresh(u8State);
-    if (m_pNetMatch->IsChatOpen()) UpdateChatInput();
+// The own ship's steering to send: the computer's, or the cursor's as the
+// last update of the cursor left it.
+void TakeLocalSteering(CNetworkPilot& pilot) {
+    pilot.m_fPendingSteerX = pilot.LocalSteerX();
+    pilot.m_fPendingSteerY = pilot.LocalSteerY();
 }
 
-namespace {
-
-void SteerByCursor(CNetworkPilot& pilot) {
-    g_Cursor.Update();
-    pilot.m_fPendingSteerX = g_Cursor.m_fX;
-    pilot.m_fPendingSteerY = g_Cursor.m_fY;
+// The host tells every client what changed; the changes become the state
+// last reported.
+void ReportServerControls(CGame& game, CNetworkPilot& pilot) {
+    uint8_t* pControls = pilot.LocalControls();
+    for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
+        if (pControls[u32Action] == pilot.m_u8Controls[u32Action]) continue;
+        pilot.m_u8Changed[u32Action] = 1;
+        pilot.m_u8Controls[u32Action] = pControls[u32Action];
+    }
+    TakeLocalSteering(pilot);
+    game.SendControls(pilot, 0, pControls, true);
+    pilot.MarkSent();
 }
+
+// A client's changes count against what the server last echoed of its own
+// input, and a new batch goes out only after an echo (or a keep-alive).
+void ReportClientControls(CGame& game, CNetworkPilot& pilot) {
+    uint8_t* pControls = pilot.LocalControls();
+    if (game.m_bResendControls) {
+        bool bChanged = false;
+        for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
+            if (pControls[u32Action] == pilot.m_u8Controls[u32Action]) continue;
+            if (u32Action == GAME_ACTION_EXTRA && !pilot.MaySendExtra()) continue;
+            pilot.m_u8Changed[u32Action] = 1;
+            pilot.m_u8ExtraSendAllowed[u32Action] = 0;
+            bChanged = true;
+        }
+        if (bChanged) game.m_bResendControls = 0;
+        TakeLocalSteering(pilot);
+    }
+    game.SendControls(pilot, 0, pControls, false);
+    pilot.MarkSent();
+}
+
+bool HasPlayerId(const CGame& game) { return game.m_NetSocket.m_u8PlayerId < NET_PLAYER_SLOTS; }
 
 void HandleChatAndScoreKeys(CGame& game) {
     if (IsFreshPress(g_Input.m_u8Actions[GAME_ACTION_MESSAGE_BROADCAST])) game.m_pNetMatch->OpenChat();
@@ -71,29 +93,40 @@ void HandleChatAndScoreKeys(CGame& game) {
 
 }  // namespace
 
+// The chat line or the console has the keyboard: the keys move on for it,
+// frame by frame as typing needs, while the action bytes the own ship reads
+// keep their values, so nothing typed flies the ship, opens the chat line or
+// reaches the peers. A press kept from before acts once, not in every frame.
+// The own ship's controls are still reported: a computer at them flies on
+// while the player types.
+void CGame::PollTextLine() {
+    if (!TextLineHasTheKeys(*this) || !PollIsDue(*this)) return;
+    g_Input.UpdateDevices();
+    for (uint8_t& u8State : g_Input.m_u8Actions) HoldIfFresh(u8State);
+    if (m_pNetMatch->IsChatOpen()) UpdateChatInput();
+    CNetworkPilot* pPilot = OwnPilot();
+    if (!pPilot) return;
+    if (!NetIsClient(m_NetSocket)) {
+        ReportServerControls(*this, *pPilot);
+    } else if (m_bClientReady && HasPlayerId(*this)) {
+        ReportClientControls(*this, *pPilot);
+    }
+}
+
 void CGame::PollServerInput() {
     if (!BeginInputPoll(*this)) return;
     CNetworkPilot* pPilot = OwnPilot();
     if (!pPilot) return;
     m_pNetMatch->SetLevelStarted();
     g_Input.Update();
-    // The pilot answers with the input's bytes; its own copy holds what was
-    // last reported.
-    for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
-        if (g_Input.m_u8Actions[u32Action] == pPilot->m_u8Controls[u32Action]) continue;
-        pPilot->m_u8Changed[u32Action] = 1;
-        pPilot->m_u8Controls[u32Action] = g_Input.m_u8Actions[u32Action];
-    }
-    SteerByCursor(*pPilot);
-    SendControls(*pPilot, 0, g_Input.m_u8Actions, true);
-    pPilot->MarkSent();
+    g_Cursor.Update();
+    ReportServerControls(*this, *pPilot);
     HandleChatAndScoreKeys(*this);
 }
 
-// Changes count against what the server last echoed of this client's own
-// input, and a new batch goes out only after an echo (or a keep-alive).
+// Between echoes the client reads no input: its bytes keep their values.
 void CGame::PollClientInput() {
-    if (m_NetSocket.m_u8PlayerId >= NET_PLAYER_SLOTS) {
+    if (!HasPlayerId(*this)) {
         g_Input.Update();
         g_Cursor.Update();
         return;
@@ -104,19 +137,9 @@ void CGame::PollClientInput() {
     if (m_bResendControls) {
         m_pNetMatch->SetLevelStarted();
         g_Input.Update();
-        bool bChanged = false;
-        for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
-            if (g_Input.m_u8Actions[u32Action] == pPilot->m_u8Controls[u32Action]) continue;
-            if (u32Action == GAME_ACTION_EXTRA && !pPilot->MaySendExtra()) continue;
-            pPilot->m_u8Changed[u32Action] = 1;
-            pPilot->m_u8ExtraSendAllowed[u32Action] = 0;
-            bChanged = true;
-        }
-        if (bChanged) m_bResendControls = 0;
-        SteerByCursor(*pPilot);
+        g_Cursor.Update();
     }
-    SendControls(*pPilot, 0, g_Input.m_u8Actions, false);
-    pPilot->MarkSent();
+    ReportClientControls(*this, *pPilot);
     HandleChatAndScoreKeys(*this);
 }
 

@@ -53,6 +53,7 @@ bool CAIPilot::Reset() {
     m_fTargetDistance = 0.0f;
     m_s32Close = m_s32Distance = m_s32HitRun = m_s32Front = 0;
     m_s32Behaviour = 0;
+    m_bCheckHoldsThrottleKey = 0;
     return true;
 }
 
@@ -133,6 +134,12 @@ void CAIPilot::Think() {
         return;
     }
     m_u32DecisionTimer = LerpTime(250, 40);
+    // The throttle key a check held is the check's alone: the mode decides
+    // with the keys let go, as the check left the mode's.
+    if (m_bCheckHoldsThrottleKey) {
+        ReleaseKey(GAME_ACTION_THROTTLE_ACCELERATE);
+        m_bCheckHoldsThrottleKey = 0;
+    }
 
     if ((!m_pTarget || !m_pTarget->IsActive()) && !SelectTarget()) {
         m_s32Mode = AI_MODE_EVADE;

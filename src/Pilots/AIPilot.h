@@ -81,7 +81,8 @@ public:
     bool SteerClearOfShips();
     // Steers for the point (behind the pilot, the hardest turn towards it).
     void SteerTowards(const plat::Vec3& point);
-    // The same with the throttle fully open.
+    // The same with the throttle fully open, THROTTLE_ACCELERATE held up
+    // to the next decision.
     void FlyAtFullThrottleTowards(const plat::Vec3& point);
     // The throttle set by hand, no throttle key held.
     void HoldThrottleAt(float fSpeed);
@@ -133,6 +134,9 @@ public:
     uint8_t m_bUnderFire;
     uint8_t m_bTargetInCone;
     uint8_t m_bDetour;
+    // THROTTLE_ACCELERATE is held by the well's or the edge's check, for
+    // the decision it steered.
+    uint8_t m_bCheckHoldsThrottleKey;
     // The aim point on this pilot's screen: x and y -1 to 1.
     plat::Vec3 m_VecProjectedAim;
     float m_fTargetDistance;

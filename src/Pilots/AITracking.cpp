@@ -249,6 +249,11 @@ void CAIPilot::SteerTowards(const plat::Vec3& point) {
 void CAIPilot::FlyAtFullThrottleTowards(const plat::Vec3& point) {
     SteerTowards(point);
     HoldThrottleAt(m_pShip->m_fTopSpeed);
+    // The key as well: a network peer's copy of the ship takes its pilot's
+    // keys, not a throttle set here, and the key opens the throttle faster
+    // than the ship's speed can follow it.
+    HoldKey(GAME_ACTION_THROTTLE_ACCELERATE);
+    m_bCheckHoldsThrottleKey = 1;
 }
 
 void CAIPilot::HoldThrottleAt(float fSpeed) {

@@ -15,28 +15,14 @@
 #include "HUD/HUDTextInputComponent.h"
 #include "Input/Input.h"
 #include "NetTestPeers.h"
+#include "PlayerKeys.h"
 #include "Networking/NetMatch.h"
-#include "Platform/InputNull.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
 #include "Support/FreePort.h"
 #include "Support/ShippedGameFixture.h"
 
 namespace {
-
-constexpr uint8_t SCAN_GRAVE = 0x29;
-constexpr uint8_t SCAN_ENTER = 0x1C;
-
-// The scan code of a character the commands below use.
-uint8_t ScanOf(char c) {
-    static const std::string ROW_Q = "qwertyuiop", ROW_A = "asdfghjkl", ROW_Z = "zxcvbnm";
-    if (c == ' ') return 0x39;
-    if (ROW_Q.find(c) != std::string::npos) return static_cast<uint8_t>(0x10 + ROW_Q.find(c));
-    if (ROW_A.find(c) != std::string::npos) return static_cast<uint8_t>(0x1E + ROW_A.find(c));
-    if (ROW_Z.find(c) != std::string::npos) return static_cast<uint8_t>(0x2C + ROW_Z.find(c));
-    ADD_FAILURE() << "no scan code for " << c;
-    return 0;
-}
 
 class NetConsoleTest : public ShippedGameTest {
 protected:
@@ -47,8 +33,6 @@ protected:
         g_GameSettings = m_SavedSettings;
         g_Console.m_History = ConsoleHistory{};
     }
-
-    plat::NullInputSystem& Keys() { return *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface()); }
 
     // Hosts the shipped level with no computer pilots; one client joins
     // and gets the ship in slot 1.
@@ -80,27 +64,13 @@ protected:
         m_bChatOpened = m_bChatOpened || g_Game.m_pNetMatch->IsChatOpen();
         for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) m_u8ActionsSeen[i] |= g_Input.m_u8Actions[i];
     }
-    void Tap(uint8_t u8Scan) {
-        Keys().SetKey(u8Scan, true);
-        Frame();
-        Keys().SetKey(u8Scan, false);
-        Frame();
-    }
-    void TypeLine(const std::string& strLine) {
-        for (char c : strLine) Tap(ScanOf(c));
-        Tap(SCAN_ENTER);
-    }
-    // The console opens and closes at most every 0.6 s.
-    void ToggleConsole() {
-        for (int i = 0; i < 30; ++i) Frame();
-        Tap(SCAN_GRAVE);
-    }
     static bool HistoryHas(const std::string& strLine) {
         for (const std::string& line : g_Console.m_History.m_Lines)
             if (line == strLine) return true;
         return false;
     }
 
+    PlayerKeys m_Keys{[this] { Frame(); }, 1};
     GameSettings m_SavedSettings = g_GameSettings;
     std::vector<int> m_Fds;
     int m_Client = -1;
@@ -122,7 +92,7 @@ TEST_F(NetConsoleTest, ACommandTypedOnAHostChangesNoShipControlAndOpensNoChat) {
     inbox.Take();
     for (uint8_t& u8Seen : m_u8ActionsSeen) u8Seen = 0;
 
-    ToggleConsole();
+    m_Keys.ToggleConsole();
     ASSERT_TRUE(g_Console.m_bOpen);
     struct Command {
         const char* pszTyped;
@@ -130,11 +100,11 @@ TEST_F(NetConsoleTest, ACommandTypedOnAHostChangesNoShipControlAndOpensNoChat) {
     };
     for (const Command& command : {Command{"set test", "TEST set successfully"},
                                    Command{"script brake", "Cannot find file"}}) {
-        TypeLine(command.pszTyped);
+        m_Keys.TypeLine(command.pszTyped);
         EXPECT_TRUE(HistoryHas(command.pszTyped)) << "the console took the keys";
         EXPECT_TRUE(HistoryHas(command.pszReply)) << command.pszTyped;
     }
-    ToggleConsole();
+    m_Keys.ToggleConsole();
     ASSERT_FALSE(g_Console.m_bOpen);
     for (int i = 0; i < 10; ++i) Frame();
 
@@ -161,28 +131,28 @@ TEST_F(NetConsoleTest, AKeyHeldAsALineOpensIsNotTypedIntoIt) {
     HostWithAClient();
     for (int i = 0; i < 30; ++i) Frame();
     const std::string& strChat = g_Game.m_pHUD->m_pChatLine->m_strText;
-    Keys().SetKey(ScanOf('b'), true);
+    PlayerKeys::Keys().SetKey(PlayerKeys::ScanOf('b'), true);
     for (int i = 0; i < 30; ++i) Frame();
     ASSERT_TRUE(g_Game.m_pNetMatch->IsChatOpen());
-    Keys().SetKey(ScanOf('b'), false);
+    PlayerKeys::Keys().SetKey(PlayerKeys::ScanOf('b'), false);
     Frame();
     EXPECT_EQ(strChat, "");
-    Tap(ScanOf('b'));
+    m_Keys.Tap(PlayerKeys::ScanOf('b'));
     EXPECT_EQ(strChat, "b");
-    Tap(SCAN_ENTER);
+    m_Keys.Tap(SCAN_ENTER);
     ASSERT_FALSE(g_Game.m_pNetMatch->IsChatOpen());
 
     for (int i = 0; i < 30; ++i) Frame();
     const std::string& strCommand = g_Console.m_History.Current();
-    Keys().SetKey(ScanOf('w'), true);
+    PlayerKeys::Keys().SetKey(PlayerKeys::ScanOf('w'), true);
     Frame();
-    Tap(SCAN_GRAVE);
+    m_Keys.Tap(SCAN_GRAVE);
     ASSERT_TRUE(g_Console.m_bOpen);
     for (int i = 0; i < 30; ++i) Frame();
-    Keys().SetKey(ScanOf('w'), false);
+    PlayerKeys::Keys().SetKey(PlayerKeys::ScanOf('w'), false);
     Frame();
     EXPECT_EQ(strCommand, "");
-    Tap(ScanOf('w'));
+    m_Keys.Tap(PlayerKeys::ScanOf('w'));
     EXPECT_EQ(strCommand, "w");
 }
 
