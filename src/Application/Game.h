@@ -142,6 +142,7 @@ public:
     // Once a frame: the keys for the chat line or the console while one of
     // them is open.
     void PollTextLine();
+    void UpdateNetworkMenus();
     void UpdateChatInput();
 
     uint32_t m_u32LastSoundUpdate;
@@ -167,6 +168,8 @@ public:
     uint8_t m_bResendControls = 0;
     uint8_t m_bNetMatchOver = 0;
     uint32_t m_u32LastInputSendMs = 0;
+    // A poll read a fresh MENU_SHOW press the menus have not seen yet.
+    uint8_t m_bMenuPressWaiting = 0;
     // The level, HUD and menus as the protocol sees them.
     INetMatch* m_pNetMatch;
     uint8_t m_u8PauseReasons;

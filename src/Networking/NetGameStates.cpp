@@ -122,6 +122,7 @@ bool CGame::ResetNetworkGame() {
     g_s32NetPlayerCount = 0;
     m_u32LastSoundUpdate = 0;
     m_u32LastInputSendMs = 0;
+    m_bMenuPressWaiting = 0;
     if (m_pHUD) {
         m_pHUD->LayoutForScreen();
         // The score list is filled from the ships the HUD knows of.
@@ -248,7 +249,7 @@ void CGame::ClientLevelStep() {
 void CGame::HostState() {
     BeginNetworkFrame();
     if (!m_pLevel || !m_pLevel->m_bReady) PollServerInput();
-    g_MenuSystem.Update();
+    UpdateNetworkMenus();
     // The menus or a message may have ended the game: nothing may then
     // read the released socket or level.
     if (m_pStateFunction != &CGame::HostState) return;
@@ -308,7 +309,7 @@ void CGame::ClientState() {
     BeginNetworkFrame();
     const bool bStepping = m_pLevel && m_pLevel->m_bReady && m_bClientReady;
     if (m_bClientReady && !bStepping) PollClientInput();
-    g_MenuSystem.Update();
+    UpdateNetworkMenus();
     if (m_pStateFunction != &CGame::ClientState) return;
     m_NetSocket.Poll(false);
     if (m_pStateFunction != &CGame::ClientState) return;

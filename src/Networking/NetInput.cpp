@@ -4,6 +4,7 @@
 #include "Definitions/InputTables.h"
 #include "Display/Cursor.h"
 #include "Input/Input.h"
+#include "MenuSystem/MenuSystem.h"
 #include "Networking/NetIds.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/LevelLookups.h"
@@ -30,7 +31,6 @@ bool TextLineHasTheKeys(CGame& game) { return game.m_pNetMatch->IsChatOpen() || 
 
 // At most every 21 ms of the game clock, never while paused.
 bool PollIsDue(CGame& game) {
-    HoldIfFresh(g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW]);
     if (game.IsPaused()) return false;
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (u32Now - game.m_u32LastInputSendMs < NET_INPUT_INTERVAL_MS) return false;
@@ -42,6 +42,14 @@ bool PollIsDue(CGame& game) {
 // this step sends nothing (paused, too soon, or a text line has the keys,
 // which the frames read, and report the controls, for it).
 bool BeginInputPoll(CGame& game) { return !TextLineHasTheKeys(game) && PollIsDue(game); }
+
+// The keys and the cursor, on a poll. A second poll in one frame would read
+// a press as held before the menus, which look once a frame, saw it fresh.
+void ReadInput(CGame& game) {
+    g_Input.Update();
+    if (IsFreshPress(g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW])) game.m_bMenuPressWaiting = 1;
+    g_Cursor.Update();
+}
 
 // The own ship's steering to send: the computer's, or the cursor's as the
 // last update of the cursor left it.
@@ -118,8 +126,7 @@ void CGame::PollServerInput() {
     CNetworkPilot* pPilot = OwnPilot();
     if (!pPilot) return;
     m_pNetMatch->SetLevelStarted();
-    g_Input.Update();
-    g_Cursor.Update();
+    ReadInput(*this);
     ReportServerControls(*this, *pPilot);
     HandleChatAndScoreKeys(*this);
 }
@@ -127,8 +134,7 @@ void CGame::PollServerInput() {
 // Between echoes the client reads no input: its bytes keep their values.
 void CGame::PollClientInput() {
     if (!HasPlayerId(*this)) {
-        g_Input.Update();
-        g_Cursor.Update();
+        ReadInput(*this);
         return;
     }
     if (!BeginInputPoll(*this)) return;
@@ -136,11 +142,21 @@ void CGame::PollClientInput() {
     if (!pPilot) return;
     if (m_bResendControls) {
         m_pNetMatch->SetLevelStarted();
-        g_Input.Update();
-        g_Cursor.Update();
+        ReadInput(*this);
     }
     ReportClientControls(*this, *pPilot);
     HandleChatAndScoreKeys(*this);
+}
+
+// The polls run on the level's steps, which a frame may hold none or
+// several of; the menus run once a frame. A press any poll read reaches the
+// menus fresh once, and only once, at any frame rate.
+void CGame::UpdateNetworkMenus() {
+    uint8_t& u8MenuKey = g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW];
+    if (m_bMenuPressWaiting) u8MenuKey = 0x10;
+    m_bMenuPressWaiting = 0;
+    g_MenuSystem.Update();
+    HoldIfFresh(u8MenuKey);
 }
 
 void CGame::UpdateChatInput() {

@@ -2,6 +2,7 @@
 // the ship to the computer with the console's SET AIINPUT: the keys that
 // are the player's and not the ship's still do what they do, and the peer
 // hears how the computer flies.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,12 @@ protected:
         Play();
     }
     // The menus' way into a match, then the computer at the controls
-    // through the console, closed again.
+    // through the console, closed again, unless the player is to fly.
     void Play() {
         CMenu* pPlaying = nullptr;
         g_Assets.GetAsset("playing", pPlaying);
         g_MenuSystem.ChangeMenu(pPlaying, true);
+        if (m_bPlayerFlies) return;
         m_Keys.ToggleConsole();
         m_Keys.TypeLine("set aiinput");
         m_Keys.ToggleConsole();
@@ -58,9 +60,10 @@ protected:
         m_bSteeredAlone = false;
     }
 
-    // 16 ms, a frame of a 60 Hz display: the level steps once in each.
+    // 16 ms unless a test says otherwise, a frame of a 60 Hz display: the
+    // level steps once in each.
     void Frame() {
-        m_Clock.Advance(16);
+        m_Clock.Advance(m_u32FrameMs);
         g_Game.RunFrame();
         for (const Bytes& message : m_Inbox.Take()) {
             if (message[0] != NET_MSG_SHIP_INPUT) continue;
@@ -133,6 +136,8 @@ protected:
     PlayerKeys m_Keys{[this] { Frame(); }, 6};
     int m_Peer = -1;
     bool m_bHosting = false;
+    bool m_bPlayerFlies = false;
+    uint32_t m_u32FrameMs = 16;
     // The ship steered other than the player's cursor does.
     bool m_bSteeredAlone = false;
     Inbox m_Inbox{-1};
@@ -151,6 +156,38 @@ TEST_F(NetComputerKeysTest, OnAClientThePlayersKeysStayThePlayersWhileTheCompute
     ASSERT_FALSE(HasFatalFailure());
     ExpectThePlayersKeysWork();
     ExpectThePeerHeardTheComputer(g_Game.m_NetSocket.m_u8PlayerId);
+}
+
+// The level steps every 16 ms of the clock and the polls read the keys on
+// those steps; the menus look once a frame. Esc, held for about a tenth of
+// a second as a player presses it, opens and closes the pause menu at every
+// frame length a display may give, on a host and on a client.
+class NetEscFrameLengthTest : public NetComputerKeysTest {
+protected:
+    void ExpectEscWorksAtEveryFrameLength() {
+        for (uint32_t u32Ms : {16u, 20u, 25u, 33u, 40u, 50u, 7u}) {
+            m_u32FrameMs = u32Ms;
+            PlayerKeys keys{[this] { Frame(); }, static_cast<int>(std::max(2u, 100u / u32Ms))};
+            keys.Tap(SCAN_ESC);
+            EXPECT_EQ(CurrentMenu(), "pause") << "Esc did not open the pause menu at " << u32Ms << " ms frames";
+            keys.Tap(SCAN_ESC);
+            EXPECT_EQ(CurrentMenu(), "playing") << "Esc did not close the pause menu at " << u32Ms << " ms frames";
+        }
+    }
+};
+
+TEST_F(NetEscFrameLengthTest, OnAHostEscOpensThePauseMenuAtEveryFrameLength) {
+    m_bPlayerFlies = true;
+    HostWithAClient();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectEscWorksAtEveryFrameLength();
+}
+
+TEST_F(NetEscFrameLengthTest, OnAClientEscOpensThePauseMenuAtEveryFrameLength) {
+    m_bPlayerFlies = true;
+    JoinTheTestsHost();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectEscWorksAtEveryFrameLength();
 }
 
 }  // namespace
