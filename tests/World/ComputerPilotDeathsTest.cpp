@@ -96,8 +96,8 @@ protected:
 // The goals stand at least three of those deviations from End of Space's
 // means: 18 deaths a match (3.0 below), 22% contact (7.5 above), 75% weapons
 // (9 below); no match of the 240 lost a ship to the well or beyond the
-// edge. This pool: End of Space 21.7 deaths a match, 13.8% contact; Broken
-// Moon 23.8 and 5.0%. Pilots who ignore a touch die 64 a match, 68% by
+// edge. This pool: End of Space 21.1 deaths a match, 11.1% contact; Broken
+// Moon 24.3 and 5.5%. Pilots who ignore a touch die 64 a match, 68% by
 // contact, on End of Space; seeds in a row (1 to 13) draw alike, and a pool
 // of them says little.
 TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
