@@ -7,6 +7,9 @@
 #include <GL/glext.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/GlGraphics.h"
@@ -121,7 +124,9 @@ TEST(GlFullScreen, ShowsTheBackBufferScaledWithBarsAndMapsTheMouseThroughTheFit)
     EXPECT_EQ(sw, W);
     EXPECT_EQ(sh, H);
 
-    // A move over the picture's centre arrives in client pixels.
+    // A move over the picture's centre arrives in client pixels. The X
+    // server's own moves of the shared pointer (other programs on the
+    // display warp it) may arrive beside it, at other places.
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = SDL_GetWindowID(window.SdlHandle());
@@ -129,14 +134,17 @@ TEST(GlFullScreen, ShowsTheBackBufferScaledWithBarsAndMapsTheMouseThroughTheFit)
     motion.motion.y = r.y + int32_t(r.height) / 2;
     SDL_PushEvent(&motion);
     WindowEvent e;
-    bool moved = false;
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    bool atCentre = false;
     while (window.PollEvent(e))
         if (e.type == WindowEventType::MouseMove) {
-            moved = true;
-            EXPECT_NEAR(e.x, int32_t(W / 2), 1);
-            EXPECT_NEAR(e.y, int32_t(H / 2), 1);
+            moves.emplace_back(e.x, e.y);
+            atCentre = atCentre || (std::abs(e.x - int32_t(W / 2)) <= 1 && std::abs(e.y - int32_t(H / 2)) <= 1);
         }
-    EXPECT_TRUE(moved);
+    EXPECT_TRUE(atCentre) << "no move arrived at the client area's centre (" << W / 2 << ", " << H / 2 << "); "
+                          << moves.size() << " moves, the first at "
+                          << (moves.empty() ? std::string("none")
+                                            : std::to_string(moves[0].first) + ", " + std::to_string(moves[0].second));
 
     // Back to a window of exactly the client size.
     ASSERT_TRUE(window.SetFullScreen(false));
