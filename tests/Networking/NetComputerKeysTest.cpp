@@ -165,7 +165,7 @@ TEST_F(NetComputerKeysTest, OnAClientThePlayersKeysStayThePlayersWhileTheCompute
 class NetEscFrameLengthTest : public NetComputerKeysTest {
 protected:
     void ExpectEscWorksAtEveryFrameLength() {
-        for (uint32_t u32Ms : {16u, 20u, 25u, 33u, 40u, 50u, 7u}) {
+        for (uint32_t u32Ms : {16u, 20u, 25u, 33u, 40u, 50u, 7u, 2u, 1u}) {
             m_u32FrameMs = u32Ms;
             PlayerKeys keys{[this] { Frame(); }, static_cast<int>(std::max(2u, 100u / u32Ms))};
             keys.Tap(SCAN_ESC);
