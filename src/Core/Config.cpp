@@ -9,6 +9,7 @@
 #include "Application/MainWindow.h"
 #include "Core/DataBuffer.h"
 #include "Core/StringUtils.h"
+#include "Definitions/AssetTypes.h"
 #include "Display/Cursor.h"
 #include "Display/Display.h"
 #include "Sound/Music.h"
@@ -22,8 +23,6 @@ uint8_t g_bUseAI = 0;
 namespace {
 
 constexpr const char* CONFIG_SEPARATORS = ": ,";
-constexpr const char* DEFAULT_PLAYER_NAME = "Player";
-constexpr const char* DEFAULT_SERVER_ADDRESS = "0.0.0.0";
 constexpr float SLIDER_PER_FILE_SENSITIVITY = 333.33334f;
 constexpr float CURSOR_SPEED_PER_SLIDER_UNIT = 0.003f;
 // Every key a save writes: the game settings, the start-up options, two

@@ -68,3 +68,5 @@ extern CLog g_NetClientLog;
 // plat::LastFailure(), which says why). The file is named from src/.
 #define LOG_FAILED_CALL(callText, resultCode) \
     g_Log.WriteError(__FILE__, __LINE__, callText, static_cast<uint32_t>(resultCode))
+// The result code logged for a call that answers only yes or no.
+inline constexpr uint32_t CALL_FAILED = 1;

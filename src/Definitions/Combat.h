@@ -106,3 +106,12 @@ inline constexpr std::array<NameValueEntry<int32_t>, 33> WEAPON_NAMES{{
 // Contact damage per unit of speed difference, by mass type (Small,
 // Medium, Large, Planet).
 inline constexpr std::array<float, 4> COLLISION_SPEED_FACTORS{9.0f, 12.0f, 24.0f, 36.0f};
+
+// The table values the ships' and pilots' rules test by name.
+inline constexpr int32_t DAMAGE_TYPE_PHASE = LookupNameValue("PHASE", DAMAGE_TYPES);
+inline constexpr int32_t DAMAGE_TYPE_EXPLOSION_SELF = LookupNameValue("EXPLOSION_SELF", DAMAGE_TYPES);
+inline constexpr int32_t SPECIAL_DAMAGE_BOOTY_GET = LookupNameValue("BOOTY_GET", SPECIAL_DAMAGE_TYPES);
+inline constexpr int32_t SPECIAL_DAMAGE_EMP = LookupNameValue("EMP", SPECIAL_DAMAGE_TYPES);
+inline constexpr uint8_t PROPERTY_NO_REFLECT = LookupNameValue("NO_REFLECT", DAMAGE_PROPERTIES);
+inline constexpr uint8_t PROPERTY_NO_NULLIFY = LookupNameValue("NO_NULLIFY", DAMAGE_PROPERTIES);
+inline constexpr int32_t WEAPON_BOOTY_GET = LookupNameValue("Booty Get", WEAPON_NAMES);

@@ -17,8 +17,6 @@ NearFadeView g_NearFadeView;
 
 namespace {
 
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
-
 void SetRow(plat::Matrix& m, int row, const plat::Vec3& v) {
     m.m[row][0] = v.x;
     m.m[row][1] = v.y;
@@ -91,7 +89,7 @@ bool CDisplayObject3D::ParseKeywords(CDataBuffer& buffer) {
         const plat::Vec3 axis = ReadVector(buffer);
         float angle = buffer.GetFloat();
         if (!buffer.IsKeyword("rad")) {
-            angle *= DEGREES_TO_RADIANS;
+            angle *= plat::DEGREES_TO_RADIANS;
             buffer.IsKeyword("deg");
         }
         SetOrientation(&axis, angle);

@@ -12,14 +12,14 @@
 namespace {
 
 constexpr float STRIP_TURN = 0.785398f;  // the side strips stand at +-45 degrees
-constexpr uint32_t WHITE = 0xFFFFFFFF;
+constexpr uint32_t BEAM_COLOUR = 0xFFFFFFFF;
 
 // One strip lying in the XZ plane: the near end (u = 0) is made of vertices
 // 0, 1 and 3, the far end (u = 1) of 2, 4 and 5. As a strip of four
 // triangles the middle two are degenerate and the outer two form the quad.
 constexpr TexturedColorVertex FLAT_STRIP[LASER_STRIP_VERTICES] = {
-    {-0.5f, 0, 0, WHITE, 0, 0}, {0.5f, 0, 0, WHITE, 0, 1}, {-0.5f, 0, 0, WHITE, 1, 0},
-    {0.5f, 0, 0, WHITE, 0, 1},  {-0.5f, 0, 0, WHITE, 1, 0}, {0.5f, 0, 0, WHITE, 1, 1},
+    {-0.5f, 0, 0, BEAM_COLOUR, 0, 0}, {0.5f, 0, 0, BEAM_COLOUR, 0, 1}, {-0.5f, 0, 0, BEAM_COLOUR, 1, 0},
+    {0.5f, 0, 0, BEAM_COLOUR, 0, 1},  {-0.5f, 0, 0, BEAM_COLOUR, 1, 0}, {0.5f, 0, 0, BEAM_COLOUR, 1, 1},
 };
 
 bool IsFarEnd(const TexturedColorVertex& v) { return v.u == 1.0f; }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t CALL_FAILED = 1;
 constexpr uint32_t SPOT_VERTICES = 6;
 constexpr float FADE_PER_SECOND = 0.6f;
 constexpr float SHRINK_PER_SECOND = 0.2f;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint32_t CALL_FAILED = 1;
 constexpr uint32_t QUAD_VERTICES = 6;
 constexpr uint32_t FADE_AMBIENT = 0x00FFFFFF;
 

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr const char* FACE_KEYWORDS[SKYBOX_FACE_COUNT] = {"Top", "Bottom", "Left", "Right", "Front", "Back"};
-constexpr uint32_t WHITE = 0xFFFFFFFF;
+constexpr uint32_t FACE_COLOUR = 0xFFFFFFFF;
 
 // The corners of each face as signs of the half size, in the order the
 // texture corners (b, b), (b, c), (c, b), (c, c) go with them.
@@ -87,7 +87,7 @@ SkyBoxFace CSkyBox::FaceVertices(uint32_t i, std::array<TexturedColorVertex, 4>&
     const float h = m_fSize * 0.5f;
     const FaceCorners& face = DRAW_ORDER[i];
     for (uint32_t k = 0; k < 4; ++k) {
-        out[k] = {face.corners[k][0] * h, face.corners[k][1] * h, face.corners[k][2] * h, WHITE, uv[k][0], uv[k][1]};
+        out[k] = {face.corners[k][0] * h, face.corners[k][1] * h, face.corners[k][2] * h, FACE_COLOUR, uv[k][0], uv[k][1]};
     }
     return face.face;
 }

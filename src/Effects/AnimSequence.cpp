@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint32_t CALL_FAILED = 1;
-
 // Position, diffuse colour, one texture coordinate set: 24 bytes.
 struct QuadVertex {
     float x, y, z;

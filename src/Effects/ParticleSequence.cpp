@@ -11,7 +11,6 @@
 namespace {
 
 constexpr float EVENT_TICK_SECONDS = 0.05f;
-constexpr uint32_t CALL_FAILED = 1;
 
 template <class List>
 void DrawTimesAndSort(List& list) {

@@ -8,10 +8,6 @@
 #include "Effects/AnimSequence.h"
 #include "World/LevelObject.h"
 
-namespace {
-constexpr uint32_t CALL_FAILED = 1;
-}  // namespace
-
 void C3DSprite::SetAnimSequence(const std::string& strName) { g_Assets.GetAsset(strName, m_pAnimSequence); }
 
 void C3DSprite::Update(float dt) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t CALL_FAILED = 1;
-
 uint32_t ColorByte(float f) {
     if (f >= 1.0f) return 255;
     if (f <= 0.0f) return 0;

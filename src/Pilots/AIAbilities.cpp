@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t WEAPON_BOOTY_GET = LookupNameValue("Booty Get", WEAPON_NAMES);
 constexpr int32_t WEAPON_ECSTASY = LookupNameValue("Ecstasy", WEAPON_NAMES);
 
 constexpr int32_t Ability(const char* name) { return LookupNameValue(name, EXTRA_SPECIAL_NAMES); }

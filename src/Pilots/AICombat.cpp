@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t WEAPON_BOOTY_GET = LookupNameValue("Booty Get", WEAPON_NAMES);
 constexpr int32_t WEAPON_H_LASER = LookupNameValue("H. Laser", WEAPON_NAMES);
 // Guns and missiles are fired at targets no farther than this.
 constexpr float FIRE_RANGE = 500.0f;

@@ -2,10 +2,7 @@
 #include <cstdint>
 
 #include "Core/Asset.h"
-
-// The template every computer pilot falls back on when its ship has none of
-// its own.
-inline constexpr const char* DEFAULT_AI_TEMPLATE_NAME = "default";
+#include "Definitions/AssetTypes.h"
 
 // Four behaviour weights a computer pilot copies when it is bound to a ship,
 // looked up by the ship's asset name. No rule of the pilot reads them yet;

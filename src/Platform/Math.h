@@ -33,6 +33,9 @@ struct ColorValue {
     float r, g, b, a;
 };
 
+// The game's scripts give angles in degrees.
+constexpr float DEGREES_TO_RADIANS = 0.017453292f;
+
 // Packs a colour into the 32-bit ARGB form the device and the game store.
 constexpr uint32_t ColorArgb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
     return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);

@@ -29,7 +29,6 @@ namespace {
 constexpr uint8_t PROJECTILE_MASK = COLLIDE_LEVEL_OBJECT | COLLIDE_SHIP | COLLIDE_SHIELD;
 // The kind value launched projectiles set their collision objects up with.
 constexpr int32_t COLLISION_KIND_PROJECTILE = 1;
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float ON_COURSE_ANGLE = 1e-6f;
 constexpr int32_t DAMAGE_TYPE_DAMAGEOVERTIME = LookupNameValue("DAMAGEOVERTIME", DAMAGE_TYPES);
 
@@ -92,7 +91,7 @@ bool ProjectileStage::ParseKeyword(CDataBuffer& buffer) {
     } else if (buffer.IsKeyword("TopSpeed")) {
         m_fSpeed = buffer.GetFloat() * SCRIPT_UNIT_SCALE;
     } else if (buffer.IsKeyword("TurnSpeed")) {
-        m_fTurnRate = buffer.GetFloat() * DEGREES_TO_RADIANS;
+        m_fTurnRate = buffer.GetFloat() * plat::DEGREES_TO_RADIANS;
     } else if (buffer.IsKeyword("Effect")) {
         CopyEffectAsset(buffer.GetString(), m_Effect);
     } else if (buffer.IsKeyword("Duration")) {

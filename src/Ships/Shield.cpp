@@ -37,12 +37,6 @@ void LetGoOfShieldTexture(const CShield* pShield) {
 constexpr int32_t COLLISION_KIND_SHIP = 8;
 constexpr uint8_t CONTACT_PROPERTIES = 1 | 2;  // NO_REFLECT | NO_NULLIFY
 constexpr float SHIELD_CONTACT_SECONDS = 0.5f;
-constexpr int32_t DAMAGE_TYPE_PHASE = LookupNameValue("PHASE", DAMAGE_TYPES);
-constexpr int32_t DAMAGE_TYPE_EXPLOSION_SELF = LookupNameValue("EXPLOSION_SELF", DAMAGE_TYPES);
-constexpr int32_t SPECIAL_DAMAGE_BOOTY_GET = LookupNameValue("BOOTY_GET", SPECIAL_DAMAGE_TYPES);
-constexpr int32_t SPECIAL_DAMAGE_EMP = LookupNameValue("EMP", SPECIAL_DAMAGE_TYPES);
-constexpr uint8_t PROPERTY_NO_REFLECT = LookupNameValue("NO_REFLECT", DAMAGE_PROPERTIES);
-constexpr uint8_t PROPERTY_NO_NULLIFY = LookupNameValue("NO_NULLIFY", DAMAGE_PROPERTIES);
 
 // A colour row of the shield's state: resting and hit values per channel,
 // alpha = base + gain x fraction x flash.

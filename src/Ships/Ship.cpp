@@ -37,15 +37,8 @@
 
 namespace {
 
-constexpr int32_t DAMAGE_TYPE_EXPLOSION_SELF = LookupNameValue("EXPLOSION_SELF", DAMAGE_TYPES);
-constexpr int32_t SPECIAL_DAMAGE_BOOTY_GET = LookupNameValue("BOOTY_GET", SPECIAL_DAMAGE_TYPES);
-constexpr int32_t SPECIAL_DAMAGE_EMP = LookupNameValue("EMP", SPECIAL_DAMAGE_TYPES);
-constexpr uint8_t PROPERTY_NO_REFLECT = LookupNameValue("NO_REFLECT", DAMAGE_PROPERTIES);
-constexpr uint8_t PROPERTY_NO_NULLIFY = LookupNameValue("NO_NULLIFY", DAMAGE_PROPERTIES);
-
 constexpr float SHIP_EXTRA_MAX = 100.0f;
 constexpr float SHIP_SPECIAL_MAX = 100.0f;
-constexpr float DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float DEFAULT_TURN_LOW = 0.6f;
 constexpr float DEFAULT_TURN_HIGH = 0.8f;
 constexpr float HIT_CHARGE = 0.6f;
@@ -270,7 +263,7 @@ bool CShip::ParseKeywords(CDataBuffer& buffer) {
     } else if (buffer.IsKeyword("TopSpeed")) {
         m_fTopSpeed = buffer.GetFloat() * SCRIPT_UNIT_SCALE;
     } else if (buffer.IsKeyword("TurnSpeed")) {
-        m_fTurnSpeed = buffer.GetFloat() * DEGREES_TO_RADIANS;
+        m_fTurnSpeed = buffer.GetFloat() * plat::DEGREES_TO_RADIANS;
     } else if (buffer.IsKeyword("TurnSpeedLow")) {
         m_fTurnLow = buffer.GetFloat();
     } else if (buffer.IsKeyword("TurnSpeedHigh")) {

@@ -16,8 +16,6 @@ constexpr float SPAWN_SPIN_PER_SECOND = 0.3925f;
 // A pull weaker than this is not worth adding.
 constexpr float MIN_FORCE = 0.000001f;
 
-float FrameSeconds() { return g_Game.m_fFrameSeconds; }
-
 }  // namespace
 
 CPhysicEffectObject::CPhysicEffectObject() { Reset(); }
@@ -52,7 +50,7 @@ void CPhysicEffectObject::ApplyForce(CCollidableObject& target) {
 }
 
 void CPhysicEffectObject::Spawn() {
-    m_Physics.m_SpinMatrix = plat::MatrixRotationAxis({0.0f, 1.0f, 0.0f}, FrameSeconds() * SPAWN_SPIN_PER_SECOND);
+    m_Physics.m_SpinMatrix = plat::MatrixRotationAxis({0.0f, 1.0f, 0.0f}, g_Game.m_fFrameSeconds * SPAWN_SPIN_PER_SECOND);
     CLevelObject::Spawn();
 }
 

@@ -19,10 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A progress row with pilots unlocked, as the game writes it.
-const std::string PROGRESS = "1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 ";
-const std::string FIRST_RUN_PROGRESS = "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
-
 // Runs the game in dir for a few frames and waits until it has closed; its
 // exit status, or -1 when it did not exit by itself.
 int RunGame(const fs::path& dir) {

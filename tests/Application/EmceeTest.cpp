@@ -23,7 +23,7 @@ struct Said {
     std::string text;
     int32_t portrait;
 };
-std::vector<Said> s_Said;
+std::vector<Said> s_EmceeSaid;
 
 // Ships in slots 0 to 2: "Alpha" flown by Beth, "Bravo" by Razor and
 // "Nobody" by no character; the other slots are free.
@@ -35,9 +35,9 @@ CShip* ShipInSlot(uint32_t u32Slot) { return u32Slot < s_Ships.size() ? &s_Ships
 class EmceeTest : public ::testing::Test {
 protected:
     EmceeTest() {
-        s_Said.clear();
+        s_EmceeSaid.clear();
         g_pfnHudMessageBox = [](const std::string& sender, const std::string& text, int32_t s32Portrait) {
-            s_Said.push_back({sender, text, s32Portrait});
+            s_EmceeSaid.push_back({sender, text, s32Portrait});
         };
         const char* names[] = {"Alpha", "Bravo", "Nobody"};
         const int32_t characters[] = {1, 8, CHARACTER_NONE};
@@ -62,8 +62,8 @@ protected:
     }
     // The one line said since the last call, or "(nothing)".
     static std::string LastLine() {
-        std::string text = s_Said.size() == 1 ? s_Said[0].text : s_Said.empty() ? "(nothing)" : "(several)";
-        s_Said.clear();
+        std::string text = s_EmceeSaid.size() == 1 ? s_EmceeSaid[0].text : s_EmceeSaid.empty() ? "(nothing)" : "(several)";
+        s_EmceeSaid.clear();
         return text;
     }
 
@@ -144,10 +144,10 @@ TEST_P(EmceeSongTest, NamesTheSong) {
     g_Music.m_CurrentTag = GetParam().current;
     g_Music.m_PreviousTag = GetParam().previous;
     g_Emcee.AnnounceSong();
-    ASSERT_EQ(s_Said.size(), 1u);
-    EXPECT_EQ(s_Said[0].sender, "Jake");
-    EXPECT_EQ(s_Said[0].portrait, 9);
-    EXPECT_EQ(s_Said[0].text, GetParam().line);
+    ASSERT_EQ(s_EmceeSaid.size(), 1u);
+    EXPECT_EQ(s_EmceeSaid[0].sender, "Jake");
+    EXPECT_EQ(s_EmceeSaid[0].portrait, 9);
+    EXPECT_EQ(s_EmceeSaid[0].text, GetParam().line);
 }
 
 const std::string kArtistLine = "MusicFlavorRequires SONG_ARTIST MusicFlavorString \"by %song_artist\"\n";
@@ -187,9 +187,9 @@ TEST_F(EmceeTest, KillsAreAnnouncedByTheWeaponsLinesOrCategoryZeros) {
                      "WeaponKillString Laser \"%actor lasered %actee, %actee!\"\n"
                      "WeaponKillString Invalid \"%actor got %actee\"\n"));
     g_Emcee.AnnounceEvent(0, 1, 7);
-    ASSERT_EQ(s_Said.size(), 1u);
-    EXPECT_EQ(s_Said[0].sender, "Jake");
-    EXPECT_EQ(s_Said[0].portrait, 9);
+    ASSERT_EQ(s_EmceeSaid.size(), 1u);
+    EXPECT_EQ(s_EmceeSaid[0].sender, "Jake");
+    EXPECT_EQ(s_EmceeSaid[0].portrait, 9);
     EXPECT_EQ(LastLine(), "Alpha lasered Bravo, Bravo!");
     g_Emcee.AnnounceEvent(1, 0, 13);  // no Sidewinder lines
     EXPECT_EQ(LastLine(), "Bravo got Alpha");
@@ -211,9 +211,9 @@ TEST_F(EmceeTest, PilotsSayTheirOwnLinesUnlessTheyHaveNoCharacter) {
                      "CharacterKillString Beth \"Next!\" CharacterSpecialString Razor \"Sharp.\"\n"
                      "CharacterKillString Invalid \"never\"\n"));
     g_Emcee.SayKillLine(0);
-    ASSERT_EQ(s_Said.size(), 1u);
-    EXPECT_EQ(s_Said[0].sender, "Alpha");
-    EXPECT_EQ(s_Said[0].portrait, 1);
+    ASSERT_EQ(s_EmceeSaid.size(), 1u);
+    EXPECT_EQ(s_EmceeSaid[0].sender, "Alpha");
+    EXPECT_EQ(s_EmceeSaid[0].portrait, 1);
     EXPECT_EQ(LastLine(), "Next!");
     g_Emcee.SayKillLine(1);  // Razor has no kill line
     EXPECT_EQ(LastLine(), "(nothing)");
@@ -231,10 +231,10 @@ TEST_F(EmceeTest, PilotsSayTheirOwnLinesUnlessTheyHaveNoCharacter) {
 
 TEST_F(EmceeTest, AnEmptyMusicFolderHasItsFixedLine) {
     g_Emcee.AnnounceNoMusic();  // loaded or not
-    ASSERT_EQ(s_Said.size(), 1u);
-    EXPECT_EQ(s_Said[0].sender, "Jake");
-    EXPECT_EQ(s_Said[0].portrait, 9);
-    EXPECT_EQ(s_Said[0].text,
+    ASSERT_EQ(s_EmceeSaid.size(), 1u);
+    EXPECT_EQ(s_EmceeSaid[0].sender, "Jake");
+    EXPECT_EQ(s_EmceeSaid[0].portrait, 9);
+    EXPECT_EQ(s_EmceeSaid[0].text,
               "Yo, if you want to rock, I heard you should put your mp3s in /Music/.  What's that mean?  I don't "
               "know.");
 }

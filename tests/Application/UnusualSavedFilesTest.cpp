@@ -25,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A progress row with pilots unlocked, as the game writes it.
-const std::string PROGRESS = "1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 ";
-const std::string FIRST_RUN_PROGRESS = "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";
 constexpr uid_t NOBODY = 65534;
 
 // The words that run the game as an unprivileged user: none when the tests
@@ -123,7 +120,7 @@ protected:
 };
 
 // Settings a player changed: a name of their own.
-std::string PlayerSettings(const std::string& defaults) {
+std::string PlayerNameSettings(const std::string& defaults) {
     const std::string from = "Player_Name: \"Player\"";
     const size_t at = defaults.find(from);
     return at == std::string::npos ? defaults : defaults.substr(0, at) + "Player_Name: \"Ace of Spades\"" +
@@ -153,7 +150,7 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
     const std::string kind = std::string(bSettings ? "settings file " : "progress file ") + c.pszFile;
     const std::string defaults = FirstRunSettings();
     ASSERT_NE(defaults.find("MENU_SHOW: "), std::string::npos);
-    const std::string settings = PlayerSettings(defaults);
+    const std::string settings = PlayerNameSettings(defaults);
     ASSERT_NE(settings, defaults);
     const std::string whole = bSettings ? settings : PROGRESS;
     const char* pszOther = bSettings ? "Quorvex.dat" : "config.ini";

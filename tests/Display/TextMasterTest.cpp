@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t RED = 0xFFFF0000;
 constexpr uint32_t BLUE = 0xFF0000FF;
 
-FontSpec Spec(uint32_t points, bool antialias = true) {
+FontSpec TextSpec(uint32_t points, bool antialias = true) {
     FontSpec spec;
     spec.m_u32PointSize = points;
     spec.m_bAntialias = antialias ? 1 : 0;
@@ -38,8 +38,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST(TextMasterLife, NothingIsDrawnBeforeCreateOrWithoutADisplay) {
     g_TextMaster.Release();
     EXPECT_FALSE(g_TextMaster.Create());  // the display is not ready
@@ -63,7 +61,7 @@ TEST_F(TextMasterTest, NonNegativePositionsRoundToWholePixelsHalvesToEven) {
 }
 
 TEST_F(TextMasterTest, FlushDrawsEachColourAndFontGroupInOrderOfFirstRequest) {
-    const FontSpec small = Spec(13), large = Spec(20);
+    const FontSpec small = TextSpec(13), large = TextSpec(20);
     // Text lengths tell the draws apart: n letters are 2n triangles.
     ASSERT_TRUE(g_TextMaster.TextOut("a", 0, 0, RED, small));
     ASSERT_TRUE(g_TextMaster.TextOut("bb", 0, 10, BLUE, small));
@@ -111,15 +109,15 @@ TEST_F(TextMasterTest, EachTextIsLaidOutOncePerFont) {
     ASSERT_EQ(g_TextMaster.m_StringCache.size(), 1u);
     EXPECT_EQ(g_TextMaster.m_Requests[0].m_pCachedText, g_TextMaster.m_Requests[1].m_pCachedText);
 
-    ASSERT_TRUE(g_TextMaster.TextOut("score", 0, 0, RED, Spec(13, false)));  // antialias alone: same font
+    ASSERT_TRUE(g_TextMaster.TextOut("score", 0, 0, RED, TextSpec(13, false)));  // antialias alone: same font
     EXPECT_EQ(g_TextMaster.m_FontList.size(), 1u);
     EXPECT_EQ(g_TextMaster.m_StringCache.size(), 1u);
 
-    ASSERT_TRUE(g_TextMaster.TextOut("score", 0, 0, RED, Spec(20)));
+    ASSERT_TRUE(g_TextMaster.TextOut("score", 0, 0, RED, TextSpec(20)));
     ASSERT_TRUE(g_TextMaster.TextOut("Score", 0, 0, RED));
     EXPECT_EQ(g_TextMaster.m_FontList.size(), 2u);
     EXPECT_EQ(g_TextMaster.m_StringCache.size(), 3u);
-    EXPECT_EQ(g_TextMaster.GetFont(Spec(13)), g_TextMaster.m_FontList.front().get());
+    EXPECT_EQ(g_TextMaster.GetFont(TextSpec(13)), g_TextMaster.m_FontList.front().get());
 
     g_TextMaster.Flush();
     EXPECT_EQ(g_TextMaster.m_StringCache.size(), 3u) << "the cache outlives the frame";
@@ -175,7 +173,7 @@ TEST_F(TextMasterTest, ClearingDropsTheRequestsThatUsedWhatItFreed) {
     for (uint32_t flags : {TEXT_CLEAR_STRINGS, TEXT_CLEAR_FONTS}) {
         SCOPED_TRACE(flags);
         ASSERT_TRUE(g_TextMaster.TextOut("one", 0, 0, RED));
-        ASSERT_TRUE(g_TextMaster.TextOut("two", 0, 0, BLUE, Spec(20)));
+        ASSERT_TRUE(g_TextMaster.TextOut("two", 0, 0, BLUE, TextSpec(20)));
         g_TextMaster.Clear(flags);
         EXPECT_EQ(g_TextMaster.m_u32NumRequests, 0u);
         EXPECT_TRUE(g_TextMaster.m_StringCache.empty());
@@ -196,7 +194,7 @@ TEST_F(TextMasterTest, DebugInfoClearsFontsAndStringsAfterEveryFlush) {
 
 TEST_F(TextMasterTest, FontsAreReleasedAndRebuiltAroundADeviceReset) {
     ASSERT_TRUE(g_TextMaster.TextOut("kept", 0, 0, RED));
-    ASSERT_TRUE(g_TextMaster.TextOut("kept", 0, 0, RED, Spec(30)));
+    ASSERT_TRUE(g_TextMaster.TextOut("kept", 0, 0, RED, TextSpec(30)));
     g_TextMaster.Flush();
     ASSERT_TRUE(ResetDisplay()) << "the null device refuses a reset while a font buffer is alive";
     ASSERT_EQ(g_TextMaster.m_FontList.size(), 2u);
@@ -211,3 +209,5 @@ TEST_F(TextMasterTest, FontsAreReleasedAndRebuiltAroundADeviceReset) {
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].texture, g_TextMaster.m_FontList.front()->m_pTexture.get());
 }
+
+}  // namespace

@@ -12,6 +12,9 @@
 #include "Display/RenderStates.h"
 #include "Effects/ParticleEmitter.h"
 
+// One frame of a 60 Hz display.
+inline constexpr float FRAME = 1.0f / 60.0f;
+
 // Particle and effect systems on the null device: the particle buffer made
 // on it, a texture "Spark", a fixed random table and the camera at the
 // origin looking along +z.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
-
 // A played copy of a compiled effect, over a cube mesh "Cube" and a
 // particle system "Puff" whose particles live half a second.
 class EffectRunTest : public EffectTest {

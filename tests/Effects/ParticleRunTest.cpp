@@ -2,8 +2,6 @@
 
 namespace {
 
-constexpr float FRAME = 1.0f / 60.0f;
-
 // An active copy of the compiled script, as an effect would play it.
 class ParticleRunTest : public EffectTest {
 protected:

@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_3 = 0x04;
-constexpr uint8_t SCAN_Q = 0x10;
-constexpr uint8_t SCAN_S = 0x1F;
-constexpr uint8_t SCAN_H = 0x23;
-constexpr uint8_t SCAN_M = 0x32;
 constexpr KeyBinding KEY_S = 0x100 | SCAN_S;
 
 class ShippedControlsTest : public ShippedMenusTest {

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_TAB = 0x0F;
-constexpr uint8_t SCAN_BACKSPACE = 0x0E;
-
 // The scan code of a character of an address.
 uint8_t ScanOf(char c) {
     if (c == '.') return 0x34;

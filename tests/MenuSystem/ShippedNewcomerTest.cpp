@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_3 = 0x04;
-
 // Game time a fight is watched for at most; a ship alive at its end counts
 // as living that long.
 constexpr uint32_t WATCH_MS = 60000;

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_TAB = 0x0F;
-
 using ShippedScoreListTest = ShippedMenusTest;
 
 bool ScoreListShown() { return g_Game.m_pHUD->m_pScoreList->m_bVisible != 0; }

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_3 = 0x04, SCAN_W_KEY = 0x11, SCAN_C = 0x2E, SCAN_N = 0x31, SCAN_SPACE = 0x39, SCAN_TAB = 0x0F;
-
 // What a key or a click does: the action and the operands it reads (a
 // text's data string is its text unless the action names a menu).
 using Deed = std::tuple<int32_t, std::string, uint32_t>;
@@ -147,12 +145,12 @@ TEST_F(ShippedScreensTest, TheLanHostByKeysSetsItsRoundLength) {
     const uint16_t u16Port = FreePort();
     setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1);
     Tap(SCAN_ESC);
-    Tap(SCAN_W_KEY);
+    Tap(SCAN_W);
     ASSERT_EQ(Current(), "lan_host");
     EXPECT_EQ(g_GameSettings.m_s32RoundLength, 300000);
     Tap(SCAN_3);
     EXPECT_EQ(g_GameSettings.m_s32GameMode, 8);
-    Tap(SCAN_W_KEY);
+    Tap(SCAN_W);
     EXPECT_EQ(g_GameSettings.m_strLevel, "Broken Moon");
     Tap(SCAN_N);
     EXPECT_EQ(g_GameSettings.m_u8Team[0], 0) << "red";

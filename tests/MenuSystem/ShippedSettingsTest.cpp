@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_3 = 0x04;
-constexpr uint8_t SCAN_Q = 0x10;
-constexpr uint8_t SCAN_J = 0x24;
-constexpr uint8_t SCAN_K = 0x25;
-
 // From the title to a page of the options, by keys.
 class ShippedOptionsTest : public ShippedMenusTest {
 protected:
@@ -105,10 +100,6 @@ TEST_F(ShippedKeysTest, DefaultsOnAScrolledControlsScreenResetEveryBinding) {
 }  // namespace
 
 namespace {
-
-constexpr uint8_t SCAN_N = 0x31;
-constexpr uint8_t SCAN_Z = 0x2C;
-constexpr uint8_t SCAN_X = 0x2D;
 
 // The fast-action set-up, from the title by keys.
 class ShippedSetUpTest : public ShippedMenusTest {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint8_t SCAN_3 = 0x04, SCAN_K = 0x25, SCAN_SPACE = 0x39;
-
 struct OpenedBox {
     const char* pszPage;
     uint8_t u8OpeningKey;

@@ -34,7 +34,6 @@ TEST_F(NetGameServerTest, APlayerInfoAddsTheShipAnswersWithItsSlotAndTellsTheOth
     EXPECT_TRUE(g_Game.m_PlayerRecords[1].m_bReady);
 }
 
-
 TEST_F(NetGameServerTest, InputIsAppliedToTheSendersShipAndEchoedToEveryClient) {
     AddPlayer(1, "Chief", "Ann", 1);
     g_Game.m_u8RemotePlayerMap[1] = 1;
@@ -118,22 +117,6 @@ TEST_F(NetGameServerTest, NoFreeSlotDisconnectsThePlayer) {
     EXPECT_FALSE(Connected(1));
     EXPECT_EQ(g_Game.m_u8RemotePlayerMap[1], NET_NO_ID);
     EXPECT_EQ(Received(m_Client1), (Bytes{NET_MSG_DISCONNECT, 0}));
-}
-
-}  // namespace
-
-namespace {
-
-// Reads until uCount bytes came or two seconds passed without any.
-Bytes ReceiveWaiting(plat::Socket s, size_t uCount) {
-    Bytes bytes;
-    uint8_t buffer[4096];
-    while (bytes.size() < uCount && plat::WaitReadable(s, 2000) == 1) {
-        const long got = plat::ReceiveSome(s, buffer, sizeof(buffer));
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return bytes;
 }
 
 TEST_F(NetGameTest, AClientAcceptedOverTcpGetsItsIdTheSettingsThePlayersAndTheScores) {

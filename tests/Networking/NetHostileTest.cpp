@@ -17,7 +17,7 @@ struct HostileCase {
     bool bFlag = true;
 };
 
-Bytes Settings(float fClock = 1.0f, uint8_t u8Mode = 5) {
+Bytes HostileSettings(float fClock = 1.0f, uint8_t u8Mode = 5) {
     return Cat({{8, 0, 0, 0}, F(fClock), U32(0), U32(0), U32(0), {0, 0, u8Mode, 0, 0, 8, 0, 0}, Text("Arena01")});
 }
 
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"TypeEighteen", {18, 0}, 18},
         {"LocalId", {1, 0x20}, 1},
         {"AssignPlayerId", {2, 0x01}, 2},
-        {"GameSettings", Settings(), 8},
+        {"GameSettings", HostileSettings(), 8},
         {"MatchResult", {10, 0, 0, 0}, 10},
         {"TimeSync", Cat({{11, 0, 0, 0}, F(1)}), 11},
         {"ShipStates", {14, 0, 0}, 14},
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         {"SecondLocalId", {1, 0x30}, 1},
         {"Ping", {3, 0x00}, 3},
         {"ClientReady", {9, 0x00}, 9},
-        {"SettingsAfterEnteringTheMap", Settings(), 8},
-        {"SettingsOfModeSix", Settings(1.0f, 6), 8, false},
-        {"SettingsClockNotANumber", Settings(kNaN), 8, false},
+        {"SettingsAfterEnteringTheMap", HostileSettings(), 8},
+        {"SettingsOfModeSix", HostileSettings(1.0f, 6), 8, false},
+        {"SettingsClockNotANumber", HostileSettings(kNaN), 8, false},
         {"PlayerIdZero", {2, 0x00}, 2},
         {"PlayerIdEight", {2, 0x08}, 2},
         {"PlayerInfoTwice", Cat({{7, 0x00, 1, 0, 2}, Text("x")}), 7},

@@ -12,12 +12,11 @@
 #include "Core/Log.h"
 #include "Core/Timer.h"
 #include "Networking/NetMessageReader.h"
+#include "NetTestPeers.h"
 #include "Platform/Clock.h"
 #include "Support/TempDir.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 // Records what the transport hands up; a test may judge messages itself.
 class RecordingProtocol : public INetProtocol {
@@ -71,18 +70,6 @@ std::vector<Bytes> HonestMessages() {
         Join({{16, 0x02, 0x01, 3, 4, 5, 0, 0}, Float(1.0f), Float(0.0f), Float(-1.0f)}),
         Join({{17, 0x01, 0, 0}, Float(10.0f), Float(12.0f)}),
     };
-}
-
-// Reads up to uCount bytes, waiting at most two seconds for each piece.
-Bytes ReceiveWaiting(plat::Socket s, size_t uCount) {
-    Bytes bytes;
-    uint8_t buffer[4096];
-    while (bytes.size() < uCount && plat::WaitReadable(s, 2000) == 1) {
-        const long got = plat::ReceiveSome(s, buffer, std::min(sizeof(buffer), uCount - bytes.size()));
-        if (got <= 0) break;
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    return bytes;
 }
 
 // True when the peer closed the connection (what it sent before is read

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -17,8 +18,21 @@
 #include <gtest/gtest.h>
 
 #include "Networking/NetMessages.h"
+#include "Platform/Sockets.h"
 
 using Bytes = std::vector<uint8_t>;
+
+// Reads up to uCount bytes, waiting at most two seconds for each piece.
+inline Bytes ReceiveWaiting(plat::Socket s, size_t uCount) {
+    Bytes bytes;
+    uint8_t buffer[4096];
+    while (bytes.size() < uCount && plat::WaitReadable(s, 2000) == 1) {
+        const long got = plat::ReceiveSome(s, buffer, std::min(sizeof(buffer), uCount - bytes.size()));
+        if (got <= 0) break;
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    return bytes;
+}
 
 inline Bytes F(float fValue) {
     Bytes bytes(4);

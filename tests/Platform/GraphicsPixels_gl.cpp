@@ -13,7 +13,7 @@ using namespace plat;
 
 namespace {
 
-constexpr uint32_t W = 64, H = 48;
+constexpr uint32_t PIXELS_W = 64, PIXELS_H = 48;
 
 struct RhwVertex {
     float x, y, z, rhw;
@@ -44,10 +44,10 @@ bool Near(uint32_t got, uint32_t want) {
 class GlPixels : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!m_window.Create("pixels", W, H)) GTEST_SKIP() << "no display";
+        if (!m_window.Create("pixels", PIXELS_W, PIXELS_H)) GTEST_SKIP() << "no display";
         PresentParams p;
-        p.backBufferWidth = W;
-        p.backBufferHeight = H;
+        p.backBufferWidth = PIXELS_W;
+        p.backBufferHeight = PIXELS_H;
         p.backBufferFormat = PixelFormat::X8R8G8B8;
         p.backBufferCount = 1;
         p.windowed = true;
@@ -64,10 +64,10 @@ protected:
         ASSERT_TRUE(m_device->Present());
         uint32_t w = 0, h = 0;
         ASSERT_TRUE(m_device->ReadFrontBuffer(m_pixels, w, h));
-        ASSERT_EQ(w, W);
-        ASSERT_EQ(h, H);
+        ASSERT_EQ(w, PIXELS_W);
+        ASSERT_EQ(h, PIXELS_H);
     }
-    uint32_t At(uint32_t x, uint32_t y) const { return m_pixels[y * W + x] & 0xFFFFFF; }
+    uint32_t At(uint32_t x, uint32_t y) const { return m_pixels[y * PIXELS_W + x] & 0xFFFFFF; }
 
     // A screen rectangle [x0, x1) x [y0, y1) as two pre-transformed triangles.
     void Quad(float x0, float y0, float x1, float y1, uint32_t color, float z = 0.0f) {
@@ -93,8 +93,8 @@ TEST_F(GlPixels, PreTransformedQuadCoversExactlyItsPixels) {
     // fills columns 10..19 and rows 5..8, nothing beside them.
     Quad(10, 5, 20, 9, 0xFF00FF00);
     Grab();
-    for (uint32_t y = 0; y < H; ++y)
-        for (uint32_t x = 0; x < W; ++x) {
+    for (uint32_t y = 0; y < PIXELS_H; ++y)
+        for (uint32_t x = 0; x < PIXELS_W; ++x) {
             const bool inside = x >= 10 && x < 20 && y >= 5 && y < 9;
             ASSERT_EQ(At(x, y), inside ? 0x00FF00u : 0u) << x << "," << y;
         }
@@ -122,16 +122,16 @@ TEST_F(GlPixels, DefaultCullingRemovesCounterClockwiseTriangles) {
 }
 
 TEST_F(GlPixels, AlphaAndAdditiveBlending) {
-    Quad(0, 0, W, H, 0xFF804020);
+    Quad(0, 0, PIXELS_W, PIXELS_H, 0xFF804020);
     m_device->SetRenderState(RenderState::AlphaBlendEnable, 1);
     // Half-transparent white over the left half.
     m_device->SetRenderState(RenderState::SrcBlend, uint32_t(Blend::SrcAlpha));
     m_device->SetRenderState(RenderState::DestBlend, uint32_t(Blend::InvSrcAlpha));
-    Quad(0, 0, 32, H, 0x80FFFFFF);
+    Quad(0, 0, 32, PIXELS_H, 0x80FFFFFF);
     // Additive by destination alpha on the right half: the back buffer has
     // no alpha channel, so its alpha reads as 1.
     m_device->SetRenderState(RenderState::DestBlend, uint32_t(Blend::DestAlpha));
-    Quad(32, 0, W, H, 0x80204080);
+    Quad(32, 0, PIXELS_W, PIXELS_H, 0x80204080);
     Grab();
     // 0x80 / 255 of white plus the rest of the old colour.
     EXPECT_PRED2(Near, At(10, 10), 0xC0A090u);
@@ -140,15 +140,15 @@ TEST_F(GlPixels, AlphaAndAdditiveBlending) {
 }
 
 TEST_F(GlPixels, DepthTestKeepsTheNearerSurface) {
-    Quad(0, 0, 40, H, 0xFF00FF00, 0.3f);
-    Quad(20, 0, W, H, 0xFFFF0000, 0.6f);  // behind the green one where they overlap
+    Quad(0, 0, 40, PIXELS_H, 0xFF00FF00, 0.3f);
+    Quad(20, 0, PIXELS_W, PIXELS_H, 0xFFFF0000, 0.6f);  // behind the green one where they overlap
     Grab();
     EXPECT_EQ(At(10, 10), 0x00FF00u);
     EXPECT_EQ(At(30, 10), 0x00FF00u);
     EXPECT_EQ(At(50, 10), 0xFF0000u);
     // Without the depth test the later quad wins.
     m_device->SetRenderState(RenderState::ZEnable, 0);
-    Quad(20, 0, W, H, 0xFF0000FF, 0.6f);
+    Quad(20, 0, PIXELS_W, PIXELS_H, 0xFF0000FF, 0.6f);
     Grab();
     EXPECT_EQ(At(30, 10), 0x0000FFu);
 }
@@ -167,12 +167,12 @@ TEST_F(GlPixels, ScreenshotSavesTheLastPresentedFrame) {
     TempDir dir;
     const std::string path = (dir.Path() / "shot.bmp").string();
     EXPECT_FALSE(m_device->SaveFrontBuffer(path));  // nothing presented yet
-    Quad(0, 0, W, H, 0xFF203040);
+    Quad(0, 0, PIXELS_W, PIXELS_H, 0xFF203040);
     ASSERT_TRUE(m_device->Present());
-    Quad(0, 0, W, H, 0xFFFFFFFF);  // drawn after the present: not on the front buffer
+    Quad(0, 0, PIXELS_W, PIXELS_H, 0xFFFFFFFF);  // drawn after the present: not on the front buffer
     ASSERT_TRUE(m_device->SaveFrontBuffer(path));
     const std::string bmp = dir.Read("shot.bmp");
-    ASSERT_EQ(bmp.size(), 54u + W * H * 3);
+    ASSERT_EQ(bmp.size(), 54u + PIXELS_W * PIXELS_H * 3);
     EXPECT_EQ(uint8_t(bmp[54]), 0x40);  // blue, green, red of the bottom-left pixel
     EXPECT_EQ(uint8_t(bmp[55]), 0x30);
     EXPECT_EQ(uint8_t(bmp[56]), 0x20);
@@ -181,7 +181,7 @@ TEST_F(GlPixels, ScreenshotSavesTheLastPresentedFrame) {
 TEST_F(GlPixels, UntexturedLitTriangleTakesTheLightAndMaterial) {
     m_device->SetRenderState(RenderState::CullMode, uint32_t(CullMode::None));
     m_device->SetTransform(TransformType::View, MatrixLookAtLH({0, 0, -3}, {0, 0, 0}, {0, 1, 0}));
-    m_device->SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(1.0f, float(W) / H, 1, 100));
+    m_device->SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(1.0f, float(PIXELS_W) / PIXELS_H, 1, 100));
     Material m{};
     m.diffuse = {1.0f, 0.5f, 0.0f, 1.0f};
     m_device->SetMaterial(m);
@@ -194,7 +194,7 @@ TEST_F(GlPixels, UntexturedLitTriangleTakesTheLightAndMaterial) {
     m_device->SetVertexFormat(FVF_POSITION | FVF_NORMAL);
     ASSERT_TRUE(m_device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, tri, sizeof(LitVertex)));
     Grab();
-    EXPECT_EQ(At(W / 2, H / 2), 0xFF8000u);
+    EXPECT_EQ(At(PIXELS_W / 2, PIXELS_H / 2), 0xFF8000u);
     // Turned away from the light it gets only the ambient light, here none.
     m_device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0, 1, 0);
     light.direction = {0, 0, -1};
@@ -202,7 +202,7 @@ TEST_F(GlPixels, UntexturedLitTriangleTakesTheLightAndMaterial) {
     m_device->SetRenderState(RenderState::Ambient, 0xFF404040);
     ASSERT_TRUE(m_device->DrawPrimitiveUP(PrimitiveType::TriangleList, 1, tri, sizeof(LitVertex)));
     Grab();
-    EXPECT_EQ(At(W / 2, H / 2), 0u);  // the material's ambient colour is black
+    EXPECT_EQ(At(PIXELS_W / 2, PIXELS_H / 2), 0u);  // the material's ambient colour is black
 }
 
 TEST_F(GlPixels, TextureStagesCombineAsSet) {
@@ -348,7 +348,7 @@ TEST_F(GlSprites, SpriteDrawLeavesTheDeviceStatesAsTheyWere) {
 TEST_F(GlPixels, PointSpritesAreSizedByDistance) {
     // size in pixels = viewport height * point size / eye distance.
     m_device->SetTransform(TransformType::View, MatrixLookAtLH({0, 0, -4}, {0, 0, 0}, {0, 1, 0}));
-    m_device->SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(1.0f, float(W) / H, 1, 100));
+    m_device->SetTransform(TransformType::Projection, MatrixPerspectiveFovLH(1.0f, float(PIXELS_W) / PIXELS_H, 1, 100));
     NoLightingNoCull();
     m_device->SetRenderState(RenderState::PointSpriteEnable, 1);
     m_device->SetRenderState(RenderState::PointScaleEnable, 1);
@@ -361,7 +361,7 @@ TEST_F(GlPixels, PointSpritesAreSizedByDistance) {
     ASSERT_TRUE(m_device->DrawPrimitiveUP(PrimitiveType::PointList, 1, &p, sizeof p));
     Grab();
     uint32_t lit = 0;
-    for (uint32_t x = 0; x < W; ++x) lit += At(x, H / 2) != 0;
+    for (uint32_t x = 0; x < PIXELS_W; ++x) lit += At(x, PIXELS_H / 2) != 0;
     EXPECT_EQ(lit, 12u);
     // Clamped to the state's maximum.
     m_device->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0, 1, 0);
@@ -369,7 +369,7 @@ TEST_F(GlPixels, PointSpritesAreSizedByDistance) {
     ASSERT_TRUE(m_device->DrawPrimitiveUP(PrimitiveType::PointList, 1, &p, sizeof p));
     Grab();
     lit = 0;
-    for (uint32_t x = 0; x < W; ++x) lit += At(x, H / 2) != 0;
+    for (uint32_t x = 0; x < PIXELS_W; ++x) lit += At(x, PIXELS_H / 2) != 0;
     EXPECT_EQ(lit, 6u);
 }
 

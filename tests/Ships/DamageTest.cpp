@@ -3,7 +3,6 @@
 
 namespace {
 
-constexpr int32_t kExplosionSelf = 4;
 constexpr int32_t kBootyGet = 3;
 constexpr int32_t kEmp = 4;
 

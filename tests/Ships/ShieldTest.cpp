@@ -16,7 +16,6 @@ DamageInfo Hit(uint8_t attacker, float shield, float hull = 0.0f, int32_t type =
 }
 
 constexpr int32_t kPhase = 2;
-constexpr int32_t kExplosionSelf = 4;
 
 TEST_F(ShipsTest, ShieldDefaultsAndAShieldWithoutAMeshFailsItsCheck) {
     CShield* pShield = nullptr;

@@ -99,5 +99,8 @@ protected:
     std::deque<std::unique_ptr<CProjectile>>& m_Projectiles = m_Arena.m_Projectiles;
 };
 
+// The damage kind the scripts call EXPLOSION_SELF.
+inline constexpr int32_t kExplosionSelf = 4;
+
 // Translation to p, looking down -Z.
 inline plat::Matrix At(const plat::Vec3& p) { return plat::MatrixTranslation(p.x, p.y, p.z); }

@@ -20,8 +20,8 @@
 
 namespace {
 
-int s_SongsAnnounced = 0;
-int s_NoMusicAnnounced = 0;
+int s_MusicSongsAnnounced = 0;
+int s_MusicNoMusicAnnounced = 0;
 
 // The music player on the null sound device and the fake clock, in a game
 // folder of its own.
@@ -35,13 +35,13 @@ protected:
         g_Log.Open("log.txt");
         ASSERT_TRUE(g_Sound.Create(1));
         ASSERT_TRUE(g_Music.Create());
-        s_SongsAnnounced = 0;
-        s_NoMusicAnnounced = 0;
+        s_MusicSongsAnnounced = 0;
+        s_MusicNoMusicAnnounced = 0;
         // An announcer with something to say about any song.
         g_Emcee.m_GenericPhrases = {"Next up"};
         g_Emcee.m_bReady = 1;
         g_pfnHudMessageBox = [](const std::string&, const std::string& text, int32_t) {
-            ++(text == EMCEE_NO_MUSIC_LINE ? s_NoMusicAnnounced : s_SongsAnnounced);
+            ++(text == EMCEE_NO_MUSIC_LINE ? s_MusicNoMusicAnnounced : s_MusicSongsAnnounced);
         };
     }
 
@@ -95,14 +95,14 @@ TEST_F(MusicTest, RandomPlayAlternatesTwoSongsAndNamesEach) {
     m_Dir.Write("Music/two.mp3", Song("Two"));
     ASSERT_TRUE(g_Music.PlayRandom());
     std::string previous = Playing();
-    EXPECT_EQ(s_SongsAnnounced, 1);
+    EXPECT_EQ(s_MusicSongsAnnounced, 1);
     for (int song = 2; song <= 6; ++song) {
         Run(999);
         EXPECT_EQ(Playing(), previous);
         Run(1);
         EXPECT_NE(Playing(), previous) << song;
         EXPECT_TRUE(Stream().Running());
-        EXPECT_EQ(s_SongsAnnounced, song);
+        EXPECT_EQ(s_MusicSongsAnnounced, song);
         EXPECT_STREQ(g_Music.m_PreviousTag.m_szTitle, previous == "one.mp3" ? "One" : "Two");
         previous = Playing();
     }
@@ -114,7 +114,7 @@ TEST_F(MusicTest, OneSongRepeats) {
     Run(1000);
     EXPECT_EQ(Playing(), "only.mp3");
     EXPECT_TRUE(Stream().Running());
-    EXPECT_EQ(s_SongsAnnounced, 2);
+    EXPECT_EQ(s_MusicSongsAnnounced, 2);
 }
 
 struct TagCase {
@@ -186,12 +186,12 @@ TEST_F(MusicTest, PauseAndResumeGoOnWhereTheSongWasWithoutANewAnnouncement) {
     EXPECT_EQ(Stream().PositionMs(), 300u);
     EXPECT_TRUE(g_Music.Resume());
     EXPECT_FALSE(g_Music.Resume());
-    EXPECT_EQ(s_SongsAnnounced, 1);
+    EXPECT_EQ(s_MusicSongsAnnounced, 1);
     Run(699);
     EXPECT_EQ(Playing(), first);
     Run(1);
     EXPECT_NE(Playing(), first);
-    EXPECT_EQ(s_SongsAnnounced, 2);
+    EXPECT_EQ(s_MusicSongsAnnounced, 2);
 }
 
 TEST_F(MusicTest, NothingPlaysAfterStop) {
@@ -209,7 +209,7 @@ TEST_F(MusicTest, NothingPlaysAfterStop) {
     Run(5000);
     EXPECT_FALSE(Stream().Running());
     EXPECT_EQ(Playing(), first);
-    EXPECT_EQ(s_SongsAnnounced, 1);
+    EXPECT_EQ(s_MusicSongsAnnounced, 1);
 }
 
 TEST_F(MusicTest, ASongPlayedOutsideRandomModeStopsAtItsEnd) {
@@ -232,8 +232,8 @@ TEST_F(MusicTest, AFolderWithoutSongsHasTheAnnouncerSaySo) {
         EXPECT_FALSE(g_Music.Play());
         EXPECT_FALSE(g_Music.HandleGraphEvent());
     }
-    EXPECT_EQ(s_NoMusicAnnounced, 2);
-    EXPECT_EQ(s_SongsAnnounced, 0);
+    EXPECT_EQ(s_MusicNoMusicAnnounced, 2);
+    EXPECT_EQ(s_MusicSongsAnnounced, 0);
 }
 
 TEST_F(MusicTest, MissingAndUndecodableFilesFailToOpenAndAreLogged) {

@@ -53,3 +53,8 @@ inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::
     }
     return pid;
 }
+
+// Progress files as the game writes them: pilots unlocked, and a first
+// run's, with only the first pilot.
+inline const std::string PROGRESS = "1 1 1 1 1 1 0 0 0 0 0 0 0 0 0 0 0 ";
+inline const std::string FIRST_RUN_PROGRESS = "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ";

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* kRing =
+const char* kNetworkAIRing =
     "SpawnPoint 0 0 0 120 SpawnPoint 1 120 0 0 SpawnPoint 2 0 0 -120 SpawnPoint 3 -120 0 0 "
     "SpawnPoint 4 0 120 0 SpawnPoint 5 0 -120 0 SpawnPoint 6 60 60 60 SpawnPoint 7 -60 -60 -60";
 
@@ -39,7 +39,7 @@ TEST_F(HostMatchTest, ComputerOpponentsOfAHostFlyNetworkAIPilotsInBothModes) {
         g_GameSettings.m_u8Team = {0, 1, 0};
         g_GameSettings.m_s32AISkill[0] = 10;
         Opponents({"Chief", "NONE", "Jazz"});
-        auto level = Started(kRing);
+        auto level = Started(kNetworkAIRing);
         EXPECT_EQ(level->GetShip(0)->m_pPilot, nullptr) << "the network code gives the host's own ship its pilot";
         for (uint32_t g : {1u, 2u}) {
             CShip& ship = *level->GetShip(g);
@@ -61,7 +61,7 @@ TEST_F(HostMatchTest, ComputerOpponentsOfAHostFlyNetworkAIPilotsInBothModes) {
 TEST_F(HostMatchTest, TheirChangesGoToTheClientsAndARemovedShipsPilotReturnsToThePool) {
     g_GameSettings.m_s32GameMode = 5;
     Opponents({"Chief", "Jazz"});
-    auto level = Started(kRing);
+    auto level = Started(kNetworkAIRing);
     // The tests after this one fly their pilots.
     struct KeepUseAI {
         uint8_t bKept = g_bUseAI;
@@ -89,7 +89,7 @@ TEST_F(HostMatchTest, TheirChangesGoToTheClientsAndARemovedShipsPilotReturnsToTh
 TEST_F(HostMatchTest, NoFreeNetworkAIPilotAddsNothing) {
     g_GameSettings.m_s32GameMode = 5;
     Opponents({"Chief", "Chief", "Chief", "Chief", "Chief", "Chief", "Chief"});
-    auto level = Started(kRing);
+    auto level = Started(kNetworkAIRing);
     for (const PoolSlot<CNetworkAIPilot>& slot : level->m_NetworkAIPilots) EXPECT_FALSE(slot.m_bFree);
     level->m_ShipSlots[7].m_bFree = 1;
     EXPECT_FALSE(level->AddNetworkAIShip(nullptr, "Razor", 1, 50, 7));

@@ -11,7 +11,7 @@ namespace {
 
 // A well whose sphere is 5 units across the centre, pulling with G = 2.
 const char* kWell = "PhysicEffect_Object Well Asset_Type Level Mesh Cube OuterCollisionRadius 5 GravityConstant 2";
-const char* kRock = "Level_Object Rock Asset_Type Level Mesh Cube HullMax 5000 Mass 3";
+const char* kPhysicsRock = "Level_Object Rock Asset_Type Level Mesh Cube HullMax 5000 Mass 3";
 
 // Whatever a contact hands over, kept for the test to read.
 class RecordingTarget : public CCollidableObject {
@@ -65,7 +65,7 @@ TEST_F(PhysicEffectObjectTest, ScriptReadsTheGravityConstantOverLevelObjectDefau
     EXPECT_EQ(copy.m_CollisionObject.m_pObjectMatrix, &copy.m_WorldMatrix);
 
     CDataBuffer other;
-    m_Dir.Write("rock.txt", kRock);
+    m_Dir.Write("rock.txt", kPhysicsRock);
     ASSERT_TRUE(other.Open("rock.txt", ":,\t "));
     CPhysicEffectObject refused;
     EXPECT_FALSE(refused.Init(other));
@@ -86,7 +86,7 @@ TEST_F(PhysicEffectObjectTest, PullFallsWithTheSquareOfTheDistanceAndStopsAtTheS
         {100.0f, 2.0f * 3 * 60 / 10000.0f},
     };
     for (const Case& c : cases) {
-        auto rock = Spawn(kRock, {c.distance, 0, 0});
+        auto rock = Spawn(kPhysicsRock, {c.distance, 0, 0});
         well->ApplyForce(*rock);
         EXPECT_NEAR(-rock->m_Physics.m_VecForce.x, c.force, c.force * 1e-5f) << c.distance;
         EXPECT_EQ(rock->m_Physics.m_VecForce.y, 0.0f);
@@ -95,14 +95,14 @@ TEST_F(PhysicEffectObjectTest, PullFallsWithTheSquareOfTheDistanceAndStopsAtTheS
 
     // A bigger well pulls from a bigger sphere.
     well->SetScale(3.0f);
-    auto inside = Spawn(kRock, {14, 0, 0});
+    auto inside = Spawn(kPhysicsRock, {14, 0, 0});
     well->ApplyForce(*inside);
     EXPECT_EQ(inside->m_Physics.m_VecForce.x, 0.0f);
 
     // The pull becomes velocity for ordinary objects; planets keep their course.
     well->SetScale(1.0f);
-    auto rock = Spawn(kRock, {0, 10, 0});
-    auto planet = Spawn(std::string(kRock) + " MassType Planet", {0, 10, 0});
+    auto rock = Spawn(kPhysicsRock, {0, 10, 0});
+    auto planet = Spawn(std::string(kPhysicsRock) + " MassType Planet", {0, 10, 0});
     well->ApplyForce(*rock);
     well->ApplyForce(*planet);
     rock->Update();
@@ -136,7 +136,7 @@ TEST_F(PhysicEffectObjectTest, EveryContactCostsAThousandHullAndShieldWithoutGra
     EXPECT_EQ(target.m_Received.back().m_VecImpulse, (plat::Vec3{0, 0, 0}));
 
     // A rock that touches it loses a thousand each time.
-    auto rock = Spawn(kRock, {0, 0, 1.2f});  // its centre reaches into the box
+    auto rock = Spawn(kPhysicsRock, {0, 0, 1.2f});  // its centre reaches into the box
     rock->m_Physics.m_VecVelocity = {0, 0, -1};
     EXPECT_TRUE(well->CheckCollision(*rock));
     EXPECT_TRUE(well->CheckCollision(*rock));
@@ -145,7 +145,7 @@ TEST_F(PhysicEffectObjectTest, EveryContactCostsAThousandHullAndShieldWithoutGra
 
 TEST_F(PhysicEffectObjectTest, DamageNeverDestroysItAndAHitShiftsRatherThanSpeedsIt) {
     auto well = SpawnWell(kWell, {0, 0, 0});
-    auto rock = Spawn(kRock, {0, 0, 6});
+    auto rock = Spawn(kPhysicsRock, {0, 0, 6});
     rock->m_Physics.m_VecVelocity = {0, 0, -9};
     DamageInfo info;
     info.Clear();

@@ -24,7 +24,7 @@
 
 namespace {
 
-const char* const kArenas[] = {"End of Space", "Broken Moon"};
+const char* const kShippedArenas[] = {"End of Space", "Broken Moon"};
 
 class ShippedArenasTest : public ShippedGameTest {
 protected:
@@ -41,7 +41,7 @@ protected:
 TEST_F(ShippedArenasTest, EveryShipLeftAloneAtItsSpawnStaysInBoundsAndClearOfPlanetsAndWellFor20s) {
     const CAssetGroup* pShips = g_Assets.FindTypeGroup(CShip::TYPE_NAME);
     ASSERT_NE(pShips, nullptr);
-    for (const char* arena : kArenas) {
+    for (const char* arena : kShippedArenas) {
         CLevel* pLevel = nullptr;
         g_Assets.GetAsset<CLevel>(arena, pLevel);
         ASSERT_EQ(CatchFatalError([&] { pLevel->BuildFromScript(); }), kNoFatalError) << arena;
@@ -132,6 +132,6 @@ TEST_P(ComputerPilotMatchTest, OutOfBoundsIsAtMostOneDeathInTen) {
                                         << " deaths out of bounds";
 }
 
-INSTANTIATE_TEST_SUITE_P(Arenas, ComputerPilotMatchTest, ::testing::ValuesIn(kArenas));
+INSTANTIATE_TEST_SUITE_P(Arenas, ComputerPilotMatchTest, ::testing::ValuesIn(kShippedArenas));
 
 }  // namespace

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "SoundGenerator.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A sweep from one pitch to another with a shimmer on top.
 std::vector<double> Sweep(double seconds, double fromHz, double toHz) {
@@ -17,7 +16,7 @@ std::vector<double> Sweep(double seconds, double fromHz, double toHz) {
     double phase = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const double u = static_cast<double>(i) / static_cast<double>(n);
-        phase += 2.0 * kPi * (fromHz + (toHz - fromHz) * u) / SOUND_SAMPLE_RATE;
+        phase += 2.0 * std::numbers::pi * (fromHz + (toHz - fromHz) * u) / SOUND_SAMPLE_RATE;
         const double envelope = std::min(1.0, u * 25.0) * (1.0 - u);
         out[i] = 0.6 * envelope * (std::sin(phase) + 0.35 * std::sin(3.0 * phase));
     }

@@ -18,12 +18,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr uint32_t KEY = 0xFFFF00FF;  // the colour key display animations can clear
-
-}  // namespace
-
 uint32_t Argb(float a, float r, float g, float b) {
     auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return (byte(a) << 24) | (byte(r) << 16) | (byte(g) << 8) | byte(b);
@@ -79,7 +73,7 @@ void Cursor(const fs::path& dir) {
     SaveBmp(dir / "Cursor.bmp", 32, 32, [](uint32_t x, uint32_t y) {
         const bool inside = x <= y && x + y / 2 < 22 && y < 26;
         const bool edge = inside && (x == 0 || x == y || x + 1 + y / 2 >= 22 || y == 25);
-        return edge ? 0xFF000000u : inside ? 0xFFFFFFFFu : KEY;
+        return edge ? 0xFF000000u : inside ? 0xFFFFFFFFu : COLOUR_KEY;
     });
 }
 
@@ -88,7 +82,7 @@ void Reticle(const fs::path& dir) {
         const float r = Radius(x, y, 32);
         const bool ring = r > 0.78f && r < 0.9f;
         const bool cross = (x == 15 || x == 16 || y == 15 || y == 16) && r > 0.25f && r < 0.7f;
-        return (ring || cross) ? 0xFF40FF60u : KEY;
+        return (ring || cross) ? 0xFF40FF60u : COLOUR_KEY;
     });
 }
 

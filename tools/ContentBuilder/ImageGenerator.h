@@ -9,6 +9,9 @@
 // the textures of the generated meshes under Textures/.
 void GenerateImages(const std::filesystem::path& graphicsDir);
 
+// The magenta colour key the game clears to transparent in BMP images.
+inline constexpr uint32_t COLOUR_KEY = 0xFFFF00FFu;
+
 // The colour of pixel (x, y), ARGB.
 using Painter = std::function<uint32_t(uint32_t x, uint32_t y)>;
 // Uncompressed 32-bit TGA, rows top first, so the alpha channel survives.

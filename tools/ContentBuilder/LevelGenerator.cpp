@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <numbers>
 #include <vector>
 
 #include "Platform/Math.h"
@@ -12,7 +13,6 @@ namespace {
 
 using plat::Vec3;
 
-constexpr float kPi = 3.14159265f;
 constexpr float kCoreRadius = 6.0f;
 constexpr float kDiscInner = 7.5f;
 constexpr float kDiscOuter = 15.0f;
@@ -42,9 +42,9 @@ void AddCore(Shape& shape) {
     const unsigned slices = 24, stacks = 14;
     std::vector<unsigned> grid;
     for (unsigned s = 0; s <= stacks; ++s) {
-        const float lat = kPi * float(s) / float(stacks);
+        const float lat = std::numbers::pi_v<float> * float(s) / float(stacks);
         for (unsigned l = 0; l < slices; ++l) {
-            const float lon = 2.0f * kPi * float(l) / float(slices);
+            const float lon = 2.0f * std::numbers::pi_v<float> * float(l) / float(slices);
             const Vec3 dir{std::sin(lat) * std::cos(lon), std::cos(lat), std::sin(lat) * std::sin(lon)};
             grid.push_back(shape.Vertex(dir * kCoreRadius, dir));
         }
@@ -65,7 +65,7 @@ void AddDisc(Shape& shape) {
         const Vec3 normal{0.0f, side, 0.0f};
         std::vector<unsigned> inner, outer;
         for (unsigned i = 0; i < segments; ++i) {
-            const float a = 2.0f * kPi * float(i) / float(segments);
+            const float a = 2.0f * std::numbers::pi_v<float> * float(i) / float(segments);
             const Vec3 dir{std::cos(a), 0.0f, std::sin(a)};
             inner.push_back(shape.Vertex(dir * kDiscInner, normal));
             outer.push_back(shape.Vertex(dir * kDiscOuter, normal));

@@ -1,6 +1,7 @@
 #include "MenuGenerator.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "SoundGenerator.h"
@@ -8,7 +9,6 @@
 namespace {
 
 constexpr double kRate = SOUND_SAMPLE_RATE;
-constexpr double kPi = 3.14159265358979323846;
 
 // A short rising blip, quieter and rounder than the click.
 std::vector<double> MenuHover() {
@@ -17,8 +17,8 @@ std::vector<double> MenuHover() {
     double phase = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(n);
-        phase += 2.0 * kPi * (900.0 + 500.0 * t) / kRate;
-        out[i] = 0.35 * std::sin(kPi * t) * std::sin(phase);
+        phase += 2.0 * std::numbers::pi * (900.0 + 500.0 * t) / kRate;
+        out[i] = 0.35 * std::sin(std::numbers::pi * t) * std::sin(phase);
     }
     return out;
 }

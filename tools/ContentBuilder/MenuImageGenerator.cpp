@@ -6,6 +6,7 @@
 #include <iostream>
 #include <vector>
 
+#include "ImageGenerator.h"
 #include "Platform/Bmp.h"
 
 namespace {
@@ -23,9 +24,6 @@ void Save(const std::filesystem::path& path, uint32_t w, uint32_t h, const Shade
         std::cerr << "ContentBuilder: cannot write " << path.string() << "\n";
     }
 }
-
-// What the display animations with ColorKey drop.
-constexpr uint32_t KEY = 0xFFFF00FFu;
 
 uint32_t Grey(float f, uint32_t tint) {
     const auto channel = [f](uint32_t c) { return static_cast<uint32_t>(std::lround(static_cast<float>(c) * f)); };
@@ -46,15 +44,15 @@ void GenerateMenuImages(const std::filesystem::path& graphicsDir) {
         const float ring = std::fabs(x * x + y * y * 16.0f - 0.8f);
         if (disc < 0.9f) return Grey(1.0f - disc * 0.6f, 0xFFE0C080);
         if (ring < 0.12f) return Grey(0.9f, 0xFF80C0FF);
-        return KEY;
+        return COLOUR_KEY;
     });
     // A right-pointing triangle; the left arrow is the same picture flipped.
     Save(dir / "Arrow.bmp", 16, 16, [](float u, float v) {
-        return std::fabs(v - 0.5f) < 0.45f * (1.0f - u) ? 0xFFFFFFFFu : KEY;
+        return std::fabs(v - 0.5f) < 0.45f * (1.0f - u) ? 0xFFFFFFFFu : COLOUR_KEY;
     });
     // A down-pointing triangle for lists that scroll; flipped, it points up.
     Save(dir / "ArrowDown.bmp", 16, 16, [](float u, float v) {
-        return std::fabs(u - 0.5f) < 0.45f * (1.0f - v) ? 0xFFFFFFFFu : KEY;
+        return std::fabs(u - 0.5f) < 0.45f * (1.0f - v) ? 0xFFFFFFFFu : COLOUR_KEY;
     });
     Save(dir / "SliderTrack.bmp", 64, 4, [](float, float) { return 0xFF8090B0u; });
     // The tooltip box: dark blue with a lighter rim.
@@ -68,7 +66,7 @@ void GenerateMenuImages(const std::filesystem::path& graphicsDir) {
         const float r = std::sqrt(x * x + (v - 0.45f) * (v - 0.45f) * 4.0f);
         if (v < 0.45f && r > 0.45f && r < 0.7f) return 0xFFC0C0C0u;
         if (v >= 0.45f && std::fabs(x) < 0.8f) return std::fabs(x) < 0.15f && v < 0.8f ? 0xFF202020u : 0xFFE0B040u;
-        return KEY;
+        return COLOUR_KEY;
     });
     Save(dir / "SliderKnob.bmp", 8, 16, [](float u, float) { return Grey(1.0f - std::fabs(u - 0.5f), 0xFFFFFFFF); });
 }

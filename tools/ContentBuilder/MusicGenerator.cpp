@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <numbers>
 }
 
 #include <algorithm>
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Both channels are alike, so 96 kbit/s keeps the tunes clean and small.
 constexpr int kBitRate = 96000;
 constexpr int kStepsPerBar = 8;
@@ -51,7 +51,7 @@ void AddNote(std::vector<float>& out, double startSeconds, double seconds, doubl
     const size_t start = SampleAt(startSeconds);
     const size_t length = SampleAt(seconds);
     const size_t attack = SampleAt(0.01);
-    const double turn = 2.0 * kPi * hz / TUNE_RATE;
+    const double turn = 2.0 * std::numbers::pi * hz / TUNE_RATE;
     const double turnCos = std::cos(turn), turnSin = std::sin(turn);
     const double decay = std::exp(-3.0 / static_cast<double>(length));
     double c = 1.0, s = 0.0, envelope = level;
@@ -79,7 +79,7 @@ std::vector<float> Kick() {
     double phase = 0.0;
     for (size_t i = 0; i < kick.size(); ++i) {
         const double t = static_cast<double>(i) / TUNE_RATE;
-        phase += 2.0 * kPi * (45.0 + 65.0 * std::exp(-t / 0.03)) / TUNE_RATE;
+        phase += 2.0 * std::numbers::pi * (45.0 + 65.0 * std::exp(-t / 0.03)) / TUNE_RATE;
         kick[i] = static_cast<float>(0.3 * std::exp(-t / 0.05) * std::sin(phase));
     }
     return kick;
@@ -142,7 +142,7 @@ void AddOpening(std::vector<float>& out, const GeneratedTune& tune) {
     for (size_t i = 0; i < length; ++i) {
         const double t = static_cast<double>(i) / TUNE_RATE;
         const double fade = std::min({1.0, t / 0.02, (tune.fOpeningSeconds - t) / 0.02});
-        out[i] = static_cast<float>(tune.fOpeningLevel * fade * std::sin(2.0 * kPi * tune.fOpeningHz * t));
+        out[i] = static_cast<float>(tune.fOpeningLevel * fade * std::sin(2.0 * std::numbers::pi * tune.fOpeningHz * t));
     }
 }
 

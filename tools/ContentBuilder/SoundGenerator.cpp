@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr uint32_t kRate = SOUND_SAMPLE_RATE;
-constexpr double kPi = 3.14159265358979323846;
 
 void PutU16(std::string& out, uint16_t v) {
     out += static_cast<char>(v & 0xFF);
@@ -59,17 +59,15 @@ void WriteWave(const fs::path& path, const std::vector<double>& samples) {
 
 namespace {
 
-size_t Frames(double seconds) { return static_cast<size_t>(seconds * kRate); }
-
 // A falling chirp with a quick attack: the classic energy-weapon zap.
 std::vector<double> LaserShot() {
-    const size_t n = Frames(0.3);
+    const size_t n = SoundFrames(0.3);
     std::vector<double> out(n);
     double phase = 0.0;
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / n;
         const double hz = 1800.0 * std::pow(0.15, t);
-        phase += 2.0 * kPi * hz / kRate;
+        phase += 2.0 * std::numbers::pi * hz / kRate;
         const double envelope = std::min(1.0, t * 60.0) * std::pow(1.0 - t, 2.0);
         out[i] = 0.7 * envelope * (std::sin(phase) > 0.0 ? 1.0 : -1.0) * 0.6 + 0.3 * envelope * std::sin(phase);
     }
@@ -78,7 +76,7 @@ std::vector<double> LaserShot() {
 
 // Low-passed noise that swells at once and dies away over a second.
 std::vector<double> Explosion() {
-    const size_t n = Frames(1.2);
+    const size_t n = SoundFrames(1.2);
     std::vector<double> out(n);
     uint32_t seed = 0x2545F491u;
     double low = 0.0;
@@ -98,24 +96,24 @@ std::vector<double> Explosion() {
 
 // A short, bright tick for buttons.
 std::vector<double> MenuClick() {
-    const size_t n = Frames(0.04);
+    const size_t n = SoundFrames(0.04);
     std::vector<double> out(n);
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
-        out[i] = 0.6 * std::exp(-t * 150.0) * std::sin(2.0 * kPi * 2400.0 * t);
+        out[i] = 0.6 * std::exp(-t * 150.0) * std::sin(2.0 * std::numbers::pi * 2400.0 * t);
     }
     return out;
 }
 
 // Two quick rising beeps: a lock-on.
 std::vector<double> LockOn() {
-    const size_t n = Frames(0.16);
+    const size_t n = SoundFrames(0.16);
     std::vector<double> out(n);
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double beep = std::fmod(t, 0.08);
         const double hz = t < 0.08 ? 1500.0 : 2000.0;
-        out[i] = 0.5 * std::min(1.0, (0.07 - beep) * 200.0) * (beep < 0.07 ? 1.0 : 0.0) * std::sin(2.0 * kPi * hz * t);
+        out[i] = 0.5 * std::min(1.0, (0.07 - beep) * 200.0) * (beep < 0.07 ? 1.0 : 0.0) * std::sin(2.0 * std::numbers::pi * hz * t);
     }
     return out;
 }

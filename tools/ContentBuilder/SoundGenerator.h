@@ -10,3 +10,6 @@ void GenerateSounds(const std::filesystem::path& soundsDir);
 // Samples from -1 to 1, clipped, as a 16-bit mono PCM WAV file at 22050 Hz.
 void WriteWave(const std::filesystem::path& path, const std::vector<double>& samples);
 inline constexpr unsigned SOUND_SAMPLE_RATE = 22050;
+
+// How many samples the given length of sound takes.
+inline size_t SoundFrames(double seconds) { return static_cast<size_t>(seconds * SOUND_SAMPLE_RATE); }
