@@ -125,8 +125,6 @@ void ExpectSameSettings(const CConfig& a, const CConfig& b) {
     EXPECT_FLOAT_EQ(a.m_fDifficulty, b.m_fDifficulty);
 }
 
-}  // namespace
-
 TEST_F(ConfigTest, TheFirstRunWritesTheDocumentedFileAndReadsItBackUnchanged) {
     CConfig config;
     LoadInto(config);  // no file yet
@@ -415,3 +413,5 @@ TEST_F(ConfigTest, TheStateFlagsGuardLoadAndSave) {
     EXPECT_FALSE(config.Save());  // the folder does not exist
     EXPECT_EQ(m_Dir.Read("config.ini"), "[Sound_Volume]\nVolume: 0.25\n");
 }
+
+}  // namespace

@@ -26,8 +26,6 @@ protected:
     CPackedFile m_Pack;
 };
 
-}  // namespace
-
 TEST_F(PackedFileTest, IndexesEveryEntryAndServesItByItsLowerCasedName) {
     ASSERT_EQ(OpenArchive(MakeZip({
                   ZipTestEntry("Textures/"),
@@ -163,3 +161,5 @@ TEST(PackedFileLoosePath, IsTheArchiveNameUpToItsFirstDotThenTheNameWithBackslas
         EXPECT_EQ(pack.MakeLoosePath(c.m_szName), c.m_szExpected) << c.m_szArchive;
     }
 }
+
+}  // namespace

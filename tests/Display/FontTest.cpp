@@ -26,8 +26,6 @@ FontSpec Spec(uint32_t points, const char* face = "Verdana", bool bold = false) 
 
 const GlyphCoords& Glyph(const CFont2D& font, char ch) { return font.m_Glyphs[ch - 32]; }
 
-}  // namespace
-
 TEST_F(Font2DTest, TextureSideAndPixelHeightFollowThePointSize) {
     const struct {
         uint32_t points, side, pixelHeight;
@@ -279,3 +277,5 @@ TEST_F(Font2DTest, ReleaseFreesTheDefaultPoolBufferAndRestoreRebuilds) {
     EXPECT_EQ(Fake().m_Opened.back().bold, true);
     EXPECT_EQ(font.GetTextWidth("ab"), 16u);
 }
+
+}  // namespace

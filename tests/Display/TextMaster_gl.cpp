@@ -71,8 +71,6 @@ CellInk InkOf(const CFont2D& font, char ch) {
     return ink;
 }
 
-}  // namespace
-
 TEST_F(GlText, DefaultFontResolvesToLegibleGlyphs) {
     CFont2D* font = g_TextMaster.GetFont(g_DefaultFont);
     ASSERT_TRUE(font && font->m_bReady);
@@ -148,3 +146,5 @@ TEST_F(GlText, ALineOfTextHasInkExactlyWhereItsGlyphsAre) {
     EXPECT_EQ(mismatches, 0u);
     EXPECT_GT(inked, 200u) << "the text is on the screen";
 }
+
+}  // namespace

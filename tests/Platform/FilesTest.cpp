@@ -16,8 +16,6 @@ protected:
 
 std::string AsString(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-}  // namespace
-
 TEST_F(FilesTest, GamePathsFindFilesWhateverTheSeparatorAndCase) {
     m_Dir.Write("Scripts/Levels/Arena.txt", "arena");
     struct Case {
@@ -138,3 +136,5 @@ TEST_F(FilesTest, ListFilesGivesSortedPlainFileNamesOnly) {
     EXPECT_TRUE(plat::ListFiles("NoSuchFolder").empty());
     EXPECT_TRUE(plat::ListFiles("Music\\b.mp3").empty());
 }
+
+}  // namespace
