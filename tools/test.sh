@@ -59,15 +59,26 @@ steps=(stage_setup stage_build_normal stage_tests_normal stage_smoke stage_build
 export LOCPATH="$PWD/build/locale"
 
 failed=""
+seconds=()
 for i in "${!steps[@]}"; do
   echo "=== test.sh: stage $((i + 1))/${#steps[@]}: ${names[$i]}"
-  if ! "${steps[$i]}"; then
+  start=$SECONDS
+  "${steps[$i]}"
+  status=$?
+  seconds[$i]=$((SECONDS - start))
+  if [ $status -ne 0 ]; then
     failed=$i
     break
   fi
 done
 
 echo "=== test.sh: summary"
+# Where the minutes went, stage by stage.
+for i in "${!seconds[@]}"; do
+  printf 'stage %d/%d %-16s %3d min %02d s\n' $((i + 1)) ${#steps[@]} "${names[$i]}" \
+    $((seconds[i] / 60)) $((seconds[i] % 60))
+done
+printf 'in all %d min %02d s\n' $((SECONDS / 60)) $((SECONDS % 60))
 if [ -z "$failed" ]; then
   echo "all ${#steps[@]} stages passed"
   exit 0
