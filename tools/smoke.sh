@@ -14,7 +14,9 @@
 # and the progress file whole, as the next start reads them. Two runs start
 # the GL game where no display answers (DISPLAY unset, and a display number
 # nobody serves): it must say so on standard error and in its log and end
-# within 5 s with a status that is not 0.
+# within 5 s with a status that is not 0. One more loses its display while
+# the window is made, before the log is open: it must say so on standard
+# error.
 # Every run ends by the game's own frame count or menu; the time limits are
 # only guards against a hang, far beyond what a busy two-core machine needs.
 #
@@ -38,6 +40,7 @@ work=$(mktemp -d)
 # A run that failed may leave its game or its own X server behind.
 cleanup() {
   [ -z "${game_pid:-}" ] || kill -9 "$game_pid" 2>/dev/null || true
+  [ -z "${proxy_pid:-}" ] || kill "$proxy_pid" 2>/dev/null || true
   [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -381,8 +384,39 @@ smoke_no_display() {
   echo "smoke ($label): passed (status $status)"
 }
 
+# The X server goes away while the game makes its window, before its log
+# is open (tools/x_cut_proxy.py cuts the connection at the window's
+# creation): the game must still say that the display was lost, on
+# standard error, and end at once with a status that is not 0.
+smoke_lost_display_at_window() {
+  label="the display lost while the window is made"
+  start_own_display
+  fresh_game
+  local cut_display
+  cut_display=$(unserved_display)
+  python3 tools/x_cut_proxy.py "/tmp/.X11-unix/X${cut_display#:}" "/tmp/.X11-unix/X${display#:}" > "$work/proxy" 2>&1 &
+  proxy_pid=$!
+  local i status=0
+  for i in $(seq 300); do grep -q ready "$work/proxy" && break; sleep 0.1; done
+  grep -q ready "$work/proxy" || fail "the cutting proxy did not start: $(cat "$work/proxy")"
+  (
+    cd "$work/game"
+    DISPLAY=$cut_display QUORVEX_VIDEO=gl QUORVEX_AUDIO=null exec timeout -s KILL 5 "$binary"
+  ) 2>"$work/stderr" || status=$?
+  kill "$proxy_pid" 2>/dev/null || true
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  grep -q "cut at CreateWindow" "$work/proxy" || fail "the game never asked for its window (status $status)"
+  [ "$status" -ne 137 ] || fail "the game was still running 5 s after its display was lost"
+  [ "$status" -ne 0 ] || fail "the game reported success (status 0) with its display gone"
+  grep -q "The display $cut_display was lost" "$work/stderr" ||
+    fail "standard error does not say the display was lost: $(cat "$work/stderr")"
+  echo "smoke ($label): passed (status $status)"
+}
+
 smoke_no_display "DISPLAY unset" ""
 smoke_no_display "a display nobody serves" "$(unserved_display)"
+smoke_lost_display_at_window
 smoke_run windowed '[Startup_Mode]\nStart_Full_Screen: 0\n'
 smoke_run "default settings, full screen"
 smoke_run "a match on End of Space" '[Startup_Mode]\nStart_Full_Screen: 0\n' "End of Space"
