@@ -11,7 +11,12 @@
 # it from outside: stopping the server must end the game within 5 s with a
 # status that is not 0 and the log line that says the display was lost;
 # SIGTERM must end it within 5 s with status 0. Both must leave config.ini
-# and the progress file whole, as the next start reads them.
+# and the progress file whole, as the next start reads them. Two runs start
+# the GL game where no display answers (DISPLAY unset, and a display number
+# nobody serves): it must say so on standard error and in its log and end
+# within 5 s with a status that is not 0. One more loses its display while
+# the window is made, before the log is open: it must say so on standard
+# error.
 # Every run ends by the game's own frame count or menu; the time limits are
 # only guards against a hang, far beyond what a busy two-core machine needs.
 #
@@ -35,6 +40,7 @@ work=$(mktemp -d)
 # A run that failed may leave its game or its own X server behind.
 cleanup() {
   [ -z "${game_pid:-}" ] || kill -9 "$game_pid" 2>/dev/null || true
+  [ -z "${proxy_pid:-}" ] || kill "$proxy_pid" 2>/dev/null || true
   [ -z "${xvfb_pid:-}" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -346,6 +352,71 @@ smoke_terminated() {
   echo "smoke ($label): passed"
 }
 
+# A display number no X server of this machine serves.
+unserved_display() {
+  local n=77
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  echo ":$n"
+}
+
+# The GL game started where no display answers (the display given, or none
+# when empty): it must not play on unseen, but say so where whoever started
+# it looks and end at once with a status that is not 0.
+smoke_no_display() {
+  label=$1
+  local display=$2
+  fresh_game
+  local status=0
+  (
+    cd "$work/game"
+    unset DISPLAY WAYLAND_DISPLAY
+    [ -z "$display" ] || export DISPLAY=$display
+    QUORVEX_VIDEO=gl QUORVEX_AUDIO=null exec timeout -s KILL 5 "$binary"
+  ) 2>"$work/stderr" || status=$?
+  local words="There is no display to open the game's window on"
+  local hint="QUORVEX_VIDEO=null runs the game headless"
+  [ "$status" -ne 137 ] || fail "the game was still running 5 s after it started without a display"
+  [ "$status" -ne 0 ] || fail "the game reported success (status 0) without a display"
+  grep -q "$words" "$work/stderr" || fail "standard error does not say there is no display: $(cat "$work/stderr")"
+  grep -q "$hint" "$work/stderr" || fail "standard error does not say how to run headless"
+  [ -f "$work/game/log.txt" ] || fail "no log.txt was written"
+  grep -q "$words.*$hint" "$work/game/log.txt" || fail "the log does not say there is no display"
+  echo "smoke ($label): passed (status $status)"
+}
+
+# The X server goes away while the game makes its window, before its log
+# is open (tools/x_cut_proxy.py cuts the connection at the window's
+# creation): the game must still say that the display was lost, on
+# standard error, and end at once with a status that is not 0.
+smoke_lost_display_at_window() {
+  label="the display lost while the window is made"
+  start_own_display
+  fresh_game
+  local cut_display
+  cut_display=$(unserved_display)
+  python3 tools/x_cut_proxy.py "/tmp/.X11-unix/X${cut_display#:}" "/tmp/.X11-unix/X${display#:}" > "$work/proxy" 2>&1 &
+  proxy_pid=$!
+  local i status=0
+  for i in $(seq 300); do grep -q ready "$work/proxy" && break; sleep 0.1; done
+  grep -q ready "$work/proxy" || fail "the cutting proxy did not start: $(cat "$work/proxy")"
+  (
+    cd "$work/game"
+    DISPLAY=$cut_display QUORVEX_VIDEO=gl QUORVEX_AUDIO=null exec timeout -s KILL 5 "$binary"
+  ) 2>"$work/stderr" || status=$?
+  kill "$proxy_pid" 2>/dev/null || true
+  kill "$xvfb_pid"
+  wait "$xvfb_pid" 2>/dev/null || true
+  grep -q "cut at CreateWindow" "$work/proxy" || fail "the game never asked for its window (status $status)"
+  [ "$status" -ne 137 ] || fail "the game was still running 5 s after its display was lost"
+  [ "$status" -ne 0 ] || fail "the game reported success (status 0) with its display gone"
+  grep -q "The display $cut_display was lost" "$work/stderr" ||
+    fail "standard error does not say the display was lost: $(cat "$work/stderr")"
+  echo "smoke ($label): passed (status $status)"
+}
+
+smoke_no_display "DISPLAY unset" ""
+smoke_no_display "a display nobody serves" "$(unserved_display)"
+smoke_lost_display_at_window
 smoke_run windowed '[Startup_Mode]\nStart_Full_Screen: 0\n'
 smoke_run "default settings, full screen"
 smoke_run "a match on End of Space" '[Startup_Mode]\nStart_Full_Screen: 0\n' "End of Space"

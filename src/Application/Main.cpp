@@ -14,7 +14,9 @@
 #include "Core/Log.h"
 #include "Platform/NullGraphics.h"
 #include "Platform/DisplayLoss.h"
+#include "Platform/Failure.h"
 #include "Platform/PlatformLog.h"
+#include "Platform/SdlVideo.h"
 #include "Platform/StopSignals.h"
 #include "Platform/Window.h"
 
@@ -32,11 +34,25 @@ void PresentFatalError(const std::string& message) {
 
 // Only files are written: the window, the device and every object that
 // holds something of the display are left as they are, and the process
-// ends right after.
+// ends right after. A display lost while the window is made, before the
+// log is open, is told on standard error instead.
 void SaveOnLostDisplay(const std::string& display) {
-    g_Log.Write("The display " + display + " was lost: the game saves its settings and progress and ends");
+    const std::string line = "The display " + display + " was lost: the game saves its settings and progress and ends";
+    if (!g_Log.Write(line)) std::fprintf(stderr, "%s\n", line.c_str());
     g_Config.Save();
     g_SaveState.Save();
+}
+
+constexpr int NO_WINDOW_EXIT_STATUS = 1;
+
+// Without a window there is no game: the reason goes to standard error,
+// where whoever started the game looks, and to the log.
+int EndWithoutWindow() {
+    const std::string& why = plat::LastFailureDetail();
+    const std::string line = why.empty() ? std::string("Couldn't open the game's window") : why;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    if (g_Log.Open("log.txt")) g_Log.Write(line);
+    return NO_WINDOW_EXIT_STATUS;
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ void SaveOnLostDisplay(const std::string& display) {
 int main() {
     plat::InstallStopSignals();
     plat::SetDisplayLostHandler(SaveOnLostDisplay);
-    if (!CreateMainWindow()) return 0;
+    if (!CreateMainWindow()) return EndWithoutWindow();
     if (!g_Log.Open("log.txt")) g_Log.UseStandardError();
     plat::SetLogSink([](const std::string& line) { g_Log.Write(line); });
     SetFatalErrorShutdown([] { g_Game.Shutdown(); });
@@ -58,6 +74,7 @@ int main() {
     RunMessageLoop();
     g_Game.Shutdown();
     DestroyMainWindow();
+    plat::QuitSdl();
     // The log outlives main only as a static; nothing may write through it
     // once static destruction begins.
     plat::SetLogSink(nullptr);

@@ -9,6 +9,7 @@
 #include "Application/TestHooks.h"
 #include "Core/Log.h"
 #include "Display/Display.h"
+#include "Platform/Clock.h"
 #include "Platform/StopSignals.h"
 #include "Platform/Window.h"
 #include "Sound/Music.h"
@@ -37,6 +38,7 @@ void RunMessageLoop() {
     if (!g_hWnd) return;
     const std::optional<uint32_t> exitAfter = ReadHookNumber("QUORVEX_EXIT_AFTER_FRAMES");
     const std::optional<uint32_t> shotAt = ReadHookNumber("QUORVEX_SCREENSHOT_AT_FRAME");
+    const bool bHangOnStop = ReadHookNumber("QUORVEX_HANG_AFTER_STOP_SIGNAL").value_or(0) != 0;
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
     while (PumpEvents()) {
@@ -46,6 +48,9 @@ void RunMessageLoop() {
             bCloseSent = true;
             g_Log.Write(std::string(plat::StopSignalName(plat::StopSignal())) +
                         " received: the game ends as if its window were closed");
+            // A game stuck in its shutdown, for the test that a later signal
+            // still ends it.
+            while (bHangOnStop) plat::SleepMs(100);
             CloseAsTheWindowWould();
         }
         // A song's end is handled between the events and the frame.

@@ -7,6 +7,8 @@
 //   QUORVEX_EXIT_AFTER_FRAMES=N   close the game in order after N frames
 //   QUORVEX_SEED=N                fixed random seed instead of the time
 //   QUORVEX_SCREENSHOT_AT_FRAME=N save a screenshot after frame N
+//   QUORVEX_HANG_AFTER_STOP_SIGNAL=1  hang for ever once a stop signal
+//                                 was taken, as a stuck shutdown would
 // A variable that is unset, empty or not a number is ignored.
 std::optional<uint32_t> ReadHookNumber(const char* variable);
 

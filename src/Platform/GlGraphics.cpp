@@ -13,6 +13,7 @@
 #include "Platform/Failure.h"
 #include "Platform/GlProgram.h"
 #include "Platform/PlatformLog.h"
+#include "Platform/SdlVideo.h"
 #include "Platform/Window.h"
 
 namespace plat {
@@ -741,12 +742,12 @@ private:
 }  // namespace
 
 GlGraphicsSystem::GlGraphicsSystem() {
-    m_videoInit = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!m_videoInit) LogLine(std::string("SDL video init failed: ") + SDL_GetError());
+    m_videoInit = StartSdlVideo();
+    if (!m_videoInit) LogLine(LastFailureDetail());
 }
 
 GlGraphicsSystem::~GlGraphicsSystem() {
-    if (m_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_videoInit) StopSdlVideo();
 }
 
 bool GlGraphicsSystem::GetAdapterModes(std::vector<DisplayMode>& modes) {

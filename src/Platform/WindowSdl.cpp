@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Platform/DisplayLoss.h"
+#include "Platform/Failure.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/ScanCodes.h"
+#include "Platform/SdlVideo.h"
 
 namespace plat {
 
@@ -16,15 +17,8 @@ SdlWindow::~SdlWindow() { Destroy(); }
 bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height) {
     if (m_window) return false;
     if (!m_videoInit) {
-        // The game takes the stop signals itself (StopSignals.h); SDL's own
-        // would only queue a quit event.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogLine(std::string("SDL video init failed: ") + SDL_GetError());
-            return false;
-        }
+        if (!StartSdlVideo()) return false;
         m_videoInit = true;
-        WatchDisplayConnection();
     }
     // The device draws into a framebuffer object of its own, so the window's
     // surface needs neither depth nor alpha.
@@ -36,10 +30,7 @@ bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width ? width : 1),
                                 int(height ? height : 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!m_window) {
-        LogLine(std::string("SDL_CreateWindow failed: ") + SDL_GetError());
-        return false;
-    }
+    if (!m_window) return Fail(Failure::OutOfResources, std::string("SDL_CreateWindow failed: ") + SDL_GetError());
     m_title = title;
     m_focus = false;
     m_clientWidth = width;
@@ -51,7 +42,7 @@ bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height
 void SdlWindow::Destroy() {
     if (m_window) SDL_DestroyWindow(m_window);
     m_window = nullptr;
-    if (m_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (m_videoInit) StopSdlVideo();
     m_videoInit = false;
 }
 

@@ -2,7 +2,8 @@
 // outside as a session ending or a user at its terminal ends it: SIGTERM,
 // SIGINT or SIGHUP, in a match, in the menus, in a LAN game and while a
 // join waits for a host that does not answer. Each must end it promptly
-// and in order, as closing its window does: settings and progress saved.
+// and in order, as closing its window does: settings and progress saved,
+// also when a second signal follows the first at once.
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/StopSignals.h"
 #include "Support/BuildKind.h"
 #include "Support/FreePort.h"
 #include "Support/GameProcess.h"
@@ -69,95 +71,200 @@ private:
 
 struct StopCase {
     const char* name;
-    int signal;
-    const char* signalName;
+    // Sent in this order, 1 ms apart, as a session's end sends them.
+    std::vector<int> signals;
     std::vector<std::string> hooks;
-    // The game has reached the state the signal is sent in, by what it
+    // The game has reached the state the signals are sent in, by what it
     // reports (its log, its screenshot) or shows (its sockets).
     std::function<bool(const TempDir&, pid_t)> reached;
 };
 
+const char* StopSignalsName(int signal) {
+    switch (signal) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
+        default: return "a signal";
+    }
+}
+
+std::string StopSignalsList(const std::vector<int>& signals) {
+    std::string list;
+    for (int signal : signals) list += std::string(list.empty() ? "" : " and ") + StopSignalsName(signal);
+    return list;
+}
+
 // The game saves a screenshot after this many frames of the state its
 // hooks start it in.
 const std::string kShotHook = "QUORVEX_SCREENSHOT_AT_FRAME=30";
+const std::string kStopMatchHook = "QUORVEX_START_MATCH=End of Space";
 
 bool ShotSaved(const TempDir& dir, pid_t) { return fs::exists(dir.Path() / "shot000.bmp"); }
 
+bool StopSignalsLogSays(const TempDir& dir, const std::string& words) {
+    return dir.Read("log.txt").find(words) != std::string::npos;
+}
+
+std::string StopSignalsReceivedLine(int signal) {
+    return std::string(StopSignalsName(signal)) + " received: the game ends as if its window were closed";
+}
+
+// Waits up to the limit for the game to end; false when it is still running.
+bool StopSignalsAwaitEnd(pid_t pid, int& status) {
+    const auto sent = Clock::now();
+    while (Clock::now() - sent < kEndLimit) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+void StopSignalsKill(pid_t pid) {
+    int status = 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
 class StopSignalsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::copy(QUORVEX_GAME_DIR, m_Dir.Path(), fs::copy_options::recursive);
-        for (const char* name : {"config.ini", "Quorvex.dat", "log.txt"}) fs::remove(m_Dir.Path() / name);
+    // A fresh copy of the shipped folder: no settings, progress or log of
+    // an earlier run.
+    static void FreshGame(const TempDir& dir) {
+        fs::copy(QUORVEX_GAME_DIR, dir.Path(), fs::copy_options::recursive);
+        for (const char* name : {"config.ini", "Quorvex.dat", "log.txt"}) fs::remove(dir.Path() / name);
     }
 
-    // Starts the game, waits for the state, sends the signal and checks
-    // that the game ended in order within the limit.
-    void EndBySignal(const StopCase& stop) {
-        SCOPED_TRACE(stop.name);
-        const pid_t pid = SpawnGame(m_Dir.Path(), stop.hooks);
+    // Starts the game in dir and waits for the state; its pid, or -1 (and
+    // a failure) when it never got there.
+    static pid_t StartAndReach(const TempDir& dir, const StopCase& stop) {
+        const pid_t pid = SpawnGame(dir.Path(), stop.hooks);
+        EXPECT_GT(pid, 0);
+        if (pid <= 0) return -1;
+        int status = 0;
+        // The guard only ends a hung start; the state is what is waited for.
+        for (int i = 0; i < 12000; ++i) {
+            if (waitpid(pid, &status, WNOHANG) != 0) {
+                ADD_FAILURE() << "the game ended before " << stop.name << ":\n" << dir.Read("log.txt");
+                return -1;
+            }
+            if (stop.reached(dir, pid)) return pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        StopSignalsKill(pid);
+        ADD_FAILURE() << "the game never reached the state " << stop.name;
+        return -1;
+    }
+
+    // The next start reads what was saved as it stands: nothing reported
+    // unreadable, nothing kept aside as damaged.
+    static void ExpectSavedFilesReadBackClean(const TempDir& dir) {
+        const size_t logBefore = dir.Read("log.txt").size();
+        const pid_t pid = SpawnGame(dir.Path(), {"QUORVEX_EXIT_AFTER_FRAMES=5"});
         ASSERT_GT(pid, 0);
         int status = 0;
-        bool bReached = false;
-        // The guard only ends a hung start; the state is what is waited for.
-        for (int i = 0; i < 12000 && !bReached; ++i) {
-            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the game ended before " << stop.name << ":\n"
-                                                         << m_Dir.Read("log.txt");
-            bReached = stop.reached(m_Dir, pid);
-            if (!bReached) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (!bReached) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the game never reached the state " << stop.name;
-        }
-
-        kill(pid, stop.signal);
-        const auto sent = Clock::now();
-        bool bEnded = false;
-        while (!bEnded && Clock::now() - sent < kEndLimit) {
-            bEnded = waitpid(pid, &status, WNOHANG) == pid;
-            if (!bEnded) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (!bEnded) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            FAIL() << "the game was still running " << kEndLimit.count() << " s after " << stop.signalName;
-        }
-        ASSERT_FALSE(WIFSIGNALED(status)) << stop.signalName << " killed the game (signal " << WTERMSIG(status)
-                                          << ") before it saved anything";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "it did not end as closing its window does";
-        const std::string log = m_Dir.Read("log.txt");
-        EXPECT_NE(log.find(std::string(stop.signalName) + " received: the game ends as if its window were closed"),
-                  std::string::npos)
-            << log;
-        EXPECT_NE(m_Dir.Read("config.ini").find("[Input]"), std::string::npos) << "config.ini was not saved whole";
-        EXPECT_EQ(m_Dir.Read("Quorvex.dat").rfind("1 ", 0), 0u) << "the progress file was not saved";
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the next start failed on what was saved";
+        const std::string nextRun = dir.Read("log.txt").substr(logBefore);
+        EXPECT_EQ(nextRun.find("Couldn't"), std::string::npos) << "the next start could not read what was saved:\n"
+                                                               << nextRun;
+        for (const char* name : {"config.ini.bad", "Quorvex.dat.bad"})
+            EXPECT_FALSE(fs::exists(dir.Path() / name)) << "the next start kept " << name << " aside as damaged";
     }
 
-    TempDir m_Dir;
+    // Starts the game, waits for the state, sends the signals and checks
+    // that the game ended in order within the limit, its files whole.
+    static void EndBySignal(const StopCase& stop) {
+        const std::string signals = StopSignalsList(stop.signals);
+        SCOPED_TRACE(std::string(stop.name) + ", " + signals);
+        TempDir dir;
+        FreshGame(dir);
+        const pid_t pid = StartAndReach(dir, stop);
+        if (pid <= 0) return;
+
+        for (size_t i = 0; i < stop.signals.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            kill(pid, stop.signals[i]);
+        }
+        int status = 0;
+        if (!StopSignalsAwaitEnd(pid, status)) {
+            StopSignalsKill(pid);
+            FAIL() << "the game was still running " << kEndLimit.count() << " s after " << signals;
+        }
+        ASSERT_FALSE(WIFSIGNALED(status)) << signals << " killed the game (signal " << WTERMSIG(status)
+                                          << ") before it saved its settings and progress";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "it did not end as closing its window does";
+        // Two signals pending at once are taken lowest number first, so
+        // either may be the one the game names.
+        bool bNamed = false;
+        for (int signal : stop.signals) bNamed = bNamed || StopSignalsLogSays(dir, StopSignalsReceivedLine(signal));
+        EXPECT_TRUE(bNamed) << "the log does not say which signal ended the game:\n" << dir.Read("log.txt");
+        EXPECT_NE(dir.Read("config.ini").find("[Input]"), std::string::npos) << "config.ini was not saved whole";
+        EXPECT_EQ(dir.Read("Quorvex.dat").rfind("1 ", 0), 0u) << "the progress file was not saved";
+        ExpectSavedFilesReadBackClean(dir);
+    }
 };
 
+// Every case runs and is reported, whichever fails.
 TEST_F(StopSignalsTest, EachStopSignalEndsTheGameSavedWhereverItIs) {
     const StopCase cases[] = {
-        {"in a match", SIGTERM, "SIGTERM", {"QUORVEX_START_MATCH=End of Space", kShotHook}, ShotSaved},
-        {"in the menus", SIGINT, "SIGINT", {kShotHook}, ShotSaved},
+        {"in a match", {SIGTERM}, {kStopMatchHook, kShotHook}, ShotSaved},
+        {"in the menus", {SIGINT}, {kShotHook}, ShotSaved},
+        // A session's end: the service manager's SIGHUP right after its
+        // SIGTERM; an impatient Ctrl+C pressed twice.
+        {"in a match", {SIGTERM, SIGHUP}, {kStopMatchHook, kShotHook}, ShotSaved},
+        {"in the menus", {SIGTERM, SIGHUP}, {kShotHook}, ShotSaved},
+        {"in a match", {SIGINT, SIGINT}, {kStopMatchHook, kShotHook}, ShotSaved},
+        {"in the menus", {SIGINT, SIGINT}, {kShotHook}, ShotSaved},
     };
-    for (const StopCase& stop : cases) {
-        ASSERT_NO_FATAL_FAILURE(EndBySignal(stop));
-        for (const char* name : {"config.ini", "Quorvex.dat", "log.txt", "shot000.bmp"}) fs::remove(m_Dir.Path() / name);
+    for (const StopCase& stop : cases) EndBySignal(stop);
+}
+
+// A game stuck after its first signal: a second one within the grace is
+// still absorbed, one after it ends the game at once.
+TEST_F(StopSignalsTest, AStuckGameIsEndedByASignalAfterTheGrace) {
+    TempDir dir;
+    FreshGame(dir);
+    const StopCase stuck{"in a match that hangs once told to end", {SIGTERM},
+                         {kStopMatchHook, kShotHook, "QUORVEX_HANG_AFTER_STOP_SIGNAL=1"}, ShotSaved};
+    const pid_t pid = StartAndReach(dir, stuck);
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    bool bTaken = false;
+    for (int i = 0; i < 12000 && !bTaken; ++i) {
+        bTaken = StopSignalsLogSays(dir, StopSignalsReceivedLine(SIGTERM));
+        if (!bTaken) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    if (!bTaken) {
+        StopSignalsKill(pid);
+        FAIL() << "the game never took SIGTERM";
+    }
+    kill(pid, SIGHUP);
+    // The grace runs from the first signal's arrival, which came before its
+    // log line: past this, it is over for the game too.
+    std::this_thread::sleep_for(std::chrono::seconds(plat::STOP_SIGNAL_GRACE_SECONDS) + std::chrono::milliseconds(500));
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        FAIL() << "SIGHUP, sent within the grace of " << plat::STOP_SIGNAL_GRACE_SECONDS
+               << " s, ended the game (status " << status << ") instead of being absorbed";
+    }
+    kill(pid, SIGINT);
+    if (!StopSignalsAwaitEnd(pid, status)) {
+        StopSignalsKill(pid);
+        FAIL() << "the stuck game was still running " << kEndLimit.count() << " s after a SIGINT sent "
+               << plat::STOP_SIGNAL_GRACE_SECONDS << " s after its first signal";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
 }
 
 TEST_F(StopSignalsTest, SighupEndsAHostedLanGameSaved) {
     const std::string port = "QUORVEX_NET_PORT=" + std::to_string(FreePort());
-    EndBySignal({"hosting a LAN match", SIGHUP, "SIGHUP",
-                 {"QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space", port, kShotHook}, ShotSaved});
+    EndBySignal({"hosting a LAN match", {SIGHUP}, {"QUORVEX_NET_HOST=1", kStopMatchHook, port, kShotHook}, ShotSaved});
 }
 
 TEST_F(StopSignalsTest, SigtermEndsAJoinThatWaitsForASilentHost) {
     SilentHost host;
     const uint16_t u16Port = host.Port();
-    EndBySignal({"joining a silent host", SIGTERM, "SIGTERM",
+    EndBySignal({"joining a silent host", {SIGTERM},
                  {"QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_NET_PORT=" + std::to_string(u16Port)},
                  [u16Port](const TempDir&, pid_t pid) { return HoldsSocket(pid, u16Port, true, "02"); }});
 }
