@@ -41,7 +41,8 @@ enum class RespawnDeath { Shot, OutOfBounds };
 
 class NetRespawnTest : public NetShippedGameTest {
 protected:
-    // The host's ship or the client's, killed on the host; both copies
+    // The host's ship or the client's, killed on the host, the client's
+    // clock and spawn ring standing apart from the host's; both copies
     // sampled every frame until the ship has flown 3 s of its next life on
     // the client.
     void KillAndWatch(RespawnDeath death, bool bClientsShip) {
@@ -50,6 +51,7 @@ protected:
         ASSERT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
         ForkedLanMatch match(m_Clock, 16);
         ASSERT_EQ(match.Start({50}), "");
+        match.SetClientApart();
         for (int i = 0; i < 60; ++i) match.BothFrames();
         const uint8_t u8Victim = bClientsShip ? g_Game.m_NetSocket.m_Slots[1].m_u8ShipSlot : 0;
         CShip& victim = *g_Game.m_pLevel->GetShip(u8Victim);

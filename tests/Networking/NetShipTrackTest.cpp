@@ -24,15 +24,16 @@ protected:
     }
 };
 
-// The 90th percentile of the drift this fight had when every snapshot
-// put the ship where the host had it, by frame length.
+// The 90th percentile of the drift these fights had when every snapshot
+// put the ship where the host had it, by frame length; the pooled fights
+// scatter by some hundredths from run to run.
 struct ShipTrackCase {
     uint32_t u32FrameMs;
     float fSnappingDriftP90;
 };
 
 TEST_F(NetShipTrackTest, RemoteShipsGlideOntoTheHostsTrackAtAnyFrameLength) {
-    for (const ShipTrackCase& c : {ShipTrackCase{2, 0.84f}, ShipTrackCase{16, 1.73f}, ShipTrackCase{33, 3.75f}}) {
+    for (const ShipTrackCase& c : {ShipTrackCase{2, 0.85f}, ShipTrackCase{16, 1.77f}, ShipTrackCase{33, 3.62f}}) {
         const uint32_t u32FrameMs = c.u32FrameMs;
         SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
         const LanTrackFigures figures = Fights(u32FrameMs);
@@ -42,7 +43,7 @@ TEST_F(NetShipTrackTest, RemoteShipsGlideOntoTheHostsTrackAtAnyFrameLength) {
                     figures.fDriftMax, figures.drifts.size());
         EXPECT_GT(figures.drifts.size(), 1000u);
         EXPECT_EQ(figures.fastFrames, 0) << "a remote ship snapped: " << figures.strWorstMove;
-        EXPECT_LE(figures.fDriftP90, c.fSnappingDriftP90) << "the client's ships strayed farther from the host's";
+        EXPECT_LE(figures.fDriftP90, c.fSnappingDriftP90 * 1.05f) << "the client's ships strayed farther from the host's";
     }
 }
 

@@ -140,6 +140,15 @@ public:
         HostFrame();
         return view;
     }
+    // The client's clock jumps a second ahead of the host's and its spawn
+    // ring's cursor three points on, as a real client's may stand after a
+    // slow load or another match; what it then shows.
+    LanView SetClientApart() {
+        const char command = 'a';
+        LanView view;
+        if (::write(m_ToClient, &command, 1) != 1 || !ReadView(view)) m_bClientLost = true;
+        return view;
+    }
     void HostFrame() {
         m_Clock.Advance(m_u32FrameMs);
         g_Game.RunFrame();
@@ -176,6 +185,11 @@ private:
             const LanView view = ViewOfThisCopy(true);
             if (::write(out, &view, sizeof view) != static_cast<ssize_t>(sizeof view)) ::_exit(4);
             if (::read(in, &command, 1) != 1) ::_exit(0);
+            if (command == 'a') {
+                m_Clock.Advance(1000);
+                for (int i = 0; i < 3 && g_Game.m_pLevel; ++i) g_Game.m_pLevel->NextSpawnPoint();
+                continue;
+            }
             m_Clock.Advance(m_u32FrameMs);
             g_Game.RunFrame();
         }
