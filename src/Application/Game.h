@@ -206,7 +206,7 @@ private:
     // Modes 5 and 8 host, 6 and 9 join.
     void StartNetworkGame();
     void BeginNetworkFrame();
-    void InterpolateNetworkShips();
+    void CorrectNetworkShips();
     void FollowNetworkMatch();
     void DrawNetworkFrame();
     void EndNetworkFrame();

@@ -39,6 +39,7 @@ void RunMessageLoop() {
     const std::optional<uint32_t> exitAfter = ReadHookNumber("QUORVEX_EXIT_AFTER_FRAMES");
     const std::optional<uint32_t> shotAt = ReadHookNumber("QUORVEX_SCREENSHOT_AT_FRAME");
     const bool bHangOnStop = ReadHookNumber("QUORVEX_HANG_AFTER_STOP_SIGNAL").value_or(0) != 0;
+    const uint32_t u32Shots = ReadHookNumber("QUORVEX_SCREENSHOT_COUNT").value_or(1);
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
     while (PumpEvents()) {
@@ -57,7 +58,8 @@ void RunMessageLoop() {
         if (g_Music.IsGraphEventWaiting()) g_Music.HandleGraphEvent();
         g_Game.RunFrame();
         ++u64Frames;
-        if (shotAt && u64Frames == *shotAt && !g_Display.SaveScreenshot()) {
+        if (shotAt && u64Frames >= *shotAt && u64Frames < uint64_t{*shotAt} + u32Shots &&
+            !g_Display.SaveScreenshot()) {
             g_Log.Write("Screenshot failed");
         }
         if (exitAfter && u64Frames >= *exitAfter && !bCloseSent) {

@@ -39,31 +39,58 @@ void ReadShipState(CNetMessageReader& in, ShipState& state) {
     in.Require(IsSlotOrNone(state.u8Target));
 }
 
-void ApplyShipState(CGame& game, CShip& ship, const ShipState& state) {
-    NetPlayerRecord& record = game.m_PlayerRecords[ship.m_u8SlotIndex];
-    const plat::Quat q = state.orientation;
+// The ship's world rotation turned the share of the way to the received one.
+void TurnToward(CShip& ship, const plat::Quat& q, float fShare) {
     // A zero quaternion is no orientation at all; the ship keeps its own.
-    if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f) {
-        const plat::Quat blended =
-            plat::QuatSlerp(plat::QuatRotationMatrix(ship.m_WorldMatrix), plat::QuatNormalize(q), 0.5f);
-        const plat::Matrix turn = plat::MatrixRotationQuaternion(blended);
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) ship.m_WorldMatrix.m[row][col] = turn.m[row][col];
-        }
+    if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w <= 1e-12f) return;
+    const plat::Quat blended =
+        plat::QuatSlerp(plat::QuatRotationMatrix(ship.m_WorldMatrix), plat::QuatNormalize(q), fShare);
+    const plat::Matrix turn = plat::MatrixRotationQuaternion(blended);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) ship.m_WorldMatrix.m[row][col] = turn.m[row][col];
     }
-    record.m_QuatReceived = q;
+}
+
+// The server's word on who lives: a ship it has dead stays dead here, or
+// dies now (out of bounds the server sends no kill); one it brought back
+// comes back here, where it is there. False when the ship stays dead.
+bool FollowServerLife(CGame& game, CShip& ship, const ShipState& state, bool& bRespawned) {
+    bRespawned = false;
+    if (!ship.IsActive()) {
+        if (state.fHull <= 0.0f) return false;
+        game.m_pNetMatch->RespawnShip(ship.m_u8SlotIndex, state.position);
+        bRespawned = true;
+    } else if (state.fHull <= 0.0f) {
+        game.m_PlayerRecords[ship.m_u8SlotIndex].m_bInterpolating = 0;
+        ship.m_fHull = 0.0f;
+        ship.Explode();
+        return false;
+    }
+    return true;
+}
+
+void ApplyShipState(CGame& game, CShip& ship, const ShipState& state) {
+    bool bRespawned = false;
+    if (!FollowServerLife(game, ship, state, bRespawned)) return;
+    NetPlayerRecord& record = game.m_PlayerRecords[ship.m_u8SlotIndex];
+    TurnToward(ship, state.orientation, bRespawned ? 1.0f : 0.5f);
+    record.m_QuatReceived = state.orientation;
+    if (bRespawned) ship.m_fCurSpeed = state.fSpeed;
     // Where the ship is now, by the time the snapshot took to arrive.
     const plat::Vec3 p =
         state.position - ship.GetDirection() * (game.m_PlayerRecords[0].m_fLatency * ship.m_fCurSpeed);
-    const float fDistanceSq = plat::Vec3LengthSq(p - ship.m_VecPosition);
-    if (fDistanceSq >= NET_SNAP_JUMP_FAR_SQ || fDistanceSq <= NET_SNAP_JUMP_NEAR_SQ) {
+    const plat::Vec3 error = p - ship.m_VecPosition;
+    record.m_VecTargetPosition = p;
+    const bool bPlaced = record.m_bPlaced;
+    record.m_bPlaced = 1;
+    if (bRespawned || !bPlaced || plat::Vec3LengthSq(error) >= NET_SNAP_JUMP_FAR_SQ) {
         ship.SetPosition(&p);
         record.m_bInterpolating = 0;
     } else {
-        const float e = game.m_fFrameSeconds * NET_SNAP_BLEND_PER_SECOND;
-        const plat::Vec3 blended = ship.m_VecPosition * (1.0f - e) + p * e;
-        ship.SetPosition(&blended);
-        record.m_VecTargetPosition = p;
+        // The ship flies on by itself; the steps add the error bit by bit
+        // (CGame::CorrectNetworkShips).
+        record.m_VecCorrection = error;
+        record.m_fCorrectionSeconds = NET_CORRECTION_SECONDS;
         record.m_bInterpolating = 1;
     }
     ship.m_fHull = state.fHull;

@@ -12,13 +12,18 @@ class CGame;
 inline constexpr uint8_t NET_PLAYER_SLOTS = 8;
 // Longest name or chat text sent, so its length with the 0 fits one byte.
 inline constexpr size_t NET_MAX_TEXT = 254;
-// A snapshot further off than this (squared) is a teleport and one closer
-// is already there: both jump instead of blending.
+// A snapshot further off than this (squared) is a teleport: the ship jumps.
 inline constexpr float NET_SNAP_JUMP_FAR_SQ = 40000000.0f;
-inline constexpr float NET_SNAP_JUMP_NEAR_SQ = 5.0f;
-// Each snapshot moves a ship by this much of the frame's seconds toward where
-// the server has it.
-inline constexpr float NET_SNAP_BLEND_PER_SECOND = 0.1f;
+// A snapshot's error is spread over the steps of this long, about the time
+// to the next snapshot, so a ship glides onto the server's track instead of
+// being put there.
+inline constexpr float NET_CORRECTION_SECONDS = 0.2f;
+// The correction moves a ship at most this share of its speed faster or
+// slower than its flight, and at least this many units a second; a rest
+// this small (squared) is nothing.
+inline constexpr float NET_CORRECTION_SPEED_SHARE = 0.4f;
+inline constexpr float NET_CORRECTION_SLOWEST_PER_SECOND = 1.0f;
+inline constexpr float NET_CORRECTION_DONE_SQ = 1e-6f;
 // The control byte standing for a target choice; the target follows it.
 inline constexpr uint8_t NET_TARGET_PAIR_BYTE = 72;
 
@@ -28,8 +33,14 @@ struct NetPlayerRecord {
     float m_fPingSeconds = 0.0f;
     plat::Vec3 m_VecTargetPosition;
     plat::Quat m_QuatReceived;
+    // While interpolating: the error still to spread, over the seconds left.
+    plat::Vec3 m_VecCorrection;
+    float m_fCorrectionSeconds = 0.0f;
     uint8_t m_bInterpolating = 0;
     uint8_t m_bReady = 0;
+    // On a client: a snapshot has put the ship where the server has it. A
+    // ship this copy has just added stands at a spawn point of its own.
+    uint8_t m_bPlaced = 0;
 };
 
 // The ping the score list shows for a ship slot: the latency measured for

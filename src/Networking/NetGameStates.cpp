@@ -1,5 +1,6 @@
 // The two game states of a network match, hosting and joined, with what
 // starts, resets and ends them.
+#include <algorithm>
 #include <cstdio>
 
 #include "Application/Console.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr uint32_t NET_SNAPSHOT_INTERVAL_MS = 200;
 // A client that has sent nothing for this long sends a keep-alive.
 constexpr uint32_t NET_KEEP_ALIVE_MS = 2000;
-// An interpolating ship this close (squared) to its target is there.
-constexpr float NET_INTERPOLATION_DONE_SQ = 0.5f;
 constexpr float DEBUG_POS_X = 0.0f;
 constexpr float DEBUG_POS_Y = 150.0f;
 constexpr uint32_t DEBUG_POS_COLOR = 0xFFFFFFFF;
@@ -239,8 +238,8 @@ void CGame::HostLevelStep() {
 
 void CGame::ClientLevelStep() {
     if (m_bClientReady) PollClientInput();
-    InterpolateNetworkShips();
     m_pLevel->Update();
+    CorrectNetworkShips();
     m_pLevel->m_bStarted = 0;
     if (CNetworkPilot* pPilot = PlayerPilot(*this)) HoldFreshPress(pPilot->m_u8Controls[GAME_ACTION_EXTRA]);
     HoldFreshPress(g_Input.m_u8Actions[GAME_ACTION_EXTRA]);
@@ -256,8 +255,13 @@ void CGame::HostState() {
     m_NetSocket.Poll(!m_pLevel || !m_pLevel->m_bDecided);
     if (m_pStateFunction != &CGame::HostState) return;
     const bool bLevelReady = m_pLevel && m_pLevel->m_bReady;
+    // A ship brought back goes to the clients at once, so it comes back
+    // there when and where it does here.
+    bool bRespawned = false;
     if (bLevelReady) {
+        const uint32_t u32RespawnsBefore = m_pLevel->m_u32Respawns;
         StepLevel(&CGame::HostLevelStep);
+        bRespawned = m_pLevel && m_pLevel->m_u32Respawns != u32RespawnsBefore;
         FollowNetworkMatch();
     }
     if (!m_bNetMatchOver) {
@@ -277,7 +281,7 @@ void CGame::HostState() {
             const uint8_t u8Host = m_u8RemotePlayerMap[u8Player];
             if (u8Host == 0 || u8Host >= NET_MAX_HOSTS || !m_NetSocket.m_Slots[u8Host].m_bConnected) continue;
             NetHostSlot& slot = m_NetSocket.m_Slots[u8Host];
-            if (u32Now - slot.m_u32LastShipStateSendMs < NET_SNAPSHOT_INTERVAL_MS) continue;
+            if (!bRespawned && u32Now - slot.m_u32LastShipStateSendMs < NET_SNAPSHOT_INTERVAL_MS) continue;
             SendShipStates(u8Host);
             slot.m_u32LastShipStateSendMs = u32Now;
         }
@@ -286,22 +290,34 @@ void CGame::HostState() {
     EndNetworkFrame();
 }
 
-// Ships the last snapshot left short of where the server has them move on
-// toward it.
-void CGame::InterpolateNetworkShips() {
+// Each step a corrected ship takes its share of the error the last
+// snapshot found, after its own flight, so the drawn blend of the step
+// shows both as one smooth move. The share is never more than a part of
+// the ship's own speed: a slow ship glides back over a longer time instead
+// of being seen to slide.
+void CGame::CorrectNetworkShips() {
+    const float dt = m_fFrameSeconds;
     for (uint8_t u8Slot = 0; u8Slot < NET_PLAYER_SLOTS; ++u8Slot) {
         NetPlayerRecord& record = m_PlayerRecords[u8Slot];
         CShip* pShip = m_pLevel->GetShip(u8Slot);
         if (!record.m_bInterpolating || m_pLevel->m_ShipSlots[u8Slot].m_bFree || !pShip) continue;
-        const plat::Vec3 toTarget = record.m_VecTargetPosition - pShip->m_VecPosition;
-        if (plat::Vec3LengthSq(toTarget) <= NET_INTERPOLATION_DONE_SQ) {
+        if (!pShip->IsActive()) {
             record.m_bInterpolating = 0;
             continue;
         }
-        const plat::Vec3 stepped = pShip->m_VecPosition + plat::Vec3Normalize(toTarget) * (m_fFrameSeconds * 0.1f);
-        const bool bAhead = plat::Vec3Dot(record.m_VecTargetPosition - stepped, toTarget) > 0.0f;
-        const plat::Vec3 placed = bAhead ? record.m_VecTargetPosition : stepped;
+        const float fShare = dt >= record.m_fCorrectionSeconds ? 1.0f : dt / record.m_fCorrectionSeconds;
+        plat::Vec3 move = record.m_VecCorrection * fShare;
+        const float fMost =
+            std::max(pShip->m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * dt;
+        const float fLength = plat::Vec3Length(move);
+        if (fLength > fMost) move = move * (fMost / fLength);
+        record.m_VecCorrection = record.m_VecCorrection - move;
+        record.m_fCorrectionSeconds -= dt;
+        if (plat::Vec3LengthSq(record.m_VecCorrection) <= NET_CORRECTION_DONE_SQ) record.m_bInterpolating = 0;
+        const plat::Vec3 placed = pShip->m_VecPosition + move;
         pShip->SetPosition(&placed);
+        pShip->UpdateMatrix();
+        pShip->m_Shield.FollowShip();
     }
 }
 

@@ -89,6 +89,14 @@ void CGameNetMatch::RemoveShip(uint8_t u8Slot) {
     level.RemoveShip(*pShip);
 }
 
+void CGameNetMatch::RespawnShip(uint8_t u8Slot, const plat::Vec3& position) {
+    if (!OccupiedShip(u8Slot)) return;
+    CLevel& level = *RunningLevel();
+    level.RespawnShip(u8Slot, position);
+    level.UpdateTeamScores();
+    if (g_Game.m_pHUD) g_Game.m_pHUD->FillScoreList();
+}
+
 uint8_t CGameNetMatch::GetWinner() {
     const CLevel* pLevel = RunningLevel();
     return pLevel ? pLevel->m_u8Winner : LEVEL_NO_WINNER;

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/Math.h"
+
 // What the game protocol applies to the running match and shows of it: the
 // level's ship slots, rules and start, the HUD's text box, pilot slots,
 // meters and score list, the special menus, and the end of a network game.
@@ -29,6 +31,9 @@ public:
                                 uint8_t& u8Slot) = 0;
     // Gives the ship's pilot back to its pool and takes the ship out.
     virtual void RemoveShip(uint8_t u8Slot) = 0;
+    // The slot's dead ship comes back at the point, where the server brought
+    // it back.
+    virtual void RespawnShip(uint8_t u8Slot, const plat::Vec3& position) = 0;
     // The slot's ship's name gets " <number>" when another ship shows it
     // already (the host's rule for repeated names).
     virtual void NumberRepeatedName(uint8_t /*u8Slot*/, uint8_t /*u8Number*/) {}
@@ -84,6 +89,7 @@ public:
     bool AddNetworkShip(const std::string& strShortName, const std::string& strPlayerName, uint8_t u8Team,
                         uint8_t& u8Slot) override;
     void RemoveShip(uint8_t u8Slot) override;
+    void RespawnShip(uint8_t u8Slot, const plat::Vec3& position) override;
     void NumberRepeatedName(uint8_t u8Slot, uint8_t u8Number) override;
     uint8_t GetWinner() override;
     void SetWinner(uint8_t u8Winner) override;

@@ -82,8 +82,10 @@ public:
     plat::Matrix m_WorldMatrix;
     CShip* m_pOwner;
 
+    // The ship's final matrix stretched by the sizes; its velocity. Also
+    // for a ship moved after its update.
+    void FollowShip();
+
 private:
     void UpdateColor();
-    // The ship's final matrix stretched by the sizes; its velocity.
-    void FollowShip();
 };

@@ -324,6 +324,8 @@ void CLevel::CountDeaths(uint32_t u32Now) {
 
 void CLevel::RespawnShips(uint32_t u32Now) {
     const int32_t s32Mode = g_GameSettings.m_s32GameMode;
+    // A client's own clock and spawn ring differ from its host's.
+    if (IsNetworkClientMode(s32Mode)) return;
     const uint32_t u32Delay = static_cast<uint32_t>(std::max(g_GameSettings.m_s32RespawnTime, 0));
     bool bAny = false;
     for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
@@ -335,20 +337,26 @@ void CLevel::RespawnShips(uint32_t u32Now) {
         // waited no time yet, not four billion milliseconds.
         const int64_t s64Dead = static_cast<int64_t>(u32Now) - static_cast<int64_t>(info.m_u32DeathTime);
         if (s64Dead < static_cast<int64_t>(u32Delay)) continue;
-        info.m_u32DeathTime = 0;
-        // A ship that died outside the arena starts its next life inside.
-        info.m_bOutOfBounds = 0;
-        slot.m_Ship.Spawn();
         const plat::Vec3 position = s32Mode == 7 ? RandomSpawnOffset() : NextSpawnPoint();
-        slot.m_Ship.SetPosition(&position);
-        slot.m_Ship.UpdateMatrix();
-        if (g == 0) slot.m_Ship.PlayEngineSound();
+        RespawnShip(g, position);
         bAny = true;
     }
     if (bAny) {
         UpdateTeamScores();
         if (g_Game.m_pHUD) g_Game.m_pHUD->FillScoreList();
     }
+}
+
+void CLevel::RespawnShip(uint32_t u32Slot, const plat::Vec3& position) {
+    CShip& ship = m_ShipSlots[u32Slot].m_Ship;
+    m_SlotInfo[u32Slot].m_u32DeathTime = 0;
+    // A ship that died outside the arena starts its next life inside.
+    m_SlotInfo[u32Slot].m_bOutOfBounds = 0;
+    ship.Spawn();
+    ship.SetPosition(&position);
+    ship.UpdateMatrix();
+    if (u32Slot == 0) ship.PlayEngineSound();
+    ++m_u32Respawns;
 }
 
 void CLevel::UpdateProjectiles() {
@@ -434,6 +442,9 @@ void CLevel::ApplyOutOfBoundsDamage(uint32_t u32Slot) {
     const ShipSlotInfo& info = m_SlotInfo[u32Slot];
     CShip& ship = m_ShipSlots[u32Slot].m_Ship;
     if (!info.m_bOccupied || !info.m_bOutOfBounds || !ship.IsActive()) return;
+    // A client's clock saw the ship leave at another moment: the hull its
+    // host's drain leaves comes in the snapshots, the death as a hull of 0.
+    if (IsNetworkClientMode(g_GameSettings.m_s32GameMode)) return;
     // Signed: a clock reading before the grace has run out is no loss, not
     // an unsigned wrap to a huge one.
     const int64_t s64Outside =

@@ -114,6 +114,10 @@ void FreePooledPilot(std::array<PoolSlot<Pilot>, N>& pool, const CPilot* pPilot)
 // text again: level objects and physic-effect objects copied from their
 // assets, the arena radius, the intro camera, eight spawn points, and
 // generated fields of copies scattered at random.
+// A network client's copy of the match: its host decides who dies and when
+// and where a ship comes back.
+inline bool IsNetworkClientMode(int32_t s32Mode) { return s32Mode == 6 || s32Mode == 9; }
+
 class CLevel : public CStdInterface, public CAsset {
 public:
     ASSET_TYPE_NAME(CLevel)
@@ -209,6 +213,12 @@ public:
     CProjectile* GetFreeProjectile(const CProjectile& tmpl);
     // Whether the slot has a ship that is still in play this frame.
     bool IsLiveSlot(uint32_t u32Slot) const;
+
+    // Brings the slot's dead ship back at the point. A network client's
+    // ships come back only by this, when its host's word says so.
+    void RespawnShip(uint32_t u32Slot, const plat::Vec3& position);
+    // The ships brought back so far: the host tells its clients at once.
+    uint32_t m_u32Respawns = 0;
 
     // The spawn point at the ring's cursor, which then moves on. One cursor
     // serves the whole run, so a new match goes on round the ring.

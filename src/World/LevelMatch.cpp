@@ -76,7 +76,7 @@ void CLevel::Start() {
     SpawnLocalPlayer(g_GameSettings.m_strPlayerShip, g_GameSettings.m_u8Team[0]);
     // A network client's opponents are the host's ships, which arrive as
     // players; ships of its own would exist on this copy alone.
-    const bool bNetworkClient = g_GameSettings.m_s32GameMode == 6 || g_GameSettings.m_s32GameMode == 9;
+    const bool bNetworkClient = IsNetworkClientMode(g_GameSettings.m_s32GameMode);
     for (size_t i = 0; i + 1 < LEVEL_SHIP_SLOTS && !bNetworkClient; ++i) {
         std::string name = g_GameSettings.m_strOpponentShips[i];
         // A slot the setup never filled holds no ship, as "NONE" says.

@@ -127,15 +127,14 @@ TEST_F(NetGameClientTest, InputForTheOwnShipIsTheServersEchoAndMovesNoSteering) 
     EXPECT_TRUE(HasLine("Input received for invalid ship"));
 }
 
-TEST_F(NetGameClientTest, SnapshotsJumpWhenFarOrCloseAndBlendOtherwise) {
+TEST_F(NetGameClientTest, ASnapshotPlacesAShipFirstThenLeavesItsErrorToTheSteps) {
     Join();
-    g_Game.m_fFrameSeconds = 1.0f;
     const plat::Quat turned = plat::QuatRotationAxis({0, 1, 0}, 1.0f);
-    // Player 0 (slot 1, at 100,0,0) 1 unit off: a jump. Player 3 (slot 2, at
-    // 200,0,0) 100 off: a blend of a tenth.
-    Deliver(m_Server, Cat({{14, 3, 0x09}, State({101, 0, 0}, turned, 0, 60, 0x13, 2),
+    // Player 0 (slot 1, at 100,0,0) and player 3 (slot 2, at 200,0,0): the
+    // first snapshot of each puts it there.
+    Deliver(m_Server, Cat({{14, 3, 0x09}, State({150, 0, 0}, turned, 0, 60, 0x13, 2),
                            State({300, 0, 0}, {0, 0, 0, 0}, 0, 70, 0, 255)}));
-    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 101.0f);
+    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 150.0f);
     EXPECT_FALSE(g_Game.m_PlayerRecords[1].m_bInterpolating);
     EXPECT_FLOAT_EQ(ShipIn(1).m_fHull, 60.0f);
     EXPECT_FLOAT_EQ(ShipIn(1).m_fEmpLevel, 3.0f);
@@ -143,13 +142,41 @@ TEST_F(NetGameClientTest, SnapshotsJumpWhenFarOrCloseAndBlendOtherwise) {
     EXPECT_EQ(ShipIn(1).m_u8TargetSlot, 0) << "server player 2 is this client";
     const plat::Quat half = plat::QuatRotationMatrix(ShipIn(1).m_WorldMatrix);
     EXPECT_NEAR(std::fabs(half.y), std::sin(0.25f), 1e-4f);
-    EXPECT_NEAR(ShipIn(2).m_VecPosition.x, 210.0f, 1e-3f);
-    EXPECT_TRUE(g_Game.m_PlayerRecords[2].m_bInterpolating);
-    EXPECT_FLOAT_EQ(g_Game.m_PlayerRecords[2].m_VecTargetPosition.x, 300.0f);
+    EXPECT_FLOAT_EQ(ShipIn(2).m_VecPosition.x, 300.0f);
     EXPECT_EQ(plat::QuatRotationMatrix(ShipIn(2).m_WorldMatrix), plat::QuatIdentity()) << "a zero quaternion";
 
-    Deliver(m_Server, Cat({{14, 3, 0x01}, State({10000, 0, 0}, {0, 0, 0, 1}, 0, 60, 0, 255)}));
-    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 10000.0f);
+    // Placed ships are not moved by a snapshot, near or not: the steps
+    // spread the error. Only a teleport's distance jumps.
+    Deliver(m_Server, Cat({{14, 3, 0x09}, State({151, 0, 0}, {0, 0, 0, 1}, 0, 60, 0, 255),
+                           State({6000, 0, 0}, {0, 0, 0, 1}, 0, 70, 0, 255)}));
+    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 150.0f);
+    EXPECT_TRUE(g_Game.m_PlayerRecords[1].m_bInterpolating);
+    EXPECT_FLOAT_EQ(g_Game.m_PlayerRecords[1].m_VecCorrection.x, 1.0f);
+    EXPECT_FLOAT_EQ(g_Game.m_PlayerRecords[1].m_VecTargetPosition.x, 151.0f);
+    EXPECT_FLOAT_EQ(ShipIn(2).m_VecPosition.x, 300.0f);
+    EXPECT_TRUE(g_Game.m_PlayerRecords[2].m_bInterpolating) << "5,700 units is a correction";
+    Deliver(m_Server, Cat({{14, 3, 0x08}, State({20000, 0, 0}, {0, 0, 0, 1}, 0, 70, 0, 255)}));
+    EXPECT_FLOAT_EQ(ShipIn(2).m_VecPosition.x, 20000.0f);
+    EXPECT_FALSE(g_Game.m_PlayerRecords[2].m_bInterpolating);
+}
+
+// The server's word on a ship's life: a snapshot with no hull kills a
+// live copy, leaves a dead one dead where it is, and one with hull brings
+// a dead copy back there.
+TEST_F(NetGameClientTest, SnapshotsKillAndBringBackShipsAsTheServerHasThem) {
+    Join();
+    Deliver(m_Server, Cat({{14, 3, 0x01}, State({150, 0, 0}, {0, 0, 0, 1}, 0, 60, 0, 255)}));
+    Deliver(m_Server, Cat({{14, 3, 0x01}, State({160, 0, 0}, {0, 0, 0, 1}, 0, 0, 0, 255)}));
+    EXPECT_FALSE(ShipIn(1).IsActive()) << "alive with no hull";
+    EXPECT_FALSE(g_Game.m_PlayerRecords[1].m_bInterpolating);
+    Deliver(m_Server, Cat({{14, 3, 0x01}, State({170, 0, 0}, {0, 0, 0, 1}, 0, 0, 0, 255)}));
+    EXPECT_FALSE(ShipIn(1).IsActive());
+    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 150.0f) << "a dead ship follows no snapshot";
+    Deliver(m_Server, Cat({{14, 3, 0x01}, State({-500, 0, 0}, {0, 0, 0, 1}, 0, 80, 0, 255)}));
+    EXPECT_TRUE(ShipIn(1).IsActive());
+    EXPECT_FLOAT_EQ(ShipIn(1).m_fHull, 80.0f);
+    EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, -500.0f) << "back where the server brought it back";
+    EXPECT_FALSE(g_Game.m_PlayerRecords[1].m_bInterpolating);
 }
 
 TEST_F(NetGameClientTest, AKillDestroysTheVictimAndSetsTheScores) {

@@ -177,6 +177,12 @@ protected:
         return false;
     }
     void RemoveShip(uint8_t u8Slot) override { m_Arena.m_pSlots[u8Slot] = nullptr; }
+    void RespawnShip(uint8_t u8Slot, const plat::Vec3& position) override {
+        CShip& ship = *m_Arena.m_pSlots[u8Slot];
+        ship.Spawn();
+        ship.SetPosition(&position);
+        ship.UpdateMatrix();
+    }
     uint8_t GetWinner() override { return m_u8Winner; }
     void SetWinner(uint8_t u8Winner) override { m_u8Winner = u8Winner; }
     uint8_t GetSlotValue(uint8_t u8Slot) override { return m_SlotValues[u8Slot]; }

@@ -163,6 +163,7 @@ protected:
         host.join();
         m_Fds.push_back(m_Server);
         ::fcntl(m_Server, F_SETFL, O_NONBLOCK);
+        NoSendDelay(m_Server);
         ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::ClientState);
         Send(m_Server, Cat({{NET_MSG_GAME_SETTINGS, 0, 0, 0}, F(g_Timer.GetElapsedSeconds()), Bytes(12, 0),
                             {0, 0, 5, 10, 0, 6, 0, 0}, Text("Arena"), {NET_MSG_PLAYER_INFO, 0, 1, 0, 5},
@@ -181,21 +182,25 @@ protected:
     int m_Server = -1;
 };
 
-// The snapshot's blend leaves the ship short of the target; the frame's
-// interpolation step, finding the target still ahead, puts it there, and the
-// next frame finds it arrived.
-TEST_F(NetClientStateTest, ASnapshotNotFarOffIsTakenByTheInterpolationStepAndThenEnds) {
+// The first snapshot puts the ship where the host has it; the next one's
+// error is spread over the steps that follow, at no more than the pace a
+// still ship is allowed, until it is there and the correction ends.
+TEST_F(NetClientStateTest, ASnapshotsErrorIsSpreadOverTheStepsUntilTheShipIsThere) {
     Join();
     CShip& host = *LevelGetShip(1);
     const plat::Vec3 target = host.m_VecPosition + plat::Vec3{300.0f, 0.0f, 0.0f};
     Send(m_Server, Snapshot(target));
     Frame(16);
+    EXPECT_NEAR(host.m_VecPosition.x, target.x, 1e-3f);
+    Send(m_Server, Snapshot(target + plat::Vec3{0.5f, 0.0f, 0.0f}));
+    Frame(16);
     const NetPlayerRecord& record = g_Game.m_PlayerRecords[1];
     EXPECT_TRUE(record.m_bInterpolating);
-    EXPECT_NEAR(host.m_VecPosition.x, target.x, 0.5f);
-    Frame(16);
+    EXPECT_GT(host.m_VecPosition.x, target.x);
+    EXPECT_LE(host.m_VecPosition.x, target.x + 0.02f) << "a still ship slid";
+    for (int i = 0; i < 60; ++i) Frame(16);
     EXPECT_FALSE(record.m_bInterpolating);
-    EXPECT_NEAR(host.m_VecPosition.x, target.x, 0.5f);
+    EXPECT_NEAR(host.m_VecPosition.x, target.x + 0.5f, 1e-3f);
 }
 
 TEST_F(NetClientStateTest, AQuietClientSendsAKeepAliveAfter2000MsAndLeavesAfter5000MsOfSilence) {

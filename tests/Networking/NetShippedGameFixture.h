@@ -1,7 +1,6 @@
 #pragma once
 // The shipped game on the network against the test's own raw peers: a
 // scripted host it joins, or raw clients of the match it hosts.
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cstdlib>
@@ -25,14 +24,6 @@
 #include "Support/ShippedGameFixture.h"
 
 inline constexpr const char* NET_TEST_LEVEL = "End of Space";
-
-// The test's peer sends each message at once: the frames run on a fake
-// clock, so a small send held back for an acknowledgement would arrive
-// only frames later.
-inline void NoSendDelay(int fd) {
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
 
 class NetShippedGameTest : public ShippedGameTest {
 protected:

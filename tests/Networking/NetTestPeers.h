@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -77,6 +78,14 @@ inline int Connect(uint16_t u16Port) {
     EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::fcntl(fd, F_SETFL, O_NONBLOCK);
     return fd;
+}
+
+// The test's peer sends each message at once: the frames run on a fake
+// clock, so a small send held back for an acknowledgement would arrive
+// only frames later.
+inline void NoSendDelay(int fd) {
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 inline void Send(int fd, const Bytes& bytes) {
