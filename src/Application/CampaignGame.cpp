@@ -184,7 +184,7 @@ void CGame::EndStageDialog() {
     }
     g_Input.m_bWaitForNewPress = 1;
     m_pCurrentDialog = nullptr;
-    if (pShip) pShip->SetThrottle(pShip->m_fTopSpeed * 0.5f);
+    StartPlayerAtHalfThrottle();
 }
 
 void CGame::NextCampaignStage() {

@@ -158,9 +158,11 @@ void CGame::PausedFrame() {
     BeginScene();
     if (m_pLevel) {
         m_pLevel->BeginDrawBlend(DrawBlend());
+        g_Timer.HoldAt(FightClockMs());
         m_pLevel->Render();
     }
     if (m_pHUD) m_pHUD->Draw(GetPlayerShip());
+    g_Timer.EndHold();
     if (m_pLevel) m_pLevel->EndDrawBlend();
     if (g_bShowFPS) DrawFPS();
     g_MenuSystem.Render();
@@ -214,11 +216,14 @@ bool CGame::RunLevelFrame() {
     UpdateSound();
     StepLevel(&CGame::LocalLevelStep);
     m_pLevel->BeginDrawBlend(DrawBlend());
+    // The HUD's timer and blinks and the drawing go by the fight's clock.
+    g_Timer.HoldAt(FightClockMs());
     g_ChaseCamera.Follow(g_u8ViewedShip, m_pLevel->GetShip(g_u8ViewedShip)->m_WorldMatrix, m_fFrameSeconds);
     CShip* pPlayer = GetPlayerShip();
     if (m_pHUD) m_pHUD->Update(pPlayer);
     m_pLevel->Render();
     if (m_pHUD) m_pHUD->Draw(pPlayer);
+    g_Timer.EndHold();
     m_pLevel->EndDrawBlend();
     return true;
 }
@@ -365,10 +370,9 @@ void CGame::StartFastAction() {
     m_pLevel->m_s32State = LEVEL_STATE_RUNNING;
     const bool bTeams = g_GameSettings.m_s32GameMode == 1;
     SetUpHUDForMatch(bTeams, bTeams ? 1 : 0);
-    CShip& ship = *GetPlayerShip();
-    ship.SetThrottle(ship.m_fTopSpeed * 0.5f);
+    StartPlayerAtHalfThrottle();
     g_Music.PlayRandom();
-    ship.PlayEngineSound();
+    GetPlayerShip()->PlayEngineSound();
 }
 
 void CGame::StartMode7() {
@@ -376,8 +380,14 @@ void CGame::StartMode7() {
     StartLevel();
     SetUpHUDForMatch(false, 0);
     g_MenuSystem.m_Notification = 0;
+    // Training's first life starts as every later one does.
+    StartPlayerAtHalfThrottle();
     g_Music.PlayRandom();
     GetPlayerShip()->PlayEngineSound();
+}
+
+void CGame::StartPlayerAtHalfThrottle() {
+    if (CShip* pShip = GetPlayerShip()) pShip->SetThrottle(pShip->m_fTopSpeed * 0.5f);
 }
 
 // Steering and view follow the ship again.

@@ -88,7 +88,11 @@ public:
     // How far the picture stands between the level's last two steps: it is
     // drawn one step behind the clock, so it moves on every frame of a
     // display faster than the steps.
-    float DrawBlend() const;
+    float DrawBlend();
+    // The clock the fight's rules read: the game clock less the time a
+    // single-player level has stood held behind a menu or a dialog since it
+    // started, so a pause costs the player nothing of the match.
+    uint32_t FightClockMs();
     void UpdateSound();
     void DrawFPS();
     // The frame-rate text as last printed.
@@ -149,8 +153,12 @@ public:
     uint32_t m_u32LastClockReading;
     uint32_t m_u32FrameMs;
     float m_fFrameSeconds;
-    // The game-clock time the running level's steps have reached.
+    // The fight-clock time the running level's steps have reached.
     uint32_t m_u32LevelClockMs = 0;
+    // The game-clock time the running single-player level has stood held,
+    // and the game clock when that was last counted.
+    uint32_t m_u32LevelHeldMs = 0;
+    uint32_t m_u32LastHeldReading = 0;
     // The steps run and the processor time they took, counted over the
     // whole run, for the tests and benchmarks that play a match through the
     // game's own frame.
@@ -196,6 +204,8 @@ private:
     void EndSceneAndPresent();
     void StartFastAction();
     void StartMode7();
+    // The player's ship at half its top speed, as every life starts.
+    void StartPlayerAtHalfThrottle();
     void StartCampaign();
     // The level of a campaign stage, held on its intro camera.
     void HoldCampaignLevel();
@@ -216,6 +226,9 @@ private:
     // each run by pfnStep with the step's length as the frame time and the
     // step's moment on the clock; afterwards the frame's own time again.
     void StepLevel(void (CGame::*pfnStep)());
+    // Counts the game-clock time since the last count as held when the
+    // single-player level stands held now; true then.
+    bool CountHeldTime();
     void LocalLevelStep();
     void HostLevelStep();
     void ClientLevelStep();

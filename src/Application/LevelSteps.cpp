@@ -20,12 +20,31 @@ uint64_t ThreadCpuNs() {
 }  // namespace
 
 void CGame::StartLevelClock() {
-    m_u32LevelClockMs = g_Timer.GetElapsedMs();
+    m_u32LevelClockMs = m_u32LastHeldReading = g_Timer.GetElapsedMs();
+    m_u32LevelHeldMs = 0;
     g_Input.SyncStepActions();
 }
 
-void CGame::StepLevel(void (CGame::*pfnStep)()) {
+uint32_t CGame::FightClockMs() { return g_Timer.GetElapsedMs() - m_u32LevelHeldMs; }
+
+bool CGame::CountHeldTime() {
     const uint32_t u32Now = g_Timer.GetElapsedMs();
+    const uint32_t u32Passed = u32Now - m_u32LastHeldReading;
+    m_u32LastHeldReading = u32Now;
+    // A network match's peers play on behind any menu: its time counts.
+    const bool bHeld = m_pLevel && m_pLevel->m_s32State == LEVEL_STATE_HELD && !m_NetSocket.m_bActive;
+    if (bHeld) m_u32LevelHeldMs += u32Passed;
+    return bHeld;
+}
+
+void CGame::StepLevel(void (CGame::*pfnStep)()) {
+    if (CountHeldTime()) {
+        // Nothing pressed in the menus over the held level acts when it
+        // goes on.
+        g_Input.SyncStepActions();
+        return;
+    }
+    const uint32_t u32Now = FightClockMs();
     // Signed: a client's clock set back by its host must not read as four
     // billion milliseconds to catch up.
     const int64_t s64Behind = static_cast<int64_t>(u32Now) - static_cast<int64_t>(m_u32LevelClockMs);
@@ -61,8 +80,8 @@ void CGame::LocalLevelStep() {
     g_Input.EndStepActions();
 }
 
-float CGame::DrawBlend() const {
-    const int64_t s64Since = static_cast<int64_t>(g_Timer.GetElapsedMs()) - static_cast<int64_t>(m_u32LevelClockMs);
+float CGame::DrawBlend() {
+    const int64_t s64Since = static_cast<int64_t>(FightClockMs()) - static_cast<int64_t>(m_u32LevelClockMs);
     if (s64Since <= 0) return 0.0f;
     if (s64Since >= LEVEL_STEP_MS) return 1.0f;
     return static_cast<float>(s64Since) / static_cast<float>(LEVEL_STEP_MS);

@@ -1,5 +1,7 @@
 #include "Core/SavedFile.h"
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "Core/DataBuffer.h"
@@ -84,11 +86,14 @@ bool CSavedFile::Write(const std::string& strPath, const std::string& strText) {
     m_bCut = false;
     std::string strError;
     // A failed save changes nothing: what stood there before still does, if
-    // anything did.
-    const bool bWasThere = plat::ResolvePath(strPath).has_value();
+    // anything did, and only a plain file is an earlier one.
+    const std::optional<std::string> found = plat::ResolvePath(strPath);
+    std::error_code error;
+    const char* pszLeft = !found                                            ? "; there was no earlier one to keep"
+                          : std::filesystem::is_regular_file(*found, error) ? "; the previous one is kept"
+                                                                            : "; it is left as it is";
     if (!plat::WriteFileAtomic(strPath, strText, &strError)) {
-        g_Log.Write("Couldn't save the " + std::string(m_pszKind) + " " + strPath + ": " + strError +
-                    (bWasThere ? "; the previous one is kept" : "; there was no earlier one to keep"));
+        g_Log.Write("Couldn't save the " + std::string(m_pszKind) + " " + strPath + ": " + strError + pszLeft);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include "Definitions/AssetTypes.h"
 #include "Display/Display.h"
 #include "Display/DisplayAnim.h"
+#include "Display/DrawBlend.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ bool CLaserStraightBeam::ParseKeywords(CDataBuffer& buffer) {
 void CLaserStraightBeam::Start() {
     m_bActive = 1;
     m_bFading = 0;
-    m_fFadeElapsed = m_fAge = m_fEndOffset = 0.0f;
+    m_fFadeElapsed = m_fAge = m_fEndOffset = m_fEndOffsetBefore = 0.0f;
+    m_fStartOffsetBefore = m_fStartOffset;
     SetAlpha(0xFF);
 }
 
@@ -98,6 +100,8 @@ void CLaserStraightBeam::StartFade(float fSeconds) {
 void CLaserStraightBeam::Update() {
     if (!m_bActive) return;
     const float dt = g_Game.m_fFrameSeconds;
+    m_fEndOffsetBefore = m_fEndOffset;
+    m_fStartOffsetBefore = m_fStartOffset;
     m_fEndOffset += dt * m_fEndSpeed;
     m_fStartOffset += dt * m_fStartSpeed;
     if (m_bFading) {
@@ -116,7 +120,10 @@ void CLaserStraightBeam::Render() {
     if (!m_bActive) return;
     plat::GraphicsDevice* pDevice = g_Display.GetD3DDevice();
     if (!pDevice) return;
-    for (TexturedColorVertex& v : m_Vertices) v.z = IsFarEnd(v) ? m_fEndOffset : m_fStartOffset;
+    const float fBlend = g_fLevelDrawBlend;
+    const float fEnd = m_fEndOffsetBefore + (m_fEndOffset - m_fEndOffsetBefore) * fBlend;
+    const float fStart = m_fStartOffsetBefore + (m_fStartOffset - m_fStartOffsetBefore) * fBlend;
+    for (TexturedColorVertex& v : m_Vertices) v.z = IsFarEnd(v) ? fEnd : fStart;
     if (m_pOwnerMatrix) pDevice->SetTransform(plat::TransformType::World, *m_pOwnerMatrix);
     if (m_pTexture) pDevice->SetTexture(0, m_pTexture);
     for (uint32_t s = 0; s < LASER_STRIPS; ++s) {

@@ -51,6 +51,9 @@ public:
     float m_fEndOffset;    // local z of the far end
     float m_fStartOffset;  // local z of the near end
     float m_fStartSpeed;
+    // Both ends' offsets as the update before the last left them.
+    float m_fEndOffsetBefore = 0.0f;
+    float m_fStartOffsetBefore = 0.0f;
     const plat::Matrix* m_pOwnerMatrix;  // the world transform when set
     plat::Texture* m_pTexture;
     std::array<TexturedColorVertex, LASER_STRIPS * LASER_STRIP_VERTICES> m_Vertices;

@@ -7,6 +7,7 @@
 #include "Core/Log.h"
 #include "Display/ChaseCamera.h"
 #include "Display/Display.h"
+#include "Display/DrawBlend.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ void CParticleEventSequence::GiveBirth(CParticle& particle, const plat::Vec3& sp
     particle.m_fEventClock = 0.0f;
     particle.m_fLifetime = DrawRange(m_Lifetime);
     particle.m_VecPos = DrawRange(box) + spawnPoint;
+    particle.m_VecPosBefore = particle.m_VecPos;
     const ParticleEventLists& events = *m_pEvents;
     ApplyAtZero(events.m_Size, particle.m_Cursors[CParticle::LIST_SIZE], particle);
     ApplyAtZero(events.m_Color, particle.m_Cursors[CParticle::LIST_COLOR], particle);
@@ -256,6 +258,7 @@ void CParticleEventSequence::GiveBirth(CParticle& particle, const plat::Vec3& sp
 }
 
 void CParticleEventSequence::Integrate(CParticle& particle, float dt) {
+    particle.m_VecPosBefore = particle.m_VecPos;
     particle.m_VecPos = particle.m_VecPos + particle.m_VecVelocity * dt;
     particle.m_Color = particle.m_Color + particle.m_ColorRate * dt;
     particle.m_VecVelocity = particle.m_VecVelocity + particle.m_VecVelocityRate * dt;
@@ -326,9 +329,11 @@ void CParticleEventSequence::Render(plat::VertexBuffer* pBuffer, uint32_t u32Bat
         const CParticle& particle = m_Particles[i];
         if (!pRenderMatrix && plat::Vec3Dot(viewDir, particle.m_VecPos - eye) < 0.0f) continue;
         VERTEX_PARTICLE& vertex = pVertices[u32Count++];
-        vertex.x = particle.m_VecPos.x;
-        vertex.y = particle.m_VecPos.y;
-        vertex.z = particle.m_VecPos.z;
+        const plat::Vec3 drawn =
+            particle.m_VecPosBefore + (particle.m_VecPos - particle.m_VecPosBefore) * g_fLevelDrawBlend;
+        vertex.x = drawn.x;
+        vertex.y = drawn.y;
+        vertex.z = drawn.z;
         vertex.size = particle.m_fSize;
         vertex.color = PackColor(particle.m_Color);
         if (u32Count == u32Batch) {

@@ -23,6 +23,8 @@ public:
     plat::ColorValue m_Color{1.0f, 1.0f, 1.0f, 1.0f};
     plat::ColorValue m_ColorRate{0.0f, 0.0f, 0.0f, 0.0f};
     plat::Vec3 m_VecPos{0.0f, 0.0f, 0.0f};
+    // Where the last update found it (where it was born, for one born then).
+    plat::Vec3 m_VecPosBefore{0.0f, 0.0f, 0.0f};
     plat::Vec3 m_VecVelocity{0.0f, 0.0f, 0.0f};
     plat::Vec3 m_VecVelocityRate{0.0f, 0.0f, 0.0f};
 };

@@ -148,9 +148,12 @@ void CWeapon::UpdateMuzzle(uint32_t u32Muzzle, const plat::Matrix& ownerMatrix) 
 
 void CWeapon::Update(const plat::Matrix& ownerMatrix) {
     if (m_fAmmoMax != 0.0f) m_fAmmo = std::min(m_fAmmo + g_Game.m_fFrameSeconds * m_fAmmoRegen, m_fAmmoMax);
+    // The muzzles follow the ship in every update, not only while a flash
+    // plays: the picture blends them between the last two, and a stale one
+    // would draw the next flash partway back where the ship fired before.
+    UpdateMuzzle(0, ownerMatrix);
+    if (m_bPaired) UpdateMuzzle(1, ownerMatrix);
     if (m_EffectFire[0].IsActive()) {
-        UpdateMuzzle(0, ownerMatrix);
-        if (m_bPaired) UpdateMuzzle(1, ownerMatrix);
         for (CEffect& effect : m_EffectFire) effect.Update(g_Game.m_fFrameSeconds);
     }
 }

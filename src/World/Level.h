@@ -320,13 +320,13 @@ private:
     struct DrawnPose {
         plat::Matrix* pWorld;
         plat::Matrix* pFinal;
-        plat::Vec3* pPosition;
+        plat::Vec3* pPosition;  // null for a matrix alone
         plat::Matrix before, beforeFinal, after, afterFinal;
         plat::Vec3 beforePosition, afterPosition;
         bool bBlended;
     };
     void KeepPosesBeforeStep();
-    void KeepPose(plat::Matrix& world, plat::Matrix* pFinal, plat::Vec3& position);
+    void KeepPose(plat::Matrix& world, plat::Matrix* pFinal, plat::Vec3* pPosition);
     std::vector<DrawnPose> m_DrawnPoses;
     bool m_bDrawBlended = false;
     // Slot 0 of a held mode-7 level belongs to the menus' view.

@@ -1,6 +1,7 @@
 // The real game, started headless in a copy of the shipped folder, on names
 // in that folder that are not the plain, whole files they seem: a FIFO (or a
-// link to one) is reported and left alone without the start waiting on it,
+// link to one) or a folder is reported and left alone without the start
+// waiting on it,
 // a file cut inside its last line is reported and kept, an unreadable one
 // is kept and replaced by one the game can read back, a link is saved
 // through, and what cannot be written to the log reaches standard error.
@@ -133,7 +134,7 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-enum class Plant { Fifo, LinkToFifo, CutInTheLastLine, Unreadable, Link };
+enum class Plant { Fifo, LinkToFifo, Folder, CutInTheLastLine, Unreadable, Link };
 
 struct UnusualCase {
     const char* pszName;
@@ -165,6 +166,7 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
     std::string planted;
     switch (c.plant) {
         case Plant::Fifo: ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); break;
+        case Plant::Folder: fs::create_directory(file); break;
         case Plant::LinkToFifo:
             ASSERT_EQ(::mkfifo(target.c_str(), 0644), 0);
             fs::create_symlink("../elsewhere/target", file);
@@ -198,13 +200,17 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
     switch (c.plant) {
         case Plant::Fifo:
         case Plant::LinkToFifo:
+        case Plant::Folder:
             EXPECT_NE(log.find(read + "it is not a plain file; defaults are used, and it is left as it is"),
                       std::string::npos)
                 << log;
-            EXPECT_NE(log.find(saveFailed + "it is not a plain file; the previous one is kept"), std::string::npos)
+            // No earlier file is there to keep.
+            EXPECT_NE(log.find(saveFailed + "it is not a plain file; it is left as it is"), std::string::npos)
                 << log;
             EXPECT_FALSE(Exists(kept));
-            if (c.plant == Plant::Fifo) {
+            if (c.plant == Plant::Folder) {
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(file)));
+            } else if (c.plant == Plant::Fifo) {
                 EXPECT_TRUE(IsFifo(file));
             } else {
                 EXPECT_TRUE(IsLink(file));
@@ -243,7 +249,7 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
     EXPECT_FALSE(Exists(Game() / (std::string(pszOther) + ".bad")));
 
     // The next start reads what the game wrote, and keeps the kept copy.
-    if (c.plant == Plant::Fifo || c.plant == Plant::LinkToFifo) return;
+    if (c.plant == Plant::Fifo || c.plant == Plant::LinkToFifo || c.plant == Plant::Folder) return;
     const std::string keptBefore = Exists(kept) ? Read(kept) : "";
     const size_t firstRunEnd = Log().size();
     ASSERT_EQ(RunGame(wrapper), 0) << Read(ErrorFile());
@@ -258,11 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
     Plants, UnusualSavedFileTest,
     ::testing::Values(UnusualCase{"SettingsFifo", "config.ini", Plant::Fifo},
                       UnusualCase{"SettingsLinkToFifo", "config.ini", Plant::LinkToFifo},
+                      UnusualCase{"SettingsFolder", "config.ini", Plant::Folder},
                       UnusualCase{"SettingsCutInTheLastLine", "config.ini", Plant::CutInTheLastLine},
                       UnusualCase{"SettingsUnreadable", "config.ini", Plant::Unreadable},
                       UnusualCase{"SettingsLink", "config.ini", Plant::Link},
                       UnusualCase{"ProgressFifo", "Quorvex.dat", Plant::Fifo},
                       UnusualCase{"ProgressLinkToFifo", "Quorvex.dat", Plant::LinkToFifo},
+                      UnusualCase{"ProgressFolder", "Quorvex.dat", Plant::Folder},
                       UnusualCase{"ProgressCutInTheLastValue", "Quorvex.dat", Plant::CutInTheLastLine},
                       UnusualCase{"ProgressUnreadable", "Quorvex.dat", Plant::Unreadable},
                       UnusualCase{"ProgressLink", "Quorvex.dat", Plant::Link}),

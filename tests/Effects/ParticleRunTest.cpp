@@ -1,3 +1,4 @@
+#include "Display/DrawBlend.h"
 #include "Effects/EffectFixture.h"
 
 namespace {
@@ -129,6 +130,26 @@ TEST_F(ParticleRunTest, AThousandLiveParticlesDrawInBatchesOf480) {
     m_Emitter.Render();
     EXPECT_EQ(DrawnPointCounts(), (std::vector<uint32_t>{480, 480, 40}));
     EXPECT_NE(Draws().at(0).texture, nullptr);
+}
+
+// While the level draws between its last two steps, a particle is drawn
+// where it stood that far between its last two updates, as the ships are;
+// at any other time where the last update left it.
+TEST_F(ParticleRunTest, AParticleIsDrawnWhereTheLevelsBlendPutsItBetweenItsLastTwoUpdates) {
+    CParticleEventSequence& sequence =
+        Play("EmitRate = 60 Lifetime = 10 NumParticles = 1 at 0 Velocity = XYZ(60, 0, 0)");
+    m_Emitter.m_VecPosition = {0, 0, 5};
+    Run(2);
+    const CParticle& particle = sequence.m_Particles[0];
+    ASSERT_FLOAT_EQ(particle.m_VecPos.x, 1.0f) << "one update of 1/60 s at 60 a second";
+    const auto drawnX = [&](float fBlend) {
+        g_fLevelDrawBlend = fBlend;
+        m_Emitter.Render();
+        g_fLevelDrawBlend = 1.0f;
+        return reinterpret_cast<const VERTEX_PARTICLE*>(g_vbParticles->Data())[0].x;
+    };
+    EXPECT_FLOAT_EQ(drawnX(0.25f), 0.25f) << "drawn as the last update left it, not between the last two";
+    EXPECT_FLOAT_EQ(drawnX(1.0f), 1.0f);
 }
 
 TEST_F(ParticleRunTest, ParticlesBehindTheEyeAreSkippedUnlessTheyFollowAnOwner) {
