@@ -321,13 +321,13 @@ TEST_P(ShippedHUDRoomTest, TheChatLineStandsClearOfTheFiveMessageRowsAndTheTimer
         chat.m_bVisible = 1;
         chat.m_strText = typed;
         chat.m_u32Cursor = uint32_t(typed.size());
-        // The prefix, the text and the caret, drawn in that order, and the
-        // words of the first two.
+        // The prefix first, the caret last and the text between, and the
+        // words of the prefix and the text.
         g_TextMaster.Clear(TEXT_CLEAR_STRINGS);
         const std::vector<DrawnShape> drawn = DrawnShapes([&] { chat.Draw(); });
-        ASSERT_EQ(drawn.size(), 3u);
-        const Rect text = drawn[1].rect, caret = drawn[2].rect;
-        const Rect line = Spanning({drawn[0], drawn[1]});
+        ASSERT_GE(drawn.size(), 3u);
+        const Rect text = Spanning({drawn.begin() + 1, drawn.end() - 1}), caret = drawn.back().rect;
+        const Rect line = Spanning({drawn.begin(), drawn.end() - 1});
         for (const Drawn& part : parts)
             EXPECT_FALSE(line.Overlaps(part.rect)) << "the chat line " << line << " is drawn over " << part.text << " " << part.rect;
         EXPECT_LE(line.right, Width()) << "the chat line runs off the screen";
