@@ -151,12 +151,13 @@ TEST_F(ShippedControlsTest, AfterARebindTheArrowAndEscDoNotRebindAgain) {
 // title's hint and the help page name K, K opens the options and Q no
 // longer does.
 TEST_F(ShippedControlsTest, AReboundMenuKeyIsNamedAsItIsBoundOnTheTitleAndTheHelpPage) {
-    const std::string strTitleHint =
-        "1 fast action   2 campaign   3 training   Q options   W host   E join   R credits   ESCAPE quit";
+    const std::string strTitleHint = "1 fast action   2 campaign   3 training   Q options";
     Frames(2);
     Tap(SCAN_ESC);
     ASSERT_EQ(Current(), "main");
-    EXPECT_TRUE(ControlsTestDrew(DrawnTexts(), strTitleHint));
+    const std::vector<std::string> defaults = DrawnTexts();
+    EXPECT_TRUE(ControlsTestDrew(defaults, strTitleHint));
+    EXPECT_TRUE(ControlsTestDrew(defaults, "W host   E join   R credits   ESCAPE quit"));
     Tap(SCAN_Q);
     ASSERT_EQ(Current(), "options");
     Tap(SCAN_3);
