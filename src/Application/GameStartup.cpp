@@ -37,6 +37,7 @@
 #include "HUD/HUD.h"
 #include "HUD/HUDComponentScripts.h"
 #include "Input/Input.h"
+#include "Input/KeyNames.h"
 #include "Pilots/AITemplate.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
@@ -211,8 +212,9 @@ void CGame::ShowLoadingScreen() {
         const size_t uTip =
             m_Tips.size() == 1 ? 0 : static_cast<size_t>(g_RandomTable.Next()) % m_Tips.size();
         std::vector<std::string> lines;
+        // Input is not up yet: the keys are named as the settings bind them.
         WordWrap(
-            m_Tips[uTip], [pFont](const std::string& text) { return static_cast<float>(pFont->GetTextWidth(text.c_str())); },
+            WithBoundKeys(m_Tips[uTip], g_Config.m_KeyBindings), [pFont](const std::string& text) { return static_cast<float>(pFont->GetTextWidth(text.c_str())); },
             fWidth - TIP_MARGIN, lines);
         const float fSize = static_cast<float>(g_DefaultFont.m_u32PointSize);
         const float fTop = fHeight - (fSize + 2.0f) * static_cast<float>(lines.size() + 5);

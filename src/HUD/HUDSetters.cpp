@@ -2,7 +2,6 @@
 // weapon and score lists.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "Application/GameSetup.h"
 #include "Core/Timer.h"
@@ -36,11 +35,9 @@ constexpr uint32_t SCORE_LEFT_COLOR_OFFSET = 3;
 constexpr int32_t TEAM_SCORE_LINE_STEP = 30;
 constexpr uint32_t SCORE_BACKGROUND_COLOR = 0x7F17175F;
 
-// The ping column: seconds with four decimals.
+// The ping column: whole milliseconds, which is what a player compares.
 std::string FormatPing(float fSeconds) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%0.4f", static_cast<double>(fSeconds));
-    return buffer;
+    return std::to_string(std::lround(std::max(0.0f, fSeconds) * 1000.0f)) + " ms";
 }
 
 // The game modes whose ship name shows the team colour.

@@ -39,7 +39,7 @@ bool CHUDTextInputComponent::Reset() {
     m_u32OpenedMs = 0;
     m_bShowCursorImage = 1;
     m_u32MaxLength = MAX_LENGTH;
-    m_fRoom = 0.0f;
+    m_fRoom = m_fScriptRoom = 0.0f;
     return CHUDComponent::Reset();
 }
 
@@ -57,6 +57,8 @@ bool CHUDTextInputComponent::ParseKeywords(CDataBuffer& buffer) {
         m_u32TextColor = ReadColor(buffer);
     } else if (buffer.IsKeyword(HUD_KEYWORD_PREFIX_COLOR)) {
         m_u32PrefixColor = ReadColor(buffer);
+    } else if (buffer.IsKeyword(HUD_KEYWORD_MAX_WIDTH)) {
+        m_fScriptRoom = buffer.GetFloat();
     } else {
         return false;
     }
@@ -75,6 +77,9 @@ void CHUDTextInputComponent::FinishInit() {
 void CHUDTextInputComponent::Rescale() {
     CHUDComponent::Rescale();
     m_Font.Fit();
+    // A text box of the menus sets its room itself.
+    if (m_fScriptRoom > 0.0f)
+        m_fRoom = std::max(1.0f, ScaleXf(m_fScriptRoom) - static_cast<float>(m_Font.GetTextWidth(m_strPrefix)));
 }
 
 void CHUDTextInputComponent::Open() {
@@ -120,13 +125,23 @@ void CHUDTextInputComponent::Draw() {
     // go; a shown one (a set-up's name) is cut to its room.
     const bool bEditing = m_bShowCursorImage && m_pImage;
     const FittedText fitted = FitTextToRoom(m_Font.m_Spec, m_strText, m_fRoom, !bEditing);
+    const CFont2D* pFont = g_TextMaster.GetFont(fitted.m_Spec);
+    const size_t uCursor = std::min<size_t>(m_u32Cursor, m_strText.size());
+    size_t uFirst = 0;
+    std::string strShown = fitted.m_strText;
+    if (bEditing && pFont && m_fRoom > 0.0f) {
+        // Too long even in the smallest letters: the part up to the caret
+        // that fits, or from the caret on when it was moved back.
+        const auto fits = [&](const std::string& text) { return static_cast<float>(pFont->GetTextWidth(text.c_str())) <= m_fRoom; };
+        while (uFirst < uCursor && !fits(strShown)) strShown = m_strText.substr(++uFirst);
+        while (!strShown.empty() && !fits(strShown)) strShown.pop_back();
+    }
     ApplyStateBlockFont();
     DrawHUDTextNow(m_strPrefix, x, y, m_u32PrefixColor, m_Font.m_Spec);
-    DrawHUDTextNow(fitted.m_strText, textX, y + fitted.m_fDown, m_u32TextColor, fitted.m_Spec);
+    DrawHUDTextNow(strShown, textX, y + fitted.m_fDown, m_u32TextColor, fitted.m_Spec);
     ApplyStateBlockObject2D();
-    const CFont2D* pFont = g_TextMaster.GetFont(fitted.m_Spec);
     if (m_bShowCursorImage && m_pImage && pFont) {
-        const std::string beforeCursor = m_strText.substr(0, std::min<size_t>(m_u32Cursor, m_strText.size()));
+        const std::string beforeCursor = m_strText.substr(uFirst, uCursor - uFirst);
         // A letter's ink reaches the end of its cell: the caret stands a
         // pixel or two (by the size) after it, not against it.
         const float fGap = 1.0f + static_cast<float>(fitted.m_Spec.m_u32PointSize / 12);

@@ -46,8 +46,12 @@ public:
     uint8_t m_bShowCursorImage;
     uint32_t m_u32MaxLength;
     // Pixels the text after the prefix may take (0: no limit); a longer
-    // text is drawn smaller to fit.
+    // text is drawn smaller to fit, and a line being typed that is too long
+    // even so shows the part around the caret.
     float m_fRoom;
+    // "Max_Width": the whole line's room, prefix and text, in script units
+    // (0: none), so a line shares its row with what stands after it.
+    float m_fScriptRoom;
 
 protected:
     const char* GetBlockKeyword() const override;

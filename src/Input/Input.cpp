@@ -29,6 +29,7 @@ bool CKeyboard::Reset() {
     std::memset(m_u8State, 0, sizeof(m_u8State));
     std::memset(m_u8KeyHistory, 0, sizeof(m_u8KeyHistory));
     std::memset(m_bHeldBack, 0, sizeof(m_bHeldBack));
+    m_u32ChordsTaken = 0;
     return CStdInterface::Reset();
 }
 

@@ -40,12 +40,18 @@ public:
     bool Update();
     // The key reads as up until it is let go: the window took this press
     // for one of its own Alt chords, so nothing in the game sees it.
-    void HoldBackUntilReleased(uint8_t u8Key) { m_bHeldBack[u8Key] = 1; }
+    void HoldBackUntilReleased(uint8_t u8Key) {
+        m_bHeldBack[u8Key] = 1;
+        ++m_u32ChordsTaken;
+    }
 
     std::unique_ptr<plat::KeyboardDevice> m_pDID;
     uint8_t m_u8State[NUM_KEYBOARD_KEYS];
     uint8_t m_u8KeyHistory[NUM_KEYBOARD_KEYS];
     uint8_t m_bHeldBack[NUM_KEYBOARD_KEYS];
+    // How many chord keys the window has taken: a key capture that saw
+    // Alt go down knows by it whether Alt was a chord's or pressed alone.
+    uint32_t m_u32ChordsTaken;
 };
 
 class CMouse : public CStdInterface {

@@ -9,6 +9,8 @@
 #include "Display/Display.h"
 #include "Display/Font2D.h"
 #include "Display/TextMaster.h"
+#include "Input/Input.h"
+#include "Input/KeyNames.h"
 #include "MenuSystem/MenuScript.h"
 #include "MenuSystem/MenuText.h"
 
@@ -90,6 +92,7 @@ void CComplexText::Layout() {
     const DisplayModeRecord& mode = g_Display.GetDisplayMode();
     m_u16LayoutWidth = mode.m_u16Width;
     m_u16LayoutHeight = mode.m_u16Height;
+    m_LayoutBindings = g_Input.m_KeyBindings;
     CDataBuffer file;
     file.AddSingleCharTokens("*<>\\/");
     if (!MenuFileStaysInside(m_strSource) || !file.Open(m_strSource, " \t=")) {
@@ -119,7 +122,7 @@ void CComplexText::Layout() {
             continue;
         }
         if (!file.IsKeyword("<")) {
-            const std::string strWord = file.GetString();
+            const std::string strWord = WithBoundKeys(file.GetString(), m_LayoutBindings);
             if (fX + Width(style, strLine) + Width(style, strWord) > fRight) lineBreak();
             strLine += strWord + " ";
             continue;
@@ -166,15 +169,17 @@ void CComplexText::Layout() {
     emit();
 }
 
-void CComplexText::FitToBackBuffer() {
+void CComplexText::KeepLayoutCurrent() {
     const DisplayModeRecord& mode = g_Display.GetDisplayMode();
-    if (mode.m_u16Width == m_u16LayoutWidth && mode.m_u16Height == m_u16LayoutHeight) return;
+    if (mode.m_u16Width == m_u16LayoutWidth && mode.m_u16Height == m_u16LayoutHeight &&
+        g_Input.m_KeyBindings == m_LayoutBindings)
+        return;
     Layout();
     for (CMenuText& piece : m_Pieces) piece.MoveBy(m_fX, m_fY);
 }
 
 void CComplexText::Render() {
-    FitToBackBuffer();
+    KeepLayoutCurrent();
     for (CMenuText& piece : m_Pieces) piece.Render();
 }
 
@@ -186,7 +191,7 @@ void CComplexText::MoveBy(float fDx, float fDy) {
 void CComplexText::Update() {
     const float fOldX = m_fX;
     const float fOldY = m_fY;
-    FitToBackBuffer();
+    KeepLayoutCurrent();
     CMenuObject::Update();
     for (CMenuText& piece : m_Pieces) {
         piece.Update();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Core/Asset.h"
+#include "Core/Config.h"
 #include "Core/StdInterface.h"
 #include "MenuSystem/MenuText.h"
 
@@ -35,11 +36,14 @@ public:
     // The back buffer the pieces were measured for.
     uint16_t m_u16LayoutWidth = 0;
     uint16_t m_u16LayoutHeight = 0;
+    // The bindings its key names were written with.
+    KeyBindings m_LayoutBindings{};
 
 private:
     // Lays the pieces out again, where the object stands, once the back
-    // buffer has another size than the one they were measured for.
-    void FitToBackBuffer();
+    // buffer has another size than the one they were measured for, or a
+    // key it names is bound otherwise.
+    void KeepLayoutCurrent();
 };
 
 // A title and a description that tooltip links show.

@@ -156,7 +156,8 @@ bool CAutoTextList::Build() {
     const std::deque<CAsset*> assets = pGroup->m_Assets;
     for (CAsset* pAsset : assets) {
         auto* pText = new CMenuText(*m_pTemplate);
-        pText->m_strText = pText->m_strData = pAsset->m_strName;
+        pText->SetText(pAsset->m_strName);
+        pText->m_strData = pAsset->m_strName;
         g_Assets.Add(pText);
         m_SubObjects.push_back(pText);
     }

@@ -68,7 +68,7 @@ void AppendWrappedLines(CMenuText& text, std::vector<CMenuObject*>& objects) {
     const float fLineHeight = static_cast<float>(text.NominalLineHeight());
     for (size_t i = 0; i < lines.size(); ++i) {
         auto* pLine = new CMenuText(text);
-        pLine->m_strText = lines[i];
+        pLine->SetText(lines[i]);
         pLine->MoveStartBy(0.0f, static_cast<float>(i) * fLineHeight);
         pLine->SetDefaultName();
         g_Assets.Add(pLine);

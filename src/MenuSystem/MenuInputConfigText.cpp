@@ -3,8 +3,8 @@
 #include "Application/FatalError.h"
 #include "Core/AssetStore.h"
 #include "Core/Config.h"
-#include "Definitions/InputTables.h"
 #include "Input/Input.h"
+#include "Input/KeyNames.h"
 
 namespace {
 
@@ -15,13 +15,6 @@ void ForEachKeyText(F&& f) {
     for (CAsset* pAsset : *pGroup) f(*static_cast<CMenuInputConfigText*>(pAsset));
 }
 
-template <size_t N>
-const char* FindName(const std::array<NameValueEntry<uint8_t>, N>& table, uint8_t u8Code) {
-    for (const NameValueEntry<uint8_t>& row : table)
-        if (row.value == u8Code) return row.name;
-    return nullptr;
-}
-
 }  // namespace
 
 CMenuInputConfigText::CMenuInputConfigText() { CMenuInputConfigText::Reset(); }
@@ -30,6 +23,7 @@ bool CMenuInputConfigText::Reset() {
     CMenuText::Reset();
     m_bCapturing = 0;
     m_s32ActionIndex = 0;
+    m_AltDown = 0;
     return true;
 }
 
@@ -44,22 +38,28 @@ bool CMenuInputConfigText::Init(CDataBuffer& buffer) {
 void CMenuInputConfigText::UpdateKeyText() {
     if (m_bCapturing) return;
     const KeyBinding binding = DataHigh();
-    const uint8_t u8Device = static_cast<uint8_t>(binding >> 8);
-    const uint8_t u8Code = static_cast<uint8_t>(binding);
-    const char* pszName = nullptr;
-    if (u8Device & KEY_DEVICE_KEYBOARD) {
-        pszName = FindName(KEY_NAMES, u8Code);
-    } else if (u8Device & KEY_DEVICE_MOUSE) {
-        pszName = FindName(MOUSE_INPUT_NAMES, u8Code);
-    } else {
+    if (!(binding >> 8 & (KEY_DEVICE_KEYBOARD | KEY_DEVICE_MOUSE)))
         FatalError("CMenuInputConfigText::Update - Unknown Device Specifed");
+    if (const char* pszName = BindingName(binding)) m_strText = pszName;
+}
+
+uint16_t CMenuInputConfigText::CapturedPress() {
+    if (const uint16_t u16Pressed = g_Input.GetFirstPressedBesidesAlt()) return u16Pressed;
+    const CKeyboard& keyboard = g_Input.m_Keyboard;
+    for (const uint8_t u8Alt : {KEY_LEFT_ALT, KEY_RIGHT_ALT}) {
+        if (!IsNewPress(keyboard.m_u8KeyHistory[u8Alt])) continue;
+        m_AltDown = static_cast<KeyBinding>(KEY_DEVICE_KEYBOARD << 8 | u8Alt);
+        m_u32ChordsAtAlt = keyboard.m_u32ChordsTaken;
     }
-    if (pszName) m_strText = pszName;
+    if (!m_AltDown || keyboard.m_u8KeyHistory[m_AltDown & 0xFF] & KEY_HISTORY_DOWN) return 0;
+    const KeyBinding alt = m_AltDown;
+    m_AltDown = 0;
+    return keyboard.m_u32ChordsTaken == m_u32ChordsAtAlt ? alt : 0;
 }
 
 void CMenuInputConfigText::Update() {
     if (m_bCapturing) {
-        const uint16_t u16Pressed = g_Input.GetFirstPressed(false);
+        const uint16_t u16Pressed = CapturedPress();
         if (u16Pressed != 0) {
             m_bCapturing = 0;
             m_u32Data = (m_u32Data & 0xFFFFu) | (static_cast<uint32_t>(u16Pressed) << 16);
@@ -71,6 +71,7 @@ void CMenuInputConfigText::Update() {
         // Only a click on the key itself: its row lights up with the rest
         // of its button, and a click elsewhere must not take the next key.
         m_bCapturing = 1;
+        m_AltDown = 0;
         m_strText.clear();
         g_Input.m_bWaitForNewPress = 1;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Core/Config.h"
 #include "MenuSystem/MenuText.h"
 
 // The name of a game action's binding; clicked, it captures the next key
@@ -26,6 +27,16 @@ public:
 
     uint8_t m_bCapturing;
     int32_t m_s32ActionIndex;
+
+private:
+    // The press a capture takes: any key or button but Alt at once; Alt
+    // only when it is let go with no chord of the window's taken while it
+    // was down, since the key of an Alt chord is the window's alone.
+    uint16_t CapturedPress();
+    // The Alt that went down during the capture, and the window's chord
+    // count then.
+    KeyBinding m_AltDown = 0;
+    uint32_t m_u32ChordsAtAlt = 0;
 };
 
 // Every key text, as the set-up actions reach them.

@@ -12,6 +12,7 @@
 #include "Display/RenderStates.h"
 #include "Display/TextMaster.h"
 #include "Input/Input.h"
+#include "Input/KeyNames.h"
 #include "MenuSystem/MenuSeams.h"
 #include "Platform/Clock.h"
 #include "Ships/Ship.h"
@@ -76,6 +77,7 @@ bool CMenuText::Reset() {
     m_Font.m_strFaceName = "verdana";
     m_Font.m_u32PointSize = 10;
     m_strText.clear();
+    m_strWithKeys.clear();
     m_u32NominalSize = m_Font.m_u32PointSize;
     m_bVisible = 1;
     m_s32Width = m_s32Height = 0;
@@ -124,6 +126,8 @@ bool CMenuText::Create(const std::string& strText, const FontSpec& font, uint32_
 bool CMenuText::ParseKeywords(CDataBuffer& buffer) {
     if (buffer.IsKeyword("string")) {
         m_strText = m_strData = buffer.GetString();
+        m_strWithKeys = NamesBoundKeys(m_strText) ? m_strText : std::string();
+        ShowBoundKeys();
         return true;
     }
     return ParseStyleKeyword(buffer) || CMenuObject::ParseKeywords(buffer);
@@ -195,8 +199,19 @@ bool CMenuText::OnEnter() {
     return CMenuObject::OnEnter();
 }
 
+void CMenuText::ShowBoundKeys() {
+    if (m_strWithKeys.empty()) return;
+    std::string strShown = WithBoundKeys(m_strWithKeys, g_Input.m_KeyBindings);
+    if (strShown == m_strText) return;
+    // A centred text stays centred on the words it now shows.
+    const bool bCentred = m_s32XMode == 2 && m_fX == m_fCentredX && m_fStartX == m_fCentredX;
+    m_strText = std::move(strShown);
+    if (bCentred) CentreAcross();
+}
+
 void CMenuText::Update() {
     if (!m_bVisible || IsLocked()) return;
+    ShowBoundKeys();
     CMenuObject::Update();
     if (m_strText.empty() || m_s32Action == BUTTON_ACTION_NONE || !m_bInteractive || m_CurrentColor.a == 0.0f) {
         // The pointer cannot light it, so whatever lit it was its link; a
@@ -217,6 +232,7 @@ void CMenuText::Update() {
 
 void CMenuText::Render() {
     if (!m_bVisible || IsLocked()) return;
+    ShowBoundKeys();
     DrawText();
 }
 

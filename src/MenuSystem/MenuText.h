@@ -35,7 +35,10 @@ public:
     bool Init(CDataBuffer& buffer) override;
     bool ParseKeywords(CDataBuffer& buffer) override;
 
-    void SetText(const std::string& strText) { m_strText = strText; }
+    void SetText(const std::string& strText) {
+        m_strText = strText;
+        m_strWithKeys.clear();
+    }
     // A ready-made text for the rich-text layout; false when already created.
     bool Create(const std::string& strText, const FontSpec& font, uint32_t u32Argb, float fX, float fY);
 
@@ -59,6 +62,10 @@ public:
 
     FontSpec m_Font;
     std::string m_strText;
+    // The script's text when it names keys by their actions
+    // ("[MENU_SHOW] back"): the text shown follows the bindings, so a
+    // rebound key is named as it is now bound. Empty for other texts.
+    std::string m_strWithKeys;
     uint32_t m_u32NominalSize;
     uint8_t m_bVisible;
     int32_t m_s32Width, m_s32Height;
@@ -72,6 +79,8 @@ public:
     uint32_t m_u32WrapWidth;
 
 protected:
+    // The text shown, made again from the bindings when it names keys.
+    void ShowBoundKeys();
     // Every text keyword but "string", which the kinds read their own way.
     bool ParseStyleKeyword(CDataBuffer& buffer);
     // The end of a block: the nominal size, and the centring "center_h" asked

@@ -20,7 +20,7 @@ namespace {
 // its link.
 CMenuText* CopyText(const CMenuText& source, const std::string& strText, float fX, float fY) {
     auto* pText = new CMenuText(source);
-    pText->m_strText = strText;
+    pText->SetText(strText);
     pText->SetDefaultName();
     pText->MoveStartBy(fX, fY);
     g_Assets.Add(pText);

@@ -67,14 +67,14 @@ void CGame::StartNetworkGame() {
             m_pStateFunction = &CGame::MenuState;
             return;
         }
-    } else if (JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
-        g_Music.PlayRandom();
-    } else {
+    } else if (!JoinNetworkGame(g_GameSettings.m_strServerAddress)) {
         g_MenuSystem.ShowSpecialMenu(SPECIAL_MENU_NETWORK_UNAVAILABLE, true);
         m_pStateFunction = &CGame::MenuState;
         return;
     }
-    // A client has no ship until the server's settings arrive.
+    // A client that joined plays the song the network game's reset started:
+    // one song, and one announcer's line for it. It has no ship until the
+    // server's settings arrive.
     if (CShip* pShip = GetPlayerShip()) pShip->PlayEngineSound();
 }
 

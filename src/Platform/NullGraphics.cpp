@@ -1,9 +1,44 @@
 #include "Platform/NullGraphics.h"
 
+#include <algorithm>
+
 #include "Platform/Bmp.h"
 #include "Platform/Failure.h"
 
 namespace plat {
+
+namespace {
+
+NullDrawBounds BoundsOf(const uint8_t* vertices, uint32_t u32Count, uint32_t u32Stride, VertexFormat format,
+                        const Matrix& toClip) {
+    NullDrawBounds bounds;
+    bounds.screenPixels = (format & FVF_POSITION_RHW) != 0;
+    if (!vertices || !(format & (FVF_POSITION | FVF_POSITION_RHW))) return bounds;
+    for (uint32_t i = 0; i < u32Count; ++i) {
+        const auto* p = reinterpret_cast<const float*>(vertices + size_t(i) * u32Stride);
+        float x = p[0] + 0.5f, y = p[1] + 0.5f;
+        if (!bounds.screenPixels) {
+            const Vec4 clip = Vec3Transform({p[0], p[1], p[2]}, toClip);
+            if (clip.w <= 0.0f) continue;
+            x = clip.x / clip.w;
+            y = clip.y / clip.w;
+        }
+        if (!bounds.any) bounds = {bounds.screenPixels, true, x, y, x, y};
+        bounds.left = std::min(bounds.left, x);
+        bounds.right = std::max(bounds.right, x);
+        // In clip space up is up: the top is the larger y.
+        if (bounds.screenPixels) {
+            bounds.top = std::min(bounds.top, y);
+            bounds.bottom = std::max(bounds.bottom, y);
+        } else {
+            bounds.top = std::max(bounds.top, y);
+            bounds.bottom = std::min(bounds.bottom, y);
+        }
+    }
+    return bounds;
+}
+
+}  // namespace
 
 NullGraphicsSettings NullGraphicsSettings::Defaults() {
     NullGraphicsSettings s;
@@ -155,6 +190,8 @@ bool NullGraphicsDevice::OnDraw(const DrawCall& call) {
     c.stateBlock = LastAppliedBlock();
     c.states = States();
     c.world = Transform(TransformType::World);
+    c.bounds = BoundsOf(call.vertices, call.vertexCount, call.stride, GetVertexFormat(),
+                        c.world * Transform(TransformType::View) * Transform(TransformType::Projection));
     Record(c);
     return true;
 }

@@ -50,6 +50,16 @@ enum class NullCallKind : uint32_t {
     Draw,
 };
 
+// Where a draw lands. Vertices given in screen pixels stay in back-buffer
+// pixels, counted from the pixels' edges (a sprite drawn at x starts at x);
+// others are placed by the world, view and projection and kept in clip
+// space, -1 to 1 across and up, whatever the screen's size.
+struct NullDrawBounds {
+    bool screenPixels = false;
+    bool any = false;  // a vertex in front of the eye
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+};
+
 struct NullCall {
     NullCallKind kind;
     uint32_t a = 0;  // state / transform type / flags / handle
@@ -65,6 +75,7 @@ struct NullCall {
     StateBlockHandle stateBlock = 0;   // the block applied last (0: none since the reset)
     DeviceStates states{};             // every state at the time of the draw
     Matrix world{};
+    NullDrawBounds bounds{};
 };
 
 class NullGraphicsDevice : public GraphicsDevice {

@@ -13,6 +13,7 @@
 #include "Support/FatalErrorHook.h"
 #include "Support/FramePacedMatch.h"
 #include "Support/GameGlobals.h"
+#include "Support/ScatteredSeeds.h"
 #include "Support/ShippedGameFixture.h"
 
 namespace {
@@ -53,13 +54,23 @@ protected:
     CAIPilot m_PlayerPilot;
 };
 
-// The fight the pilots are tuned for, at sixty frames a second: pooled over
-// three scattered seeds on both arenas, the pilots kill each other with
-// their weapons, rarely by ramming, never much by the well.
+// The fight the pilots are tuned for, at sixty frames a second: the pilots
+// kill each other with their weapons, rarely by ramming, never much by the
+// well. Single matches scatter (13 to 37 deaths, none to over a third by
+// contact), so the goals are held by a pool of the 15 scattered seeds on each
+// arena. It is the fight ComputerPilotDeathsTest measured over 240 matches
+// (End of Space 21.0 deaths a match, 14.5% by contact; Broken Moon 24.3 and
+// 5.8%; 25 other seeds played here gave End of Space 21.6 and 16.5%, a
+// match's deaths scattering by 5.2): over both arenas 22.7 deaths a match,
+// 9.8% contact and 89% weapons, and a pool of this size scatters by 0.84
+// deaths a match, 1.3 points of contact and 1.3 of weapons. The goals stand
+// 3.2 of those deviations below the deaths (20 a match), 4 above the contact
+// (15%) and 11 below the weapons (75%). This pool: 22.7 deaths a match, 8.1%
+// contact, 90.7% weapons, none by the well.
 TEST_F(FrameRateMatchTest, TheSixtyHertzFightMeetsItsGoal) {
     int matches = 0, deaths = 0;
     for (const char* arena : kArenas) {
-        for (const char* seed : {"4242", "77", "2027"}) {
+        for (const char* seed : kScatteredSeeds) {
             deaths += Play(arena, seed, 16, kFiveMinutesMs).deaths;
             ++matches;
             if (HasFailure()) return;
@@ -96,7 +107,9 @@ TEST_P(FrameLengthTest, PlaysTheSixtyHertzFightStepForStep) {
                                                   << " ms frames, " << reference.deaths << " at 16 ms";
         EXPECT_EQ(match.state, reference.state) << arena << " at " << u32FrameMs
                                                 << " ms frames ended elsewhere than at 16 ms";
-        if (!kSanitizedBuild) EXPECT_GT(reference.deaths, 0) << arena << ": a fight with no deaths shows little";
+        if (!kSanitizedBuild) {
+            EXPECT_GT(reference.deaths, 0) << arena << ": a fight with no deaths shows little";
+        }
     }
 }
 

@@ -83,7 +83,7 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     AddShip(3, 1);
     g_Facts.scores = {5, 7, 5, 1};
     // Slot 1's ping as a host measured it; slot 0 (the host) has none.
-    g_Game.m_PlayerRecords[1].m_fLatency = 0.0125f;
+    g_Game.m_PlayerRecords[1].m_fLatency = 0.0374f;
     m_pHUD->SetTeamGame(true);
     m_pHUD->SetScoreColumns(3);
     m_pHUD->UpdatePilotSlots();
@@ -95,8 +95,8 @@ TEST_F(HUDManagerTest, TheScoreListSortsStablyAndKeepsAPilotWhoLeft) {
     EXPECT_EQ(list->m_RowColorIndex[0], 6u);
     EXPECT_EQ(Cell(list, 1, 2), "Ship1");
     EXPECT_EQ(Cell(list, 1, 4), "Blue");
-    EXPECT_EQ(Cell(list, 1, 6), "0.0125");
-    EXPECT_EQ(Cell(list, 2, 6), "0.0000") << "slot 0";
+    EXPECT_EQ(Cell(list, 1, 6), "37 ms");
+    EXPECT_EQ(Cell(list, 2, 6), "0 ms") << "slot 0";
     EXPECT_EQ(list->m_RowColorIndex[1], 2u);
     EXPECT_EQ(Cell(list, 3, 2), "Ship2");
     EXPECT_EQ(Cell(list, 3, 4), "Red") << "a pilot who left keeps its team";

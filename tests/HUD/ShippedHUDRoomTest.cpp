@@ -103,14 +103,24 @@ protected:
             if (std::string(HUD_BOX_NAMES[i]) == name) return Hud().m_pBoxes[i];
         return nullptr;
     }
-    static Rect BoxPicture(const char* name) {
-        const CHUDComponent* pBox = Box(name);
-        EXPECT_TRUE(pBox && pBox->m_pImage) << name;
-        return pBox && pBox->m_pImage ? PictureOf(*pBox) : Rect{0, 0, 0, 0};
-    }
 
     static float Width() { return ScreenWidth(); }
-    // The panel and every text of a menu, the texts as they are drawn.
+
+    // Where a component's picture and texts are drawn, shown for the draw.
+    static Rect DrawnPicture(CHUDComponent& component) {
+        const uint8_t bVisible = component.m_bVisible;
+        component.m_bVisible = 1;
+        const Rect drawn = DrawnRect([&] { component.Draw(); });
+        component.m_bVisible = bVisible;
+        return drawn;
+    }
+    static Rect DrawnBox(const char* name) {
+        CHUDComponent* pBox = const_cast<CHUDComponent*>(Box(name));
+        EXPECT_TRUE(pBox && pBox->m_pImage) << name;
+        return pBox ? DrawnPicture(*pBox) : Rect{0, 0, 0, 0};
+    }
+
+    // The panel and every text of a menu, where they are drawn.
     static std::pair<Rect, std::vector<Drawn>> MenuPanel(const char* menu, const char* panel) {
         CMenu* pMenu = Menu(menu);
         EXPECT_TRUE(pMenu) << menu;
@@ -119,10 +129,10 @@ protected:
         pMenu->Render();  // the special texts take what they show
         for (CMenuObject* pObject : pMenu->m_Objects)
             if (auto* pText = dynamic_cast<CMenuText*>(pObject); pText && !pText->m_strText.empty())
-                texts.push_back({pText->m_strName + " \"" + pText->m_strText + "\"", MenuTextOnScreen(*pText)});
-        const CMenuImage* pPanel = Object<CMenuImage>(panel);
+                texts.push_back({pText->m_strName + " \"" + pText->m_strText + "\"", DrawnRect([&] { pText->Render(); })});
+        CMenuImage* pPanel = Object<CMenuImage>(panel);
         EXPECT_TRUE(pPanel && pPanel->m_pImage) << panel;
-        return {pPanel && pPanel->m_pImage ? MenuImageOnScreen(*pPanel) : Rect{}, texts};
+        return {pPanel ? DrawnRect([&] { pPanel->Render(); }) : Rect{}, texts};
     }
 };
 
@@ -251,8 +261,8 @@ TEST_P(ShippedHUDRoomTest, ThePauseMenusPanelLeavesTheWarningsClear) {
     const auto [panel, texts] = MenuPanel("pause", "PausePanel");
     std::vector<std::pair<std::string, Rect>> parts;
     for (const char* name : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING", "HUD_PAUSEMSG"})
-        parts.emplace_back(name, BoxPicture(name));
-    parts.emplace_back("the message box", PictureOf(*Hud().m_pMessageBox));
+        parts.emplace_back(name, DrawnBox(name));
+    parts.emplace_back("the message box", DrawnPicture(*Hud().m_pMessageBox));
     for (const auto& [name, rect] : parts)
         EXPECT_GE(Apart(panel, rect), 2.0f) << "the pause menu's panel " << panel << " covers " << name << " " << rect;
     ASSERT_EQ(texts.size(), 4u);
@@ -269,9 +279,10 @@ TEST_P(ShippedHUDRoomTest, TheMatchDecidedPanelStandsBetweenTheLevelLineAndTheBo
         if (drawn.text == HUD_LEVEL_END_TEXT) levelLine = drawn.rect;
     ASSERT_GT(levelLine.bottom, 0.0f) << "every pilot at 0: the match ended level";
     const auto [panel, texts] = MenuPanel("match_over", "MatchOverPanel");
-    std::vector<std::pair<std::string, Rect>> parts = {{"the score list", ScorePanel()}, {"the level line", levelLine}};
-    for (const char* name : {"HUD_METER_BOX", "HUD_STATUSBOX_SHIP", "HUD_SPEED_BOX"}) parts.emplace_back(name, BoxPicture(name));
-    parts.emplace_back("the weapon list", PictureOf(*Hud().m_pWeaponList));
+    const Rect scoreList = DrawnRect([] { Hud().DrawScoreList(); });
+    std::vector<std::pair<std::string, Rect>> parts = {{"the score list", scoreList}, {"the level line", levelLine}};
+    for (const char* name : {"HUD_METER_BOX", "HUD_STATUSBOX_SHIP", "HUD_SPEED_BOX"}) parts.emplace_back(name, DrawnBox(name));
+    parts.emplace_back("the weapon list", DrawnPicture(*Hud().m_pWeaponList));
     for (const auto& [name, rect] : parts)
         EXPECT_GE(Apart(panel, rect), 2.0f) << "the match-decided panel " << panel << " covers or touches " << name << " "
                                             << rect;
@@ -280,10 +291,11 @@ TEST_P(ShippedHUDRoomTest, TheMatchDecidedPanelStandsBetweenTheLevelLineAndTheBo
         EXPECT_TRUE(panel.Contains(text.rect)) << text.text << " " << text.rect << " off the match-decided panel " << panel;
 }
 
-// Five message rows and the chat line open: the line stands clear of every
-// row, of the pilot's name and of the warnings, and its caret leaves a
-// pixel of air after the last letter.
-TEST_P(ShippedHUDRoomTest, TheChatLineStandsClearOfTheFiveMessageRows) {
+// Five message rows and the chat line open, and the match timer that shares
+// the chat line's row: the line, as it is drawn, stands clear of every row,
+// of the pilot's name, of the warnings and of the timer, however long the
+// line typed, and its caret leaves a pixel of air after the last letter.
+TEST_P(ShippedHUDRoomTest, TheChatLineStandsClearOfTheFiveMessageRowsAndTheTimer) {
     CHUDTextBoxComponent& box = *Hud().m_pMessageBox;
     box.Clear();
     box.AddLine("Jazz: Giggles and Quiet Rooms");
@@ -295,25 +307,42 @@ TEST_P(ShippedHUDRoomTest, TheChatLineStandsClearOfTheFiveMessageRows) {
     ASSERT_EQ(parts.size(), 5u);
     for (const Drawn& name : DrawnTexts([] { Hud().m_pSimpleTexts[0]->Draw(); })) parts.push_back(name);
     for (const char* name : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING"})
-        parts.push_back({name, BoxPicture(name)});
-    parts.push_back({"the radar", PictureOf(*Hud().m_pRadar)});
+        parts.push_back({name, DrawnBox(name)});
+    parts.push_back({"the radar", DrawnPicture(*Hud().m_pRadar)});
+    // A LAN round's clock at its widest.
+    CHUDNumberStringComponent& timer = *Hud().m_pNumberStrings[5];
+    timer.SetValue(5998.0f);
+    parts.push_back({"the match timer", DrawnPicture(timer)});
+    ASSERT_GT(parts.back().rect.right, parts.back().rect.left) << "the timer draws nothing";
     CHUDTextInputComponent& chat = *Hud().m_pChatLine;
-    for (const std::string typed : {"ok", "Giggles and Quiet Rooms, a long line of chat to the right"}) {
+    for (const std::string& typed : {std::string("ok"), std::string("Giggles and Quiet Rooms, a long line of chat to the right"),
+                                    std::string(chat.m_u32MaxLength - 1, 'W')}) {
         SCOPED_TRACE(typed);
         chat.m_bVisible = 1;
         chat.m_strText = typed;
         chat.m_u32Cursor = uint32_t(typed.size());
-        chat.Draw();
-        const CFont2D& font = *chat.m_Font.GetFont();
-        const float x = float(chat.m_s32ScreenX), y = float(chat.m_s32ScreenY);
-        const float textX = x + float(font.GetTextWidth(chat.m_strPrefix.c_str()));
-        const Rect line{x, y, textX + float(font.GetTextWidth(typed.c_str())), y + float(font.m_u32LineHeight)};
+        // The prefix first, the caret last and the text between, and the
+        // words of the prefix and the text.
+        g_TextMaster.Clear(TEXT_CLEAR_STRINGS);
+        const std::vector<DrawnShape> drawn = DrawnShapes([&] { chat.Draw(); });
+        ASSERT_GE(drawn.size(), 3u);
+        const Rect text = Spanning({drawn.begin() + 1, drawn.end() - 1}), caret = drawn.back().rect;
+        const Rect line = Spanning({drawn.begin(), drawn.end() - 1});
         for (const Drawn& part : parts)
             EXPECT_FALSE(line.Overlaps(part.rect)) << "the chat line " << line << " is drawn over " << part.text << " " << part.rect;
         EXPECT_LE(line.right, Width()) << "the chat line runs off the screen";
 
-        // The last letter's ink in the font's texture, then the caret.
-        const char last = typed.back();
+        // The last letter shown, its ink in the font's texture, then the caret.
+        const CachedText* pShown = nullptr;
+        for (const CachedText& cached : g_TextMaster.m_StringCache)
+            if (cached.m_strText != chat.m_strPrefix) pShown = &cached;
+        ASSERT_TRUE(pShown);
+        const std::string& shown = pShown->m_strText;
+        ASSERT_FALSE(shown.empty());
+        ASSERT_LE(shown.size(), typed.size());
+        EXPECT_EQ(typed.substr(typed.size() - shown.size()), shown) << "the line shows the part typed last";
+        const CFont2D& font = *pShown->m_pFont;
+        const char last = shown.back();
         const GlyphCoords& glyph = font.m_Glyphs[last - 32];
         const float side = float(font.m_u32TexWidth);
         const auto cellLeft = uint32_t(glyph.uL * side), cellRight = uint32_t(glyph.uR * side);
@@ -321,10 +350,9 @@ TEST_P(ShippedHUDRoomTest, TheChatLineStandsClearOfTheFiveMessageRows) {
         for (uint32_t tx = cellLeft; tx < cellRight; ++tx)
             for (uint32_t ty = uint32_t(glyph.vT * side); ty < uint32_t(glyph.vB * side); ++ty)
                 if (font.m_pTexture->TexelArgb(tx, ty) >> 28) inkRight = tx + 1;
-        const float lastInk = textX + float(font.GetTextWidth(typed.substr(0, typed.size() - 1).c_str())) +
+        const float lastInk = text.left + float(font.GetTextWidth(shown.substr(0, shown.size() - 1).c_str())) +
                               float(inkRight - cellLeft);
-        EXPECT_GE(float(chat.m_pImage->m_s32X), lastInk + 1.0f)
-            << "the caret at " << chat.m_pImage->m_s32X << " touches the '" << last << "' that ends at " << lastInk;
+        EXPECT_GE(caret.left, lastInk + 1.0f) << "the caret at " << caret.left << " touches the '" << last << "' that ends at " << lastInk;
     }
     chat.m_bVisible = 0;
 }

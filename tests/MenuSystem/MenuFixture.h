@@ -144,3 +144,4 @@ inline constexpr uint8_t SCAN_N = 0x31;
 inline constexpr uint8_t SCAN_M = 0x32;
 inline constexpr uint8_t SCAN_Z = 0x2C;
 inline constexpr uint8_t SCAN_X = 0x2D;
+inline constexpr uint8_t SCAN_LEFT_ALT = 0x38;

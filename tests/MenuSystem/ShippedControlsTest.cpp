@@ -2,9 +2,14 @@
 // a key row captures only when its key is clicked, and nothing else on the
 // page (the arrows, Defaults, the empty page, leaving and coming back)
 // starts a capture that would take the next key pressed as a binding.
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "Application/MainWindow.h"
 #include "Core/Config.h"
+#include "Display/TextMaster.h"
 #include "Input/Input.h"
 #include "MenuSystem/ConfigurationLink.h"
 #include "MenuSystem/MenuImage.h"
@@ -90,7 +95,31 @@ protected:
         ASSERT_FALSE(Key(uRow).m_bCapturing);
         ASSERT_EQ(g_Config.m_KeyBindings[uRow], 0x100 | u8Scan);
     }
+
+    // A key as the window and the keyboard both meet it, then a few frames.
+    void PressAsTheWindowSeesIt(uint8_t u8Scan, bool bDown, bool bAlt) {
+        Keys().SetKey(u8Scan, bDown);
+        plat::WindowEvent event;
+        event.type = bDown ? plat::WindowEventType::KeyDown : plat::WindowEventType::KeyUp;
+        event.scanCode = u8Scan;
+        event.alt = bAlt;
+        HandleWindowEvent(event);
+        Frames(3);
+    }
+
+    // The texts the next frame draws.
+    std::vector<std::string> DrawnTexts() {
+        g_TextMaster.Clear(TEXT_CLEAR_STRINGS);
+        Frame(16);
+        std::vector<std::string> texts;
+        for (const CachedText& text : g_TextMaster.m_StringCache) texts.push_back(text.m_strText);
+        return texts;
+    }
 };
+
+bool ControlsTestDrew(const std::vector<std::string>& drawn, const std::string& strPart) {
+    return std::any_of(drawn.begin(), drawn.end(), [&](const std::string& text) { return text.find(strPart) != std::string::npos; });
+}
 
 // The way the fault was met: Fire Bomb rebound to S, then the list's down
 // arrow and Esc. Esc leaves the page instead of becoming the binding, and
@@ -109,6 +138,72 @@ TEST_F(ShippedControlsTest, AfterARebindTheArrowAndEscDoNotRebindAgain) {
     EXPECT_EQ(CapturingRows(), 0u);
     EXPECT_EQ(Key(GAME_ACTION_WEAPON_FIRE_BOMB).m_strText, strShown);
     EXPECT_EQ(Bindings(), DefaultsWith(GAME_ACTION_WEAPON_FIRE_BOMB, KEY_S));
+}
+
+// Fire Weapon 1 rebound from Q to K, as the player who met it did: the
+// title's hint and the help page name K, K opens the options and Q no
+// longer does.
+TEST_F(ShippedControlsTest, AReboundMenuKeyIsNamedAsItIsBoundOnTheTitleAndTheHelpPage) {
+    const std::string strTitleHint = "1 fast action   2 campaign   3 training   Q options";
+    Frames(2);
+    Tap(SCAN_ESC);
+    ASSERT_EQ(Current(), "main");
+    const std::vector<std::string> defaults = DrawnTexts();
+    EXPECT_TRUE(ControlsTestDrew(defaults, strTitleHint));
+    EXPECT_TRUE(ControlsTestDrew(defaults, "W host   E join   R credits   ESCAPE quit"));
+    Tap(SCAN_Q);
+    ASSERT_EQ(Current(), "options");
+    Tap(SCAN_3);
+    ASSERT_EQ(Current(), "options_controls");
+    Rebind(GAME_ACTION_WEAPON_FIRE_1, SCAN_K);
+    Tap(SCAN_ESC);
+    Tap(SCAN_ESC);
+    ASSERT_EQ(Current(), "main");
+    std::string strRebound = strTitleHint;
+    strRebound.replace(strRebound.find("Q options"), 1, "K");
+    const std::vector<std::string> drawn = DrawnTexts();
+    EXPECT_TRUE(ControlsTestDrew(drawn, strRebound)) << "the title's hint still names the key as it was bound";
+    EXPECT_FALSE(ControlsTestDrew(drawn, "Q options"));
+    Tap(SCAN_Q);
+    EXPECT_EQ(Current(), "main");
+    Tap(SCAN_K);
+    EXPECT_EQ(Current(), "options");
+
+    g_bHelpScreen[0] = 1;
+    const std::vector<std::string> help = DrawnTexts();
+    g_bHelpScreen[0] = 0;
+    EXPECT_TRUE(ControlsTestDrew(help, "K W E")) << "the help page names the single banks' keys as they are bound";
+    EXPECT_FALSE(ControlsTestDrew(help, "Q W E"));
+}
+
+// With a row waiting for its key, Alt+S saves a screenshot and Alt+M skips
+// the song: the chords are the window's, so neither binds anything and the
+// row still waits. Alt pressed and let go alone is a key like any other.
+TEST_F(ShippedControlsTest, AnAltChordBindsNothingAndAltAloneBindsWhenLetGo) {
+    OpenControlsByMouse();
+    constexpr size_t uRow = GAME_ACTION_WEAPON_FIRE_1;
+    const KeyBinding bound = g_Config.m_KeyBindings[uRow];
+    ClickOn(Key(uRow));
+    ASSERT_TRUE(Key(uRow).m_bCapturing);
+    for (const uint8_t u8Chord : {SCAN_S, SCAN_M}) {
+        SCOPED_TRACE(u8Chord == SCAN_S ? "Alt+S" : "Alt+M");
+        PressAsTheWindowSeesIt(SCAN_LEFT_ALT, true, true);
+        PressAsTheWindowSeesIt(u8Chord, true, true);
+        PressAsTheWindowSeesIt(u8Chord, false, true);
+        PressAsTheWindowSeesIt(SCAN_LEFT_ALT, false, false);
+        Frames(45);
+        EXPECT_TRUE(Key(uRow).m_bCapturing) << "the chord ended the capture";
+        EXPECT_EQ(g_Config.m_KeyBindings[uRow], bound) << "the chord bound \"" << Key(uRow).m_strText << "\"";
+    }
+    EXPECT_TRUE(std::filesystem::exists("shot000.bmp")) << "Alt+S saved no screenshot";
+    PressAsTheWindowSeesIt(SCAN_LEFT_ALT, true, true);
+    EXPECT_TRUE(Key(uRow).m_bCapturing) << "Alt binds only when it is let go";
+    PressAsTheWindowSeesIt(SCAN_LEFT_ALT, false, false);
+    Frames(45);
+    EXPECT_FALSE(Key(uRow).m_bCapturing);
+    EXPECT_EQ(g_Config.m_KeyBindings[uRow], 0x100 | SCAN_LEFT_ALT);
+    EXPECT_EQ(Key(uRow).m_strText, "LALT");
+    EXPECT_EQ(Bindings(), DefaultsWith(uRow, 0x100 | SCAN_LEFT_ALT));
 }
 
 // After a rebind, and with the pointer having passed over another row's

@@ -41,33 +41,28 @@ protected:
             for (CMenuObject* pSub : pLink->m_SubObjects) AddTexts(pSub, texts);
         } else if (auto* pText = dynamic_cast<CMenuText*>(pObject)) {
             if (pText->m_bVisible && !pText->m_strText.empty() && pText->m_CurrentColor.a != 0.0f)
-                texts.push_back({pText->m_strName + " \"" + pText->m_strText + "\"", MenuTextOnScreen(*pText)});
+                texts.push_back({pText->m_strName + " \"" + pText->m_strText + "\"", DrawnRect([&] { pText->Render(); })});
         }
     }
 
     // The screen a mesh of the menu sweeps in one whole turn about its
-    // upright axis, in pixels: each vertex's circle, projected as the menu
-    // mesh is drawn (CMenuMesh::Render, SetDefaultViewAndProjection).
-    static ScreenRect Sweep(const CMenuMesh& mesh) {
-        const plat::MeshData& data = mesh.m_Display.m_pMesh->m_pD3DXMesh->Data();
-        const float w = ScreenWidth(), h = ScreenHeight();
-        const float volumeW = h < w ? w / h : 1.0f, volumeH = h > w ? h / w : 1.0f;
-        ScreenRect swept{w, h, 0.0f, 0.0f};
+    // upright axis, in pixels: where its draws land, drawn at each of 72
+    // steps of the turn.
+    static ScreenRect Sweep(CMenuMesh& mesh) {
         constexpr int STEPS = 72;
-        for (const plat::MeshVertex& vertex : data.vertices) {
-            const plat::Vec3 v = vertex.position;
-            for (int step = 0; step < STEPS; ++step) {
-                const float a = 6.2831853f * float(step) / float(STEPS);
-                const float x = mesh.m_fX + mesh.m_fScale * (v.x * std::cos(a) + v.z * std::sin(a));
-                const float y = mesh.m_fY + mesh.m_fScale * v.y;
-                const float z = 6.7f + mesh.m_fScale * (v.z * std::cos(a) - v.x * std::sin(a));
-                const float sx = (1.0f + 2.0f / volumeW * x / z) * w / 2.0f;
-                const float sy = (1.0f - 2.0f / volumeH * y / z) * h / 2.0f;
-                swept = {std::min(swept.left, sx), std::min(swept.top, sy), std::max(swept.right, sx),
-                         std::max(swept.bottom, sy)};
+        const float fSavedFrame = g_Game.m_fFrameSeconds;
+        // The frame time that turns the mesh one step.
+        g_Game.m_fFrameSeconds = 6.2831853f / float(STEPS) / 0.62831855f;
+        std::vector<DrawnShape> swept;
+        for (int step = 0; step < STEPS; ++step)
+            for (const DrawnShape& shape : DrawnShapes([&] { mesh.Render(); })) {
+                // Clip space to the screen's pixels, y down.
+                const float w = ScreenWidth(), h = ScreenHeight();
+                swept.push_back({{(shape.rect.left + 1.0f) * w / 2.0f, (1.0f - shape.rect.top) * h / 2.0f,
+                                  (shape.rect.right + 1.0f) * w / 2.0f, (1.0f - shape.rect.bottom) * h / 2.0f}});
             }
-        }
-        return swept;
+        g_Game.m_fFrameSeconds = fSavedFrame;
+        return Spanning(swept);
     }
 };
 

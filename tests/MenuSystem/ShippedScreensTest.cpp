@@ -95,6 +95,43 @@ TEST_F(ShippedScreensTest, EveryScreenAroundTheFightAnswersToTheMouseAndToItsKey
     }
 }
 
+// The texts of a screen and its links' parts, each with what it was
+// written as.
+void ScreensTextsForKeyHints(const std::vector<CMenuObject*>& objects, std::vector<const CMenuText*>& texts) {
+    for (const CMenuObject* pObject : objects) {
+        if (const auto* pLink = dynamic_cast<const CMenuObjectLink*>(pObject))
+            ScreensTextsForKeyHints(pLink->m_SubObjects, texts);
+        if (const auto* pText = dynamic_cast<const CMenuText*>(pObject)) texts.push_back(pText);
+    }
+}
+
+// Every key a screen's words name ("[MENU_SHOW] back") is a key that works
+// on that screen, and no text shows a name between brackets that is no
+// action's (it would stand on the screen as written).
+TEST_F(ShippedScreensTest, EveryKeyAScreenNamesIsAKeyOfThatScreen) {
+    size_t uNamed = 0;
+    for (CAsset* pAsset : *g_Assets.FindTypeGroup(CMenu::TYPE_NAME)) {
+        const CMenu& menu = *static_cast<CMenu*>(pAsset);
+        std::set<uint32_t> keys;
+        for (const CMenuObject* pObject : menu.m_Objects)
+            if (const auto* pKey = dynamic_cast<const CClickThrough*>(pObject)) keys.insert(pKey->m_u32Key);
+        std::vector<const CMenuText*> texts;
+        ScreensTextsForKeyHints(menu.m_Objects, texts);
+        for (const CMenuText* pText : texts) {
+            EXPECT_EQ(pText->m_strText.find('['), std::string::npos) << menu.m_strName << ": \"" << pText->m_strText << "\"";
+            for (size_t uAction = 0; uAction < GAME_ACTION_COUNT; ++uAction) {
+                if (pText->m_strWithKeys.find(std::string("[") + GAME_ACTION_IDS[uAction] + "]") == std::string::npos)
+                    continue;
+                ++uNamed;
+                EXPECT_TRUE(keys.count(uint32_t(uAction)))
+                    << menu.m_strName << ": \"" << pText->m_strText << "\" names the key of " << GAME_ACTION_IDS[uAction]
+                    << ", which does nothing there";
+            }
+        }
+    }
+    EXPECT_GT(uNamed, 60u);
+}
+
 TEST_F(ShippedScreensTest, TheIntroAndTheTitleShowTheGamesName) {
     EXPECT_EQ(Current(), "intro");
     EXPECT_TRUE(CoversTheScreen("intro")) << "not a blank flash";

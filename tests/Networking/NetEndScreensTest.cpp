@@ -46,10 +46,10 @@ protected:
 };
 
 // The client times its own keep-alive against the host's answer: 16 ms
-// there and back show as 0.0080 on its own row.
+// there and back show as 8 ms on its own row.
 TEST_F(NetEndScreensTest, AClientsScoreListShowsItsPingOnceTheHostAnswers) {
     JoinScriptedHost();
-    EXPECT_EQ(PingOfSlot(0), "0.0000");
+    EXPECT_EQ(PingOfSlot(0), "0 ms");
     Inbox inbox(m_Host);
     size_t uPings = 0;
     for (int i = 0; i < 30 && uPings == 0; ++i) {
@@ -59,8 +59,8 @@ TEST_F(NetEndScreensTest, AClientsScoreListShowsItsPingOnceTheHostAnswers) {
     ASSERT_EQ(uPings, 1u) << "the keep-alive";
     Send(m_Host, {NET_MSG_PONG, 0x10});
     Frame(16);
-    EXPECT_EQ(PingOfSlot(0), "0.0080");
-    EXPECT_EQ(PingOfSlot(1), "0.0000") << "the host's row: a client measures no other";
+    EXPECT_EQ(PingOfSlot(0), "8 ms");
+    EXPECT_EQ(PingOfSlot(1), "0 ms") << "the host's row: a client measures no other";
 }
 
 // The host times a client's echo of its answer and shows it on that
@@ -83,14 +83,14 @@ TEST_F(NetEndScreensTest, AHostsScoreListShowsEachClientsPing) {
     ASSERT_NE(LevelGetShip(1), nullptr);
     Inbox inbox(client);
     inbox.Take();
-    EXPECT_EQ(PingOfSlot(1), "0.0000");
+    EXPECT_EQ(PingOfSlot(1), "0 ms");
     Send(client, {NET_MSG_PING, 0x11});
     Frame(16);
     ASSERT_EQ(inbox.Count(NET_MSG_PONG), 1u);
     Send(client, {NET_MSG_PONG, 0x11});
     Frame(16);
-    EXPECT_EQ(PingOfSlot(1), "0.0080");
-    EXPECT_EQ(PingOfSlot(0), "0.0000") << "the host's own row";
+    EXPECT_EQ(PingOfSlot(1), "8 ms");
+    EXPECT_EQ(PingOfSlot(0), "0 ms") << "the host's own row";
 }
 
 // The host's kill of this copy's ship: the announcer's lines join the

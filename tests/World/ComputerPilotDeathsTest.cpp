@@ -20,6 +20,7 @@
 #include "Support/FatalErrorHook.h"
 #include "Support/GameGlobals.h"
 #include "Support/LevelDeaths.h"
+#include "Support/ScatteredSeeds.h"
 #include "Support/ShippedGameFixture.h"
 #include "World/Level.h"
 
@@ -121,11 +122,6 @@ TEST_P(ComputerPilotDeathsTest, MostDeathsAreByWeaponsFewByRammingOrTheWell) {
     EXPECT_LE(t.shipContact * 100, deaths * 22) << figures;
     EXPECT_LE(t.well * 10, deaths) << figures;
 }
-
-const std::vector<const char*> kScatteredSeeds = {
-    "22066122",   "203686896",  "283244767",  "355722517",  "484814527",
-    "625736910",  "728195154",  "910064969",  "1067206562", "1177126938",
-    "1305859599", "1443686340", "1636956771", "1707235570", "1893488176"};
 
 const ArenaCase kArenas[] = {
     {"End of Space", kScatteredSeeds},
