@@ -39,7 +39,10 @@ void RunMessageLoop() {
     const std::optional<uint32_t> shotAt = ReadHookNumber("QUORVEX_SCREENSHOT_AT_FRAME");
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
-    while (PumpEvents()) {
+    CFrameHooks hooks;
+    for (;;) {
+        hooks.BeforeEvents();
+        if (!PumpEvents()) break;
         if (plat::StopSignal() != 0 && !bCloseSent) {
             // The session ending or a kill: saved and ended in order, the
             // same in a match, a menu or a network game.
@@ -51,6 +54,7 @@ void RunMessageLoop() {
         // A song's end is handled between the events and the frame.
         if (g_Music.IsGraphEventWaiting()) g_Music.HandleGraphEvent();
         g_Game.RunFrame();
+        hooks.AfterFrame();
         ++u64Frames;
         if (shotAt && u64Frames == *shotAt && !g_Display.SaveScreenshot()) {
             g_Log.Write("Screenshot failed");
