@@ -191,11 +191,13 @@ bool ClientTimeSync(CGame& game, CNetMessageReader& in) {
     if (in.IsBad()) return false;
     const int64_t s64Correction = game.m_ClockSync.HostClock(fHostSeconds, g_Timer.GetSteadyMs());
     if (s64Correction > 0) {
+        const uint32_t u32Before = g_Timer.GetElapsedMs();
         g_Timer.Advance(static_cast<uint32_t>(std::min<int64_t>(s64Correction, UINT32_MAX)));
+        // The frame keeps its own length: the jump is no time that passed.
+        game.m_u32LastClockReading += g_Timer.GetElapsedMs() - u32Before;
     } else if (s64Correction < 0) {
         g_Timer.HoldBack(static_cast<uint32_t>(std::min<int64_t>(-s64Correction, UINT32_MAX)));
     }
-    game.m_u32LastClockReading = CNetSocket::NowMs();
     return true;
 }
 
