@@ -1,6 +1,8 @@
 // The help screen in a LAN match of real processes: F1 on the host for 30 s
 // of its game clock, then on the client, and nobody is dropped, the match
 // goes on under it, and every clock agrees with the host's afterwards.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Support/NetGameProcesses.h"
@@ -198,6 +201,59 @@ TEST(NetHelpProcess, F1OnTheHostThenOnTheClientDropsNobodyAndEveryClockAgreesAft
                 "worst %lld ms over %zu samples\n",
                 static_cast<long long>(s64HostHigh - s64HostLow), Distance(*computerAtOpen, *computerAtClose),
                 u32ShotsUnderHelp, fFurthest, static_cast<long long>(s64Worst), leads.size());
+}
+
+}  // namespace
+
+namespace {
+
+// A client that stalls in mid-match (stopped, as a slow machine or a long
+// frame stalls it) and has F1 pressed twice meanwhile: the help's resume
+// must not drop the stall from its clock, which stays on the host's.
+TEST(NetHelpProcess, AClientThatStallsAndResumesKeepsItsClockOnTheHosts) {
+    TempDir host, client;
+    for (TempDir* pDir : {&host, &client}) {
+        std::filesystem::copy(QUORVEX_GAME_DIR, pDir->Path(), std::filesystem::copy_options::recursive);
+    }
+    const std::string frames = "QUORVEX_EXIT_AFTER_FRAMES=4000000000";
+    const std::string clocks = "QUORVEX_LOG_CLOCK_MS=100";
+    const HostProcess hosting =
+        StartHost(host, {frames, clocks, "QUORVEX_NET_HOST=1", "QUORVEX_START_MATCH=End of Space"});
+    ASSERT_GT(hosting.pid, 0) << "no host came up";
+    const pid_t clientPid =
+        RunGame(client.Path(), {hosting.PortHook(), frames, clocks, KeyFileHook(client), "QUORVEX_NET_JOIN=127.0.0.1"});
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<ClockSample> samples = SamplesOf(client);
+            return samples.size() > 20 && samples.back().strState == "client";
+        },
+        GUARD))
+        << client.Read("log.txt");
+    kill(clientPid, SIGSTOP);
+    PressKey(client, "F1");
+    PressKey(client, "F1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const size_t uStalledAt = SamplesOf(client).size();
+    kill(clientPid, SIGCONT);
+    EXPECT_TRUE(WaitUntil([&] { return SamplesOf(client).size() > uStalledAt + 50; }, GUARD));
+    const std::string hostLog = host.Read("log.txt");
+    const std::string clientLog = client.Read("log.txt");
+    EXPECT_EQ(StopGame(clientPid, GUARD), 0);
+    EXPECT_EQ(StopGame(hosting.pid, GUARD), 0);
+
+    for (const std::string* pLog : {&hostLog, &clientLog}) {
+        for (const char* pszLine : {"timeout", "Dropped network host", "Disconnected from server", "has left the game"})
+            EXPECT_EQ(pLog->find(pszLine), std::string::npos) << pszLine << "\n" << *pLog;
+    }
+    const std::vector<ClockSample> clientSamples = ClockSamples(clientLog);
+    EXPECT_FALSE(clientSamples.back().bHelp) << "F1 twice: the help screen shown and closed";
+    const std::vector<int64_t> leads = ClientLeads(ClockSamples(hostLog), clientSamples, uStalledAt);
+    ASSERT_FALSE(leads.empty());
+    int64_t s64Worst = 0;
+    for (int64_t s64Lead : leads) s64Worst = std::max<int64_t>(s64Worst, std::llabs(s64Lead));
+    EXPECT_LE(s64Worst, 100) << "the stall was dropped from the client's clock";
+    std::printf("a client stalled 1.5 s with F1 twice: afterwards within %lld ms of its host over %zu samples\n",
+                static_cast<long long>(s64Worst), leads.size());
 }
 
 }  // namespace
