@@ -81,12 +81,12 @@ protected:
         return static_cast<size_t>(
             std::count_if(heard.begin(), heard.end(), [&](const Bytes& message) { return message[0] == u8Type; }));
     }
-    // The input messages the host sent about its own ship (player id 0)
-    // that hold the first bank's fire down.
-    static size_t OwnFireDowns(const std::vector<Bytes>& heard) {
+    // The input messages sent about a player's ship (the host's own is
+    // player 0) that hold the first bank's fire down.
+    static size_t OwnFireDowns(const std::vector<Bytes>& heard, uint8_t u8PlayerId = 0) {
         size_t uDowns = 0;
         for (const Bytes& message : heard) {
-            if (message[0] != NET_MSG_SHIP_INPUT || (message[1] & 0x0F) != 0) continue;
+            if (message[0] != NET_MSG_SHIP_INPUT || (message[1] & 0x0F) != u8PlayerId) continue;
             size_t at = 3 + ((message[2] & 0x80) ? 4 : 0) + ((message[2] & 0x40) ? 4 : 0);
             for (; at < message.size(); ++at) {
                 const uint8_t u8Byte = message[at];
@@ -183,6 +183,9 @@ TEST_F(NetHelpScreenTest, AClientsMatchGoesOnUnderTheHelpScreen) {
     ASSERT_TRUE(g_bHelpScreen[0]);
     size_t uPings = 0;
     float fX = 0.0f;
+    std::vector<Bytes> sent;
+    // The fire key pressed under the help: it reaches nobody.
+    Devices().SetKey(FIRE_KEY, true);
     for (int i = 0; i < 10000 / 16; ++i) {
         Frame(16);
         if (i % 12 == 0) {
@@ -191,8 +194,13 @@ TEST_F(NetHelpScreenTest, AClientsMatchGoesOnUnderTheHelpScreen) {
             Send(m_Host, Cat({{NET_MSG_SHIP_STATES, 1, 0x01}, F(fX), F(0), F(0), F(0), F(0), F(0), F(1), F(0), F(0),
                               F(100), F(0), F(0), {0, 255, 0, 0}}));
         }
-        for (const Bytes& message : inbox.Take()) uPings += message[0] == NET_MSG_PING;
+        for (Bytes& message : inbox.Take()) {
+            uPings += message[0] == NET_MSG_PING;
+            sent.push_back(std::move(message));
+        }
     }
+    Devices().SetKey(FIRE_KEY, false);
+    EXPECT_EQ(OwnFireDowns(sent, 1), 0u) << "the fire key pressed under the help went to the host";
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::ClientState) << "the client left the match";
     EXPECT_FALSE(LogHas("Server timeout"));
     EXPECT_GE(uPings, 4u) << "keep-alives every 2 s";
