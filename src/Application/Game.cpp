@@ -92,12 +92,31 @@ bool CGame::Reset() {
     return true;
 }
 
+bool CGame::IsHelpScreenShown() { return g_bHelpScreen[0] || g_bHelpScreen[1] || g_bHelpScreen[2]; }
+
+bool CGame::IsNetworkState() const {
+    return m_pStateFunction == &CGame::HostState || m_pStateFunction == &CGame::ClientState;
+}
+
 void CGame::RunFrame() {
-    if (!g_bHelpScreen[0] && !g_bHelpScreen[1] && !g_bHelpScreen[2]) {
+    if (!IsHelpScreenShown()) {
         // Before start-up and after shutdown there is no state to run.
         if (m_pStateFunction) (this->*m_pStateFunction)();
         return;
     }
+    // A LAN match goes on under the help screen, for the peers go on: its
+    // traffic, its clock and its level, with the help drawn in place of its
+    // frame (the own ship takes no keys meanwhile, for the game is paused).
+    // Anything else stands still behind it.
+    if (IsNetworkState()) {
+        m_bHelpCoversMatch = 1;
+        (this->*m_pStateFunction)();
+        m_bHelpCoversMatch = 0;
+    }
+    DrawHelpScreen();
+}
+
+void CGame::DrawHelpScreen() {
     // Input is not read while help shows; the screen is a menu of its own.
     const char* pszHelp = g_bHelpScreen[0] ? "help-1" : g_bHelpScreen[1] ? "help-2" : "help-3";
     CMenu* pHelp = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/StdInterface.h"
+#include "Networking/NetClockSync.h"
 #include "Networking/NetGameProtocol.h"
 #include "Networking/NetMatch.h"
 #include "Networking/NetSocket.h"
@@ -51,8 +52,11 @@ public:
     void LoadTips();
     void ShowLoadingScreen();
 
-    // One frame: a help screen when one is up, else the state function.
+    // One frame: the state function, and a help screen when one is up. The
+    // help screen is drawn instead of the state's frame; only a LAN match's
+    // state runs under it.
     void RunFrame();
+    static bool IsHelpScreenShown();
 
     void Pause(uint8_t u8Reasons);
     void Resume(uint8_t u8Reasons);
@@ -125,6 +129,9 @@ public:
     // One whole message from the host; false for one no honest peer sends.
     bool HandleNetMessages(uint8_t u8HostId, CNetMessageReader& message);
     void SendKeepAlive();
+    // A client's ping for the host's clock (CNetClockSync): unlike the
+    // keep-alive it counts as no send, so the keep-alive keeps its rhythm.
+    void SendClockPing();
     void SendPlayerInfo(uint8_t u8Slot, uint8_t u8HostId);
     void SendAllPlayerInfo(uint8_t u8HostId);
     void SendGameSettings(uint8_t u8HostId);
@@ -176,8 +183,13 @@ public:
     uint8_t m_bResendControls = 0;
     uint8_t m_bNetMatchOver = 0;
     uint32_t m_u32LastInputSendMs = 0;
+    // A client's clock kept on its host's.
+    CNetClockSync m_ClockSync;
     // A poll read a fresh MENU_SHOW press the menus have not seen yet.
     uint8_t m_bMenuPressWaiting = 0;
+    // Set while a LAN match's state runs under the help screen, which is
+    // drawn in place of the match and its menus.
+    uint8_t m_bHelpCoversMatch = 0;
     // The level, HUD and menus as the protocol sees them.
     INetMatch* m_pNetMatch;
     uint8_t m_u8PauseReasons;
@@ -234,6 +246,9 @@ private:
     void ClientLevelStep();
     // A match state: a match whose ship 0 has an engine voice.
     bool IsMatchState() const;
+    // Hosting or joined: a LAN match of modes 5, 6, 8 or 9.
+    bool IsNetworkState() const;
+    void DrawHelpScreen();
 
     // Frame-rate text: frames counted since the last print.
     uint32_t m_u32FpsFrames;

@@ -42,7 +42,10 @@ void RunMessageLoop() {
     const uint32_t u32Shots = ReadHookNumber("QUORVEX_SCREENSHOT_COUNT").value_or(1);
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
-    while (PumpEvents()) {
+    CFrameHooks hooks;
+    for (;;) {
+        hooks.BeforeEvents();
+        if (!PumpEvents()) break;
         if (plat::StopSignal() != 0 && !bCloseSent) {
             // The session ending or a kill: saved and ended in order, the
             // same in a match, a menu or a network game.
@@ -57,6 +60,7 @@ void RunMessageLoop() {
         // A song's end is handled between the events and the frame.
         if (g_Music.IsGraphEventWaiting()) g_Music.HandleGraphEvent();
         g_Game.RunFrame();
+        hooks.AfterFrame();
         ++u64Frames;
         if (shotAt && u64Frames >= *shotAt && u64Frames < uint64_t{*shotAt} + u32Shots &&
             !g_Display.SaveScreenshot()) {

@@ -2,15 +2,28 @@
 #include "Application/GameSetup.h"
 #include "Application/TestHooks.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
+#include "Application/MainWindow.h"
 #include "Core/AssetStore.h"
+#include "Core/Log.h"
 #include "Core/Random.h"
+#include "Core/Timer.h"
+#include "Definitions/InputTables.h"
 #include "HUD/HUDTextBoxComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
+#include "Pilots/Pilot.h"
 #include "Platform/Clock.h"
+#include "Platform/Window.h"
+#include "Ships/Ship.h"
+#include "World/Level.h"
 
 std::optional<uint32_t> ReadHookNumber(const char* variable) {
     const char* text = std::getenv(variable);
@@ -74,4 +87,98 @@ void StartMatchFromHook() {
     settings.m_fStrengthCoefficient.fill(1.0f);
     g_Game.StartGame();
     ShowPlayingMenu();
+}
+
+namespace {
+
+// A key line of QUORVEX_KEY_FILE as a set-1 scan code; 0 for none.
+uint8_t KeyOfLine(std::string strLine) {
+    while (!strLine.empty() && (strLine.back() == '\r' || strLine.back() == ' ')) strLine.pop_back();
+    if (strLine.empty()) return 0;
+    if (strLine == "PAUSE") return plat::SCAN_PAUSE;
+    if (strLine.find_first_not_of("0123456789") == std::string::npos && strLine.size() <= 3) {
+        const int value = std::atoi(strLine.c_str());
+        return value > 0 && value < 256 ? static_cast<uint8_t>(value) : 0;
+    }
+    return LookupNameValue(strLine, KEY_NAMES);
+}
+
+const char* StateName() {
+    const CGame::StateFunction state = g_Game.m_pStateFunction;
+    if (state == &CGame::HostState) return "host";
+    if (state == &CGame::ClientState) return "client";
+    if (state == &CGame::MenuState) return "menu";
+    if (state == &CGame::FastActionState) return "fast_action";
+    if (state == &CGame::CampaignState) return "campaign";
+    if (state == &CGame::Mode7State) return "mode7";
+    return "none";
+}
+
+void LogClockAndShips() {
+    // The game clock and the system time it read as it counted on: their
+    // difference is the game clock's own, however busy the machine.
+    const uint32_t u32Game = g_Timer.GetElapsedMs();
+    const uint32_t u32System = g_Timer.m_bReady ? g_Timer.m_u32LastTick : plat::TimeMs();
+    char buffer[256];
+    std::snprintf(buffer, sizeof buffer, "Clock: game %u system %u state %s help %d", u32Game, u32System,
+                  StateName(), CGame::IsHelpScreenShown() ? 1 : 0);
+    g_Log.Write(buffer);
+    CLevel* pLevel = g_Game.m_pLevel;
+    if (!pLevel || !pLevel->m_bReady) return;
+    for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
+        if (pLevel->m_ShipSlots[g].m_bFree) continue;
+        CShip& ship = *pLevel->GetShip(g);
+        // The last shot of any of its weapons, in game-clock milliseconds.
+        uint32_t u32LastShot = 0;
+        for (const CWeapon& weapon : ship.m_Weapons) u32LastShot = std::max(u32LastShot, weapon.m_u32LastShotMs);
+        std::snprintf(buffer, sizeof buffer,
+                      "Ship %u: pos %.2f %.2f %.2f hull %.2f kills %d deaths %d shot %u active %d pilot %d", g,
+                      ship.m_VecPosition.x, ship.m_VecPosition.y, ship.m_VecPosition.z, ship.m_fHull,
+                      ship.m_s32Kills, pLevel->m_SlotInfo[g].m_s32Deaths, u32LastShot, ship.IsActive() ? 1 : 0,
+                      ship.m_pPilot ? static_cast<int>(ship.m_pPilot->m_u8Kind) : 0);
+        g_Log.Write(buffer);
+    }
+}
+
+}  // namespace
+
+CFrameHooks::CFrameHooks() {
+    if (const char* pszFile = std::getenv("QUORVEX_KEY_FILE"); pszFile && *pszFile) m_strKeyFile = pszFile;
+    m_LogClockMs = ReadHookNumber("QUORVEX_LOG_CLOCK_MS");
+    if (m_LogClockMs && *m_LogClockMs == 0) m_LogClockMs.reset();
+}
+
+CFrameHooks::~CFrameHooks() {
+    if (m_KeyFd >= 0) ::close(m_KeyFd);
+}
+
+void CFrameHooks::ReadKeyFile() {
+    if (m_strKeyFile.empty()) return;
+    if (m_KeyFd < 0) {
+        m_KeyFd = ::open(m_strKeyFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_KeyFd < 0) return;
+    }
+    char buffer[256];
+    for (ssize_t got; (got = ::read(m_KeyFd, buffer, sizeof buffer)) > 0;) m_strPending.append(buffer, got);
+    for (size_t end; (end = m_strPending.find('\n')) != std::string::npos;) {
+        const uint8_t u8Key = KeyOfLine(m_strPending.substr(0, end));
+        m_strPending.erase(0, end + 1);
+        if (u8Key == 0) continue;
+        plat::WindowEvent event;
+        event.scanCode = u8Key;
+        event.type = plat::WindowEventType::KeyDown;
+        HandleWindowEvent(event);
+        event.type = plat::WindowEventType::KeyUp;
+        HandleWindowEvent(event);
+    }
+}
+
+void CFrameHooks::BeforeEvents() { ReadKeyFile(); }
+
+void CFrameHooks::AfterFrame() {
+    if (!m_LogClockMs) return;
+    const uint32_t u32Now = plat::TimeMs();
+    if (m_u32LastClockLog != 0 && u32Now - m_u32LastClockLog < *m_LogClockMs) return;
+    m_u32LastClockLog = u32Now == 0 ? 1 : u32Now;
+    LogClockAndShips();
 }

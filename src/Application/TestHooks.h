@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // Switches that tests and the smoke run set through the environment; the
 // game has no command-line options. Each is a decimal number:
@@ -24,3 +25,32 @@ uint32_t SeedStartupRandom();
 // QUORVEX_LOG_HUD_TEXT=1: every message the HUD's message box takes, whoever
 // put it there, also goes to log.txt, once and before it is wrapped.
 void StartMatchFromHook();
+
+// QUORVEX_KEY_FILE=<path>: the window presses and lets go a key for every
+// line written to that file (it may come into being later): a key name of
+// the [Input] bindings ("F1", "ESCAPE"), "PAUSE", or a set-1 scan code in
+// decimal. Read once a frame, before the window's own events.
+// QUORVEX_LOG_CLOCK_MS=N: every N ms of the system clock, log.txt gets the
+// game clock and the system time it read as it counted on, the state and whether a
+// help screen shows ("Clock: game G system S state host help 0"), and a
+// line for every ship of the running level ("Ship 1: ...", see
+// TestHooks.cpp). The game clock less the system clock is each copy's own
+// constant while its clock runs, so two copies on one machine compare their
+// clocks by it, whenever each wrote.
+class CFrameHooks {
+public:
+    CFrameHooks();
+    ~CFrameHooks();
+    CFrameHooks(const CFrameHooks&) = delete;
+    CFrameHooks& operator=(const CFrameHooks&) = delete;
+    void BeforeEvents();
+    void AfterFrame();
+
+private:
+    void ReadKeyFile();
+    std::string m_strKeyFile;
+    int m_KeyFd = -1;
+    std::string m_strPending;
+    std::optional<uint32_t> m_LogClockMs;
+    uint32_t m_u32LastClockLog = 0;
+};

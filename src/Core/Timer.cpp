@@ -1,12 +1,15 @@
 #include "Core/Timer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "Platform/Clock.h"
 
 CTimer g_Timer;
 
-CTimer::CTimer() : m_u32ElapsedMs(0), m_u32LastTick(0), m_fElapsedSeconds(0.0f), m_bHeld(0), m_u32HeldMs(0) {
+CTimer::CTimer()
+    : m_u32ElapsedMs(0), m_u32LastTick(0), m_fElapsedSeconds(0.0f), m_bHeld(0), m_u32HeldMs(0), m_u32HoldBackMs(0) {
     Reset();
 }
 
@@ -19,6 +22,7 @@ bool CTimer::Reset() {
     m_fElapsedSeconds = 0.0f;
     m_bHeld = 0;
     m_u32HeldMs = 0;
+    m_u32HoldBackMs = 0;
     return false;
 }
 
@@ -42,6 +46,10 @@ bool CTimer::Start() {
 void CTimer::Pause() { m_bReady = 0; }
 
 void CTimer::Resume() {
+    if (m_bReady) {
+        Update();
+        return;
+    }
     m_u32LastTick = plat::TimeMs();
     m_bReady = 1;
 }
@@ -50,8 +58,14 @@ void CTimer::Update() {
     if (!m_bReady) return;
     const uint32_t now = plat::TimeMs();
     // Unsigned difference: a wrap of the system counter is harmless.
-    m_u32ElapsedMs += now - m_u32LastTick;
+    uint32_t u32Passed = now - m_u32LastTick;
     m_u32LastTick = now;
+    if (m_u32HoldBackMs != 0) {
+        const uint32_t u32Kept = std::min(m_u32HoldBackMs, u32Passed - u32Passed / 2);
+        m_u32HoldBackMs -= u32Kept;
+        u32Passed -= u32Kept;
+    }
+    m_u32ElapsedMs += u32Passed;
 }
 
 uint32_t CTimer::GetElapsedMs() {
@@ -79,6 +93,7 @@ void CTimer::SetElapsedSeconds(float seconds) {
     m_u32ElapsedMs = static_cast<uint32_t>(clamped * 1000.0);
     m_fElapsedSeconds = static_cast<float>(clamped);
     m_u32LastTick = plat::TimeMs();
+    m_u32HoldBackMs = 0;
 }
 
 void CTimer::HoldAt(uint32_t u32Ms) {
@@ -87,3 +102,26 @@ void CTimer::HoldAt(uint32_t u32Ms) {
 }
 
 void CTimer::EndHold() { m_bHeld = 0; }
+
+void CTimer::Advance(uint32_t u32Ms) {
+    Update();
+    // What is still held back is given back first.
+    const uint32_t u32Returned = std::min(u32Ms, m_u32HoldBackMs);
+    m_u32HoldBackMs -= u32Returned;
+    // A clock from outside cannot make it wrap: it stops at its largest.
+    const uint64_t u64Advanced = static_cast<uint64_t>(m_u32ElapsedMs) + (u32Ms - u32Returned);
+    m_u32ElapsedMs = static_cast<uint32_t>(std::min<uint64_t>(u64Advanced, UINT32_MAX));
+    m_fElapsedSeconds = static_cast<float>(m_u32ElapsedMs) * 0.001f;
+}
+
+void CTimer::HoldBack(uint32_t u32Ms) {
+    Update();
+    // Never more than the clock has counted: it cannot go below 0.
+    const uint64_t u64Wanted = static_cast<uint64_t>(m_u32HoldBackMs) + u32Ms;
+    m_u32HoldBackMs = static_cast<uint32_t>(std::min<uint64_t>(m_u32ElapsedMs, u64Wanted));
+}
+
+uint32_t CTimer::GetSteadyMs() {
+    const uint32_t u32Elapsed = GetElapsedMs();
+    return u32Elapsed - std::min(u32Elapsed, m_u32HoldBackMs);
+}

@@ -18,7 +18,9 @@ public:
     bool Start();
     // Stops counting; time since the last reading is not counted.
     void Pause();
-    // Counts on from now.
+    // Counts on from now. A running clock goes on as it was: the time since
+    // its last reading still counts (a network match's clock never stops,
+    // so closing its help screen must not drop the time it showed).
     void Resume();
     uint32_t GetElapsedMs();
     float GetElapsedSeconds();
@@ -30,12 +32,23 @@ public:
     // step's time, so each step sees its own moment and not the frame's.
     void HoldAt(uint32_t u32Ms);
     void EndHold();
+    // A network client keeps its clock on its host's. Behind, it counts the
+    // milliseconds on at once; ahead, it never goes back (every time taken
+    // from it would read as an age of four billion milliseconds), but counts
+    // that much less over the time to come, at most half of each reading's
+    // time, until it is on the host's.
+    void Advance(uint32_t u32Ms);
+    void HoldBack(uint32_t u32Ms);
+    // Where the clock is headed: the elapsed time less what is still held
+    // back. It moves on at the system clock's pace while the clock slows.
+    uint32_t GetSteadyMs();
 
     uint32_t m_u32ElapsedMs;
     uint32_t m_u32LastTick;
     float m_fElapsedSeconds;
     uint8_t m_bHeld;
     uint32_t m_u32HeldMs;
+    uint32_t m_u32HoldBackMs;
 
 private:
     void Update();

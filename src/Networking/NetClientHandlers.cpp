@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "Application/Game.h"
@@ -199,12 +200,31 @@ bool ClientGameSettings(CGame& game, CNetMessageReader& in) {
     game.m_u32LastClockReading = CNetSocket::NowMs();
     game.m_pNetMatch->InfoLine("Entering map " + strLevel);
     g_Timer.Resume();
+    game.m_ClockSync.ClockSet();
     game.StartLevelClock();
     game.m_pNetMatch->SetLevelState(0);
     SendTwoBytes(game, 0, NET_MSG_CLIENT_READY, NetOwnIdByte(game.m_NetSocket));
     game.m_bClientReady = 1;
     if (CShip* pOwn = LevelGetShip(0)) pOwn->m_strDisplayName = g_GameSettings.m_strPlayerName;
     game.SendPlayerInfo(0, 0);
+    return true;
+}
+
+// The host's clock, read after this copy's echo of its pong left: the
+// client's clock goes on from where the answers put the host's.
+bool ClientTimeSync(CGame& game, CNetMessageReader& in) {
+    in.Skip(3);
+    const float fHostSeconds = in.ReadFloat();
+    if (in.IsBad()) return false;
+    const int64_t s64Correction = game.m_ClockSync.HostClock(fHostSeconds, g_Timer.GetSteadyMs());
+    if (s64Correction > 0) {
+        const uint32_t u32Before = g_Timer.GetElapsedMs();
+        g_Timer.Advance(static_cast<uint32_t>(std::min<int64_t>(s64Correction, UINT32_MAX)));
+        // The frame keeps its own length: the jump is no time that passed.
+        game.m_u32LastClockReading += g_Timer.GetElapsedMs() - u32Before;
+    } else if (s64Correction < 0) {
+        g_Timer.HoldBack(static_cast<uint32_t>(std::min<int64_t>(-s64Correction, UINT32_MAX)));
+    }
     return true;
 }
 
@@ -287,6 +307,7 @@ bool HandleClientMessage(CGame& game, CNetMessageReader& in) {
     case NET_MSG_PONG: {
         // Echoed unchanged, so the server measures the round trip too.
         SendTwoBytes(game, 0, NET_MSG_PONG, in.ReadU8());
+        game.m_ClockSync.EchoSent(g_Timer.GetSteadyMs());
         NetPlayerRecord& own = game.m_PlayerRecords[0];
         own.m_fLatency = (g_Timer.GetElapsedSeconds() - own.m_fPingSeconds) * 0.5f;
         game.m_pNetMatch->RefillScoreList();
@@ -312,8 +333,7 @@ bool HandleClientMessage(CGame& game, CNetMessageReader& in) {
     case NET_MSG_MATCH_RESULT:
         return ClientMatchResult(game, in);
     case NET_MSG_TIME_SYNC:
-        game.m_u32LastClockReading = CNetSocket::NowMs();
-        return true;
+        return ClientTimeSync(game, in);
     case NET_MSG_CHAT: {
         const uint8_t u8PlayerId = ReadPlayerNibble(in);
         in.Skip(1);

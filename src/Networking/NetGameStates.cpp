@@ -108,6 +108,7 @@ bool CGame::JoinNetworkGame(const std::string& strAddress) {
     m_pStateFunction = &CGame::ClientState;
     if (m_NetSocket.ConnectToServer(strAddress, GetNetPort()) == 0) {
         m_bClientReady = 0;
+        m_ClockSync.Reset();
         return ResetNetworkGame();
     }
     m_NetSocket.Disconnect(false);
@@ -182,6 +183,8 @@ void CGame::EndNetworkGame() {
 // Shared by both states: the match drawn for ship 0, with the viewed ship's
 // position when debug information is on.
 void CGame::DrawNetworkFrame() {
+    // The help screen takes the frame's place (CGame::RunFrame).
+    if (m_bHelpCoversMatch) return;
     BeginScene();
     if (m_pLevel) {
         m_pLevel->BeginDrawBlend(DrawBlend());
@@ -344,8 +347,13 @@ void CGame::ClientState() {
             m_PlayerRecords[0].m_fPingSeconds = g_Timer.GetElapsedSeconds();
             m_bResendControls = 1;
             SendKeepAlive();
+            m_ClockSync.PingSent(g_Timer.GetSteadyMs());
             if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->AllowExtraSend(true);
         }
+        // The host's clock is asked for on entering the map and whenever
+        // no ping went out for a while (a client busy sending its controls
+        // sends no keep-alive).
+        if (m_bClientReady && m_ClockSync.IsPingDue(g_Timer.GetSteadyMs())) SendClockPing();
         if (m_bClientReady) DrawNetworkFrame();
     }
     EndNetworkFrame();

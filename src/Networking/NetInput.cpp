@@ -29,9 +29,8 @@ CNetworkPilot* OwnPilot() {
 
 bool TextLineHasTheKeys(CGame& game) { return game.m_pNetMatch->IsChatOpen() || g_Console.m_bOpen; }
 
-// At most every 21 ms of the game clock, never while paused.
+// At most every 21 ms of the game clock.
 bool PollIsDue(CGame& game) {
-    if (game.IsPaused()) return false;
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     if (u32Now - game.m_u32LastInputSendMs < NET_INPUT_INTERVAL_MS) return false;
     game.m_u32LastInputSendMs = u32Now;
@@ -41,7 +40,13 @@ bool PollIsDue(CGame& game) {
 // What both ends do before their controls, on the level's steps: false when
 // this step sends nothing (paused, too soon, or a text line has the keys,
 // which the frames read, and report the controls, for it).
-bool BeginInputPoll(CGame& game) { return !TextLineHasTheKeys(game) && PollIsDue(game); }
+bool BeginInputPoll(CGame& game) { return !game.IsPaused() && !TextLineHasTheKeys(game) && PollIsDue(game); }
+
+// Paused, the player reads no keys: every action reads as let go, until
+// the pause ends and the next poll reads the keys again.
+void LetGoOfEveryKey() {
+    for (uint8_t& u8State : g_Input.m_u8Actions) u8State = 0;
+}
 
 // The keys and the cursor, on a poll. A second poll in one frame would read
 // a press as held before the menus, which look once a frame, saw it fresh.
@@ -108,7 +113,8 @@ void HandleChatAndScoreKeys(CGame& game) {
 // The own ship's controls are still reported: a computer at them flies on
 // while the player types.
 void CGame::PollTextLine() {
-    if (!TextLineHasTheKeys(*this) || !PollIsDue(*this)) return;
+    // Paused, nothing is typed; the input polls report the controls.
+    if (IsPaused() || !TextLineHasTheKeys(*this) || !PollIsDue(*this)) return;
     g_Input.UpdateDevices();
     for (uint8_t& u8State : g_Input.m_u8Actions) HoldIfFresh(u8State);
     if (m_pNetMatch->IsChatOpen()) UpdateChatInput();
@@ -121,7 +127,22 @@ void CGame::PollTextLine() {
     }
 }
 
+// Paused in a LAN match (the help screen, the window in the background, the
+// Pause key), the match goes on for the peers and so do the polls, on their
+// rhythm: each sets the level's started flag, by which every ship acts on
+// its controls, the computers' too. Only the own ship takes no keys: the
+// keyboard, the mouse and the chat line are not read, every key reads as
+// let go and the steering holds, and what changed is reported as ever (a
+// computer at the controls flies on).
 void CGame::PollServerInput() {
+    if (IsPaused()) {
+        CNetworkPilot* pPilot = OwnPilot();
+        if (!pPilot || !PollIsDue(*this)) return;
+        m_pNetMatch->SetLevelStarted();
+        LetGoOfEveryKey();
+        ReportServerControls(*this, *pPilot);
+        return;
+    }
     if (!BeginInputPoll(*this)) return;
     CNetworkPilot* pPilot = OwnPilot();
     if (!pPilot) return;
@@ -133,6 +154,18 @@ void CGame::PollServerInput() {
 
 // Between echoes the client reads no input: its bytes keep their values.
 void CGame::PollClientInput() {
+    if (IsPaused()) {
+        // As on the host (PollServerInput), within the client's own rule of
+        // one batch of changes per echo.
+        CNetworkPilot* pPilot = OwnPilot();
+        if (!HasPlayerId(*this) || !pPilot || !PollIsDue(*this)) return;
+        if (m_bResendControls) {
+            m_pNetMatch->SetLevelStarted();
+            LetGoOfEveryKey();
+        }
+        ReportClientControls(*this, *pPilot);
+        return;
+    }
     if (!HasPlayerId(*this)) {
         ReadInput(*this);
         return;
@@ -152,6 +185,9 @@ void CGame::PollClientInput() {
 // several of; the menus run once a frame. A press any poll read reaches the
 // menus fresh once, and only once, at any frame rate.
 void CGame::UpdateNetworkMenus() {
+    // The help screen covers the menus: they wait for it, as they do in a
+    // match that the help screen stops.
+    if (m_bHelpCoversMatch) return;
     uint8_t& u8MenuKey = g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW];
     if (m_bMenuPressWaiting) u8MenuKey = 0x10;
     m_bMenuPressWaiting = 0;

@@ -60,6 +60,15 @@ void CGame::SendKeepAlive() {
     SendToHost(*this, 0, message);
 }
 
+void CGame::SendClockPing() {
+    CNetMessageWriter message(m_NetSocket.m_u8SendBuffer);
+    message.PutU8(NET_MSG_PING);
+    message.PutU8(NetOwnIdByte(m_NetSocket));
+    m_NetSocket.Send(0, message.Data(), message.Length());
+    m_PlayerRecords[0].m_fPingSeconds = g_Timer.GetElapsedSeconds();
+    m_ClockSync.PingSent(g_Timer.GetSteadyMs());
+}
+
 void CGame::SendPlayerInfo(uint8_t u8Slot, uint8_t u8HostId) {
     const CShip* pShip = LevelGetShip(u8Slot);
     if (!pShip) return;

@@ -81,7 +81,9 @@ bool HandleServerMessage(CGame& game, uint8_t u8HostId, CNetMessageReader& in) {
         sync.PutU8(NET_MSG_TIME_SYNC);
         sync.PutU8(u8IdByte);
         sync.PutZeros(2);
-        sync.PutFloat(fNow + (pRecord ? pRecord->m_fPingSeconds : 0.0f));
+        // The host's clock as read now, after the client's echo left: the
+        // client puts its clock by it (CNetClockSync).
+        sync.PutFloat(fNow);
         game.m_NetSocket.Send(u8HostId, sync.Data(), sync.Length());
         return true;
     }

@@ -95,3 +95,76 @@ TEST_F(TimerTest, ReleaseAllowsAFreshStart) {
 }
 
 }  // namespace
+
+namespace {
+
+class TimerCorrectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::InstallClock(&m_Clock);
+        ASSERT_TRUE(m_Timer.Start());
+    }
+    void TearDown() override { plat::InstallClock(nullptr); }
+
+    plat::FakeClock m_Clock{1000};
+    CTimer m_Timer;
+};
+
+// A network match's clock never stops; resuming it (the help screen closed,
+// the window back in front) must not drop the time since its last reading.
+TEST_F(TimerCorrectionTest, ResumingARunningClockKeepsTheTimeSinceItsLastReading) {
+    m_Clock.Advance(100);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 100u);
+    m_Clock.Advance(30000);
+    m_Timer.Resume();
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 30100u);
+}
+
+TEST_F(TimerCorrectionTest, AdvanceCountsOnAtOnce) {
+    m_Clock.Advance(100);
+    m_Timer.Advance(1080);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1180u);
+    EXPECT_FLOAT_EQ(m_Timer.GetElapsedSeconds(), 1.18f);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 1180u);
+}
+
+// Held back, the clock counts at half pace and never goes back, while its
+// steady time keeps the system clock's pace from the corrected value.
+TEST_F(TimerCorrectionTest, HoldBackSlowsTheClockWithoutGoingBack) {
+    m_Clock.Advance(1000);
+    m_Timer.HoldBack(300);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1000u);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 700u);
+    uint32_t u32Last = m_Timer.GetElapsedMs();
+    for (int i = 0; i < 100; ++i) {
+        m_Clock.Advance(7);
+        const uint32_t u32Now = m_Timer.GetElapsedMs();
+        EXPECT_GE(u32Now, u32Last);
+        EXPECT_LE(u32Now - u32Last, 7u);
+        u32Last = u32Now;
+        EXPECT_EQ(m_Timer.GetSteadyMs(), 700u + 7u * (i + 1));
+    }
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1400u) << "300 ms held back over 525 ms, 4 of every 7";
+    EXPECT_EQ(m_Timer.m_u32HoldBackMs, 0u);
+    // Advancing gives back what is still held first.
+    m_Timer.HoldBack(50);
+    m_Timer.Advance(80);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1430u);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 1430u);
+    // Setting the clock drops what was held back.
+    m_Timer.HoldBack(50);
+    m_Timer.SetElapsedSeconds(2.0f);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 2000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimerCorrectionTest, AdvanceStopsAtTheLargestTime) {
+    m_Clock.Advance(100);
+    m_Timer.Advance(0xFFFFFFF0u);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 0xFFFFFFFFu);
+}
+
+}  // namespace

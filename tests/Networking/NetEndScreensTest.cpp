@@ -51,6 +51,8 @@ TEST_F(NetEndScreensTest, AClientsScoreListShowsItsPingOnceTheHostAnswers) {
     JoinScriptedHost();
     EXPECT_EQ(PingOfSlot(0), "0 ms");
     Inbox inbox(m_Host);
+    // The ping for the host's clock on entering the map goes unanswered.
+    ASSERT_EQ(inbox.Count(NET_MSG_PING), 1u);
     size_t uPings = 0;
     for (int i = 0; i < 30 && uPings == 0; ++i) {
         Frame(100);

@@ -10,12 +10,19 @@
 
 namespace {
 
+// Where every ship of the fight ended and what it scored, to the last bit,
+// and the deaths the level counted.
+struct HostedFightEnd {
+    std::string state;
+    int deaths = 0;
+};
+
 class NetFrameRateTest : public NetShippedGameTest {
 protected:
     // Sixty seconds of a seeded host with five computer pilots and one raw
     // client that steers every 33 ms of the host's clock, the host drawing
-    // a frame every u32FrameMs; where every ship ended and what it scored.
-    std::string HostedFight(uint32_t u32FrameMs) {
+    // a frame every u32FrameMs; how the fight ended.
+    HostedFightEnd HostedFight(uint32_t u32FrameMs) {
         setenv("QUORVEX_SEED", "4242", 1);
         ShutDownGameAndSettings();
         EXPECT_EQ(CatchFatalError([] { ASSERT_TRUE(g_Game.Init()); }), kNoFatalError);
@@ -36,7 +43,7 @@ protected:
         g_Game.StartGame();
         if (g_Game.m_pStateFunction != &CGame::HostState || !g_Game.m_pLevel) {
             ADD_FAILURE() << "the host did not start";
-            return "";
+            return {};
         }
         const int client = JoinAs(u16Port, 1, "Ann", 0);
         Inbox inbox(client);
@@ -56,15 +63,23 @@ protected:
             inbox.Take();
         }
         EXPECT_TRUE(g_Game.m_NetSocket.m_Slots[1].m_bConnected) << "the client was dropped";
-        return g_Game.m_pLevel ? LevelStateText(*g_Game.m_pLevel) : "";
+        HostedFightEnd end;
+        if (CLevel* pLevel = g_Game.m_pLevel) {
+            end.state = LevelStateText(*pLevel);
+            // The deaths the match's rules counted for every ship in it.
+            for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g)
+                if (!pLevel->m_ShipSlots[g].m_bFree) end.deaths += pLevel->m_SlotInfo[g].m_s32Deaths;
+        }
+        return end;
     }
 };
 
 TEST_F(NetFrameRateTest, TheHostsComputerPilotsFightAtTwoMillisecondFramesAsAtSixteen) {
-    const std::string atSixteen = HostedFight(16);
-    const std::string atTwo = HostedFight(2);
-    EXPECT_NE(atSixteen.find("deaths 1"), std::string::npos) << "no one died: the fight shows nothing\n" << atSixteen;
-    EXPECT_EQ(atTwo, atSixteen) << "the host's ships ended elsewhere at 2 ms frames than at 16 ms";
+    const HostedFightEnd atSixteen = HostedFight(16);
+    const HostedFightEnd atTwo = HostedFight(2);
+    EXPECT_GT(atSixteen.deaths, 0) << "no one died: the fight shows nothing\n" << atSixteen.state;
+    EXPECT_EQ(atTwo.deaths, atSixteen.deaths);
+    EXPECT_EQ(atTwo.state, atSixteen.state) << "the host's ships ended elsewhere at 2 ms frames than at 16 ms";
 }
 
 }  // namespace

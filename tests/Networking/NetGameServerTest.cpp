@@ -62,11 +62,12 @@ TEST_F(NetGameServerTest, PingPongAndTimeSyncCarryTheSendersOwnId) {
     m_Clock.Advance(1000);
     Deliver(client, {3, 0x00});
     EXPECT_EQ(Received(client), (Bytes{4, 0x33}));
-    const float fPing = g_Game.m_PlayerRecords[3].m_fPingSeconds;
     m_Clock.Advance(100);
     Deliver(client, {4, 0x33});
     EXPECT_NEAR(g_Game.m_PlayerRecords[3].m_fLatency, 0.05f, 1e-5f);
-    EXPECT_EQ(Received(client), Cat({{11, 0x33, 0, 0}, F(g_Timer.GetElapsedSeconds() + fPing)}));
+    // The host's clock as it reads it now, by which the client puts its own
+    // (CNetClockSync).
+    EXPECT_EQ(Received(client), Cat({{11, 0x33, 0, 0}, F(g_Timer.GetElapsedSeconds())}));
 }
 
 TEST_F(NetGameServerTest, ChatIsShownAndRelayedToTheOthersOnly) {
