@@ -204,7 +204,12 @@ TEST_F(NetHelpScreenTest, AClientsMatchGoesOnUnderTheHelpScreen) {
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::ClientState) << "the client left the match";
     EXPECT_FALSE(LogHas("Server timeout"));
     EXPECT_GE(uPings, 4u) << "keep-alives every 2 s";
-    EXPECT_GT(host.m_VecPosition.x, fX / 2) << "the snapshots were not taken";
+    // Each snapshot is taken as the ship's target (the last one sent waits
+    // for the next frame); the ship glides toward them, at the slowest glide
+    // for a ship the snapshots give no speed.
+    EXPECT_GE(g_Game.m_PlayerRecords[host.m_u8SlotIndex].m_VecTargetPosition.x, fX - 10.0f)
+        << "the snapshots were not taken";
+    EXPECT_GT(host.m_VecPosition.x, 15.0f) << "the ship stood still under the help";
     PressF1();
     Frame(16);
     EXPECT_EQ(g_Timer.GetElapsedMs() - u32ClockBefore, (10000u / 16u + 1u) * 16u);
