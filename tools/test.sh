@@ -24,26 +24,32 @@ make_locale() {
 
 stage_setup() { tools/setup.sh && make_locale; }
 stage_build_normal() { tools/build.sh normal; }
-# Each test program once more, whole (all its tests in one process, as a
-# maintainer runs it): a test that leaves a global changed fails a later one
-# here, where ctest's process per test would hide it. Programs run side by
-# side, each from where ctest runs it.
+# Each test program whole (all its tests in one process, as a maintainer
+# runs it): a test that leaves a global changed fails a later one here,
+# where ctest's process per test would hide it. Programs run side by side,
+# the largest first, each from where ctest runs it; a failing one shows the
+# cases that failed and the end of its output. The time limit only ends a
+# program that hangs.
 run_whole() {
-  local dir=$1 tests=$PWD/$1/tests
-  local progs=() f
-  for f in "$tests"/test_*; do
-    [ -f "$f" ] && [ -x "$f" ] && progs+=("$f")
-  done
-  printf '%s\n' "${progs[@]}" | QUORVEX_SOURCE_DIR=$PWD xargs -P "$(nproc)" -I{} sh -c '
+  local dir=$1
+  find "$PWD/$dir/tests" -maxdepth 1 -type f -perm -u+x -name 'test_*' -printf '%s %p\n' |
+    sort -rn | cut -d' ' -f2- |
+    QUORVEX_SOURCE_DIR=$PWD xargs -P "$(nproc)" -I{} sh -c '
     cd "$(dirname "{}")" || exit 1
-    if xvfb-run -a -s "-screen 0 1280x1024x24" "{}" >"{}.whole.log" 2>&1; then
+    if timeout 2700 xvfb-run -a -s "-screen 0 1280x1024x24" "{}" >"{}.whole.log" 2>&1; then
       echo "whole: $(basename "{}") passed"
     else
-      echo "whole: $(basename "{}") FAILED (its output: {}.whole.log)"; tail -n 40 "{}.whole.log"; exit 1
+      echo "whole: $(basename "{}") FAILED (its output: {}.whole.log)"
+      awk "/^\[ RUN/ {n = 0} {b[n++] = \$0} /^\[  FAILED  \].*\(/ {for (i = 0; i < n; i++) print b[i]}" "{}.whole.log"
+      tail -n 25 "{}.whole.log"
+      exit 1
     fi'
 }
 
-stage_tests_normal() { run_suite build && run_whole build; }
+# Every test runs in both builds: in the normal build each in a process of
+# its own (ctest), in the sanitizer build each program whole, which spares
+# the sanitized start-up of a process per test.
+stage_tests_normal() { run_suite build; }
 stage_smoke() { tools/smoke.sh build; }
 # The build runs the sanitized content builder; leak checks stay off for it
 # as for the tests (the media libraries keep process-lifetime allocations).
@@ -51,7 +57,7 @@ stage_build_sanitize() { ASAN_OPTIONS=detect_leaks=0 tools/build.sh sanitize; }
 stage_tests_sanitize() {
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_suite build-asan
+    run_whole build-asan
 }
 
 names=("setup" "normal build" "normal tests" "smoke test" "sanitizer build" "sanitizer tests")
