@@ -7,9 +7,15 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
+# The virtual display never resets: an X server resets when its last client
+# goes, and refuses the connections that come meanwhile, so a test program
+# that closes one window and opens the next would at times find no display.
+XVFB_SERVER="-screen 0 1280x1024x24 -noreset"
+export XVFB_SERVER
+
 run_suite() {
   local dir=$1
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
+  xvfb-run -a -s "$XVFB_SERVER" \
     ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
 }
 
@@ -36,7 +42,7 @@ run_whole() {
     sort -rn | cut -d' ' -f2- |
     QUORVEX_SOURCE_DIR=$PWD xargs -P "$(nproc)" -I{} sh -c '
     cd "$(dirname "{}")" || exit 1
-    if timeout 2700 xvfb-run -a -s "-screen 0 1280x1024x24" "{}" >"{}.whole.log" 2>&1; then
+    if timeout 2700 xvfb-run -a -s "$XVFB_SERVER" "{}" >"{}.whole.log" 2>&1; then
       echo "whole: $(basename "{}") passed"
     else
       echo "whole: $(basename "{}") FAILED (its output: {}.whole.log)"
