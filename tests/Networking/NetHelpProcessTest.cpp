@@ -31,6 +31,14 @@ std::string KeyFileHook(const TempDir& dir) { return "QUORVEX_KEY_FILE=" + (dir.
 
 std::vector<ClockSample> SamplesOf(const TempDir& dir) { return ClockSamples(dir.Read("log.txt")); }
 
+// No time-out, no lost host, nobody left, in either copy's log.
+void ExpectNobodyDropped(const std::string& hostLog, const std::string& clientLog) {
+    for (const std::string* pLog : {&hostLog, &clientLog}) {
+        for (const char* pszLine : {"timeout", "Dropped network host", "Disconnected from server", "has left the game"})
+            EXPECT_EQ(pLog->find(pszLine), std::string::npos) << pszLine << "\n" << *pLog;
+    }
+}
+
 // The first sample from the index on whose help flag is as given; none
 // when there is none yet.
 std::optional<size_t> FirstWithHelp(const std::vector<ClockSample>& samples, size_t uFrom, bool bHelp) {
@@ -132,11 +140,8 @@ TEST(NetHelpProcess, F1OnTheHostThenOnTheClientDropsNobodyAndEveryClockAgreesAft
     EXPECT_EQ(StopGame(clientPid, GUARD), 0);
     EXPECT_EQ(StopGame(hosting.pid, GUARD), 0);
 
-    // Nobody was dropped: no time-out, no lost host, nobody left.
-    for (const std::string* pLog : {&hostLogBeforeStop, &clientLogBeforeStop}) {
-        for (const char* pszLine : {"timeout", "Dropped network host", "Disconnected from server", "has left the game"})
-            EXPECT_EQ(pLog->find(pszLine), std::string::npos) << pszLine << "\n" << *pLog;
-    }
+    // Nobody was dropped.
+    ExpectNobodyDropped(hostLogBeforeStop, clientLogBeforeStop);
     const std::vector<ClockSample> hostSamples = ClockSamples(hostLogBeforeStop);
     const std::vector<ClockSample> clientSamples = ClockSamples(clientLogBeforeStop);
     ASSERT_FALSE(hostSamples.empty());
@@ -241,10 +246,7 @@ TEST(NetHelpProcess, AClientThatStallsAndResumesKeepsItsClockOnTheHosts) {
     EXPECT_EQ(StopGame(clientPid, GUARD), 0);
     EXPECT_EQ(StopGame(hosting.pid, GUARD), 0);
 
-    for (const std::string* pLog : {&hostLog, &clientLog}) {
-        for (const char* pszLine : {"timeout", "Dropped network host", "Disconnected from server", "has left the game"})
-            EXPECT_EQ(pLog->find(pszLine), std::string::npos) << pszLine << "\n" << *pLog;
-    }
+    ExpectNobodyDropped(hostLog, clientLog);
     const std::vector<ClockSample> clientSamples = ClockSamples(clientLog);
     EXPECT_FALSE(clientSamples.back().bHelp) << "F1 twice: the help screen shown and closed";
     const std::vector<int64_t> leads = ClientLeads(ClockSamples(hostLog), clientSamples, uStalledAt);
