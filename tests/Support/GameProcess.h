@@ -21,15 +21,21 @@ struct SpawnOptions {
 
 // Starts the real game binary headless (null video and audio) in dir with
 // the test hooks given ("QUORVEX_EXIT_AFTER_FRAMES=5"); QUORVEX_ variables
-// of the test's own environment are left out. Its pid, or -1 with errno set
-// to why it could not start.
+// of the test's own environment are left out. A hook of a variable the
+// environment already has takes its place ("QUORVEX_VIDEO=gl" runs the GL
+// game on the test's display). Its pid, or -1 with errno set to why it
+// could not start.
 inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::string>& hooks,
                        const SpawnOptions& options = {}) {
     std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null"};
     for (char** p = environ; *p; ++p) {
         if (std::string(*p).rfind("QUORVEX_", 0) != 0) env.emplace_back(*p);
     }
-    env.insert(env.end(), hooks.begin(), hooks.end());
+    const auto name = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& hook : hooks) {
+        std::erase_if(env, [&](const std::string& entry) { return name(entry) == name(hook); });
+        env.push_back(hook);
+    }
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());
     envp.push_back(nullptr);
