@@ -13,10 +13,15 @@ cd "$(dirname "$0")/.."
 XVFB_SERVER="-screen 0 1280x1024x24 -noreset"
 export XVFB_SERVER
 
+# The tests that run real copies of the game spend their time waiting on
+# the game's clock (the copies are paced as a display paces a player's
+# game), so a couple more tests run at once than there are cores.
+JOBS=$(($(nproc) + 2))
+
 run_suite() {
   local dir=$1
   xvfb-run -a -s "$XVFB_SERVER" \
-    ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+    ctest --test-dir "$dir" --output-on-failure -j"$JOBS"
 }
 
 # A decimal-comma locale, built into the build folder (no system change), so
@@ -40,7 +45,7 @@ run_whole() {
   local dir=$1
   find "$PWD/$dir/tests" -maxdepth 1 -type f -perm -u+x -name 'test_*' -printf '%s %p\n' |
     sort -rn | cut -d' ' -f2- |
-    QUORVEX_SOURCE_DIR=$PWD xargs -P "$(nproc)" -I{} sh -c '
+    QUORVEX_SOURCE_DIR=$PWD xargs -P "$JOBS" -I{} sh -c '
     cd "$(dirname "{}")" || exit 1
     if timeout 2700 xvfb-run -a -s "$XVFB_SERVER" "{}" >"{}.whole.log" 2>&1; then
       echo "whole: $(basename "{}") passed"

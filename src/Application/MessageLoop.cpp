@@ -32,6 +32,14 @@ bool PumpEvents() {
     return true;
 }
 
+// A display's vertical sync paces a player's game; a headless copy has none
+// and would spin through thousands of frames a second. With the hook it
+// waits out the rest of each frame instead.
+void WaitOutTheFrame(uint32_t u32FrameStartMs, uint32_t u32FrameMs) {
+    const uint32_t u32Spent = plat::TimeMs() - u32FrameStartMs;
+    if (u32Spent < u32FrameMs) plat::SleepMs(u32FrameMs - u32Spent);
+}
+
 }  // namespace
 
 void RunMessageLoop() {
@@ -40,10 +48,12 @@ void RunMessageLoop() {
     const std::optional<uint32_t> shotAt = ReadHookNumber("QUORVEX_SCREENSHOT_AT_FRAME");
     const bool bHangOnStop = ReadHookNumber("QUORVEX_HANG_AFTER_STOP_SIGNAL").value_or(0) != 0;
     const uint32_t u32Shots = ReadHookNumber("QUORVEX_SCREENSHOT_COUNT").value_or(1);
+    const uint32_t u32FrameMs = ReadHookNumber("QUORVEX_FRAME_MS").value_or(0);
     uint64_t u64Frames = 0;
     bool bCloseSent = false;
     CFrameHooks hooks;
     for (;;) {
+        const uint32_t u32FrameStartMs = plat::TimeMs();
         hooks.BeforeEvents();
         if (!PumpEvents()) break;
         if (plat::StopSignal() != 0 && !bCloseSent) {
@@ -70,5 +80,6 @@ void RunMessageLoop() {
             bCloseSent = true;
             CloseAsTheWindowWould();
         }
+        if (u32FrameMs > 0) WaitOutTheFrame(u32FrameStartMs, u32FrameMs);
     }
 }

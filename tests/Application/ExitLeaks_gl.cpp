@@ -44,9 +44,10 @@ TEST(GlRunLeaks, AGlRunWithoutASessionBusEndsWithNoLeakReport) {
     // Without a session bus (as under xvfb-run or over a remote shell) the
     // desktop bus library's failed attempt to start one is what was reported.
     const WithoutVariable noBus("DBUS_SESSION_BUS_ADDRESS");
-    const pid_t pid = SpawnGame(dir.Path(),
-                                {"QUORVEX_VIDEO=gl", "QUORVEX_EXIT_AFTER_FRAMES=120", "ASAN_OPTIONS=detect_leaks=1"},
-                                {.stderrFile = dir.Path() / "stderr.txt"});
+    SpawnOptions options;
+    options.stderrFile = dir.Path() / "stderr.txt";
+    const pid_t pid = SpawnGame(
+        dir.Path(), {"QUORVEX_VIDEO=gl", "QUORVEX_EXIT_AFTER_FRAMES=120", "ASAN_OPTIONS=detect_leaks=1"}, options);
     ASSERT_NE(pid, -1);
     const int status = WaitFor(pid, std::chrono::seconds(300));
     const std::string said = dir.Read("stderr.txt");

@@ -15,8 +15,8 @@ using Host = HostProcess;
 
 // The host plays on until its client has joined, played and left, as the
 // game reports it, whatever the machine's speed: the client starts 10 s
-// after the host, as a player who joins late does, plays its frames and
-// leaves; then the host is ended as a session's end ends it.
+// after the host, as a player who joins late does, plays 300 frames (some
+// 5 s) and leaves; then the host is ended as a session's end ends it.
 TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
     TempDir host, client;
     for (TempDir* pDir : {&host, &client}) {
@@ -28,7 +28,7 @@ TEST(NetMatchProcess, AHostAndAClientPlayAMatchAndBothExitCleanly) {
     ASSERT_GT(hosting.pid, 0) << "no host came up";
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const pid_t clientPid =
-        RunGame(client.Path(), {hosting.PortHook(), "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=3000"});
+        RunGame(client.Path(), {hosting.PortHook(), "QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_EXIT_AFTER_FRAMES=300"});
     EXPECT_EQ(WaitFor(clientPid, std::chrono::seconds(900)), 0);
     // The client's leaving reaches the host by its notice.
     EXPECT_TRUE(WaitUntil([&] { return host.Read("log.txt").find("Client initiated a disconnect") != std::string::npos; },

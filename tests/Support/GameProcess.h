@@ -19,15 +19,18 @@ struct SpawnOptions {
     std::vector<std::string> wrapper;
 };
 
-// Starts the real game binary headless (null video and audio) in dir with
-// the test hooks given ("QUORVEX_EXIT_AFTER_FRAMES=5"); QUORVEX_ variables
-// of the test's own environment are left out. A hook of a variable the
-// environment already has takes its place ("QUORVEX_VIDEO=gl" runs the GL
-// game on the test's display). Its pid, or -1 with errno set to why it
-// could not start.
+// Starts the real game binary headless (null video and audio, frames of at
+// least 16 ms) in dir with the test hooks given
+// ("QUORVEX_EXIT_AFTER_FRAMES=5"); QUORVEX_ variables of the test's own
+// environment are left out. A hook of a variable the environment already
+// has takes its place ("QUORVEX_VIDEO=gl" runs the GL game on the test's
+// display). Its pid, or -1 with errno set to why it could not start.
 inline pid_t SpawnGame(const std::filesystem::path& dir, const std::vector<std::string>& hooks,
                        const SpawnOptions& options = {}) {
-    std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null"};
+    // Paced as a display's vertical sync paces a player's game: a headless
+    // copy would spin through thousands of frames a second, and take the
+    // processor from the tests that run beside it.
+    std::vector<std::string> env = {"QUORVEX_VIDEO=null", "QUORVEX_AUDIO=null", "QUORVEX_FRAME_MS=16"};
     for (char** p = environ; *p; ++p) {
         if (std::string(*p).rfind("QUORVEX_", 0) != 0) env.emplace_back(*p);
     }
