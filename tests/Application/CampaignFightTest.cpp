@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "Ships/Ship.h"
 #include "Support/DeathTally.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/ForkedRuns.h"
 #include "Support/GameGlobals.h"
 #include "Support/LevelDeaths.h"
 #include "Support/ShippedGameFixture.h"
@@ -130,9 +132,29 @@ protected:
 
 // Single campaigns scatter: the well's share is that of a pool of seeds.
 TEST_P(CampaignFightTest, EveryWonStageHadAKillAndFewDieInTheWellOrOutside) {
-    for (const char* seed : kSeeds) {
-        PlayCampaign(seed);
-        if (HasFatalFailure()) return;
+    // Each seed's campaign plays in a process of its own, side by side.
+    std::vector<std::string> names;
+    for (const char* seed : kSeeds) names.push_back(std::string("the campaign of seed ") + seed);
+    const std::vector<std::string> runs = PlayForked(names, [&](size_t i, std::ostream& out) {
+        PlayCampaign(kSeeds[i]);
+        out << m_Tally.Numbers() << ' ' << m_OutsideHeadingOut;
+        for (size_t u = 0; u < std::size(m_StageMinutes); ++u)
+            out << ' ' << m_StageMinutes[u] << ' ' << m_StageDeaths[u] << ' ' << m_StageContacts[u];
+    });
+    for (const std::string& run : runs) {
+        std::istringstream in(run);
+        m_Tally += DeathTally::FromNumbers(in);
+        int outside = 0;
+        in >> outside;
+        m_OutsideHeadingOut += outside;
+        for (size_t u = 0; u < std::size(m_StageMinutes); ++u) {
+            float minutes = 0.0f;
+            int deaths = 0, contacts = 0;
+            in >> minutes >> deaths >> contacts;
+            m_StageMinutes[u] += minutes;
+            m_StageDeaths[u] += deaths;
+            m_StageContacts[u] += contacts;
+        }
     }
     const std::string figures = "skill " + std::to_string(GetParam()) + ": " + m_Tally.Figures() + ", " +
                                 std::to_string(m_OutsideHeadingOut) + " beyond the edge heading out";

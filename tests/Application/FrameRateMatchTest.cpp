@@ -3,7 +3,9 @@
 // the pilots fight as hard, and die of the same things, at every rate.
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "Support/BuildKind.h"
 #include "Support/DeathTally.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/ForkedRuns.h"
 #include "Support/FramePacedMatch.h"
 #include "Support/GameGlobals.h"
 #include "Support/ScatteredSeeds.h"
@@ -68,14 +71,27 @@ protected:
 // (15%) and 11 below the weapons (75%). This pool: 22.7 deaths a match, 8.1%
 // contact, 90.7% weapons, none by the well.
 TEST_F(FrameRateMatchTest, TheSixtyHertzFightMeetsItsGoal) {
-    int matches = 0, deaths = 0;
-    for (const char* arena : kArenas) {
+    // Each arena's pool plays in a process of its own, side by side.
+    std::vector<std::string> names;
+    for (const char* arena : kArenas) names.push_back(std::string("the pool of ") + arena);
+    const std::vector<std::string> pools = PlayForked(names, [&](size_t a, std::ostream& out) {
+        int matches = 0, deaths = 0;
         for (const char* seed : kScatteredSeeds) {
-            deaths += Play(arena, seed, 16, kFiveMinutesMs).deaths;
+            deaths += Play(kArenas[a], seed, 16, kFiveMinutesMs).deaths;
             ++matches;
-            if (HasFailure()) return;
-            if (kSanitizedBuild) break;
+            if (HasFailure() || kSanitizedBuild) break;
         }
+        out << matches << ' ' << deaths << ' ' << m_Tally.Numbers();
+    });
+    if (HasFailure()) return;
+    int matches = 0, deaths = 0;
+    for (const std::string& pool : pools) {
+        std::istringstream in(pool);
+        int poolMatches = 0, poolDeaths = 0;
+        in >> poolMatches >> poolDeaths;
+        matches += poolMatches;
+        deaths += poolDeaths;
+        m_Tally += DeathTally::FromNumbers(in);
     }
     const DeathTally& t = m_Tally;
     const std::string figures = std::to_string(matches) + " matches at 16 ms frames: " + t.Figures();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdlib>
+#include <istream>
 #include <string>
 
 #include "Application/Emcee.h"
@@ -16,6 +17,24 @@ struct DeathTally {
     int scenery = 0;      // rocks, planets and the field's mines, nobody's
     int unannounced = 0;  // hull run out outside the arena (the caller counts these)
     int Total() const { return weapons + shipContact + well + scenery + unannounced; }
+    // The counts as text and back, for a tally kept in another process.
+    std::string Numbers() const {
+        return std::to_string(weapons) + ' ' + std::to_string(shipContact) + ' ' + std::to_string(well) + ' ' +
+               std::to_string(scenery) + ' ' + std::to_string(unannounced);
+    }
+    static DeathTally FromNumbers(std::istream& in) {
+        DeathTally tally;
+        in >> tally.weapons >> tally.shipContact >> tally.well >> tally.scenery >> tally.unannounced;
+        return tally;
+    }
+    DeathTally& operator+=(const DeathTally& other) {
+        weapons += other.weapons;
+        shipContact += other.shipContact;
+        well += other.well;
+        scenery += other.scenery;
+        unannounced += other.unannounced;
+        return *this;
+    }
     std::string Figures() const {
         return std::to_string(Total()) + " deaths, weapons " + std::to_string(weapons) + ", ship contact " +
                std::to_string(shipContact) + ", well " + std::to_string(well) + ", scenery " +
