@@ -43,7 +43,9 @@ std::vector<std::string> PlayForked(const std::vector<std::string>& names, Body 
             EXPECT_EQ(waitpid(runs[i], &status, 0), runs[i]);
         }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << names[i] << " failed in its process (its failures are above)";
+            << names[i]
+            << (WIFSIGNALED(status) ? " was ended by signal " + std::to_string(WTERMSIG(status))
+                                    : std::string(" failed in its process (its failures are above)"));
         std::ifstream in(dir.Path() / std::to_string(i));
         std::stringstream text;
         text << in.rdbuf();
