@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Platform/Failure.h"
+#include "Platform/ImageLayout.h"
 
 // Only the formats the content uses are compiled in: fewer decoders, fewer
 // ways for a damaged file to surprise us.
@@ -22,38 +23,27 @@
 namespace plat {
 namespace {
 
-// Records why the data was refused; always false.
-bool Refuse(std::string* error, Failure kind, const std::string& text) {
-    if (error) *error = text;
-    return Fail(kind);
-}
-
 bool SizeFits(size_t size, std::string* error) {
     if (size == 0) {
-        return Refuse(error, Failure::DamagedData, "image data is empty");
+        return RefuseImage(error, Failure::DamagedData, "image data is empty");
     }
     if (size > size_t(INT_MAX)) {
-        return Refuse(error, Failure::TooLarge, "image data is too large");
+        return RefuseImage(error, Failure::TooLarge, "image data is too large");
     }
     return true;
 }
 
-bool DimensionsFit(int w, int h, std::string* error) {
-    if (w <= 0 || h <= 0 || uint32_t(w) > IMAGE_MAX_SIDE || uint32_t(h) > IMAGE_MAX_SIDE ||
-        uint64_t(w) * uint64_t(h) > IMAGE_MAX_PIXELS) {
-        return Refuse(error, Failure::TooLarge,
+bool DimensionsFit(int64_t w, int64_t h, std::string* error) {
+    if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE || uint64_t(w) * uint64_t(h) > IMAGE_MAX_PIXELS) {
+        return RefuseImage(error, Failure::TooLarge,
                       "image is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than an image may be");
     }
     return true;
 }
 
-uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-
 bool CutShort(uint64_t needed, size_t size, std::string* error) {
     if (needed <= size) return false;
-    Refuse(error, Failure::DamagedData,
+    RefuseImage(error, Failure::DamagedData,
            "image data is cut short: " + std::to_string(needed) + " bytes needed, " + std::to_string(size) +
                " present");
     return true;
@@ -67,7 +57,7 @@ bool BmpCompressionReadable(const uint8_t* p, size_t size, std::string* error) {
     if (size < 34 || p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) return true;
     const uint32_t compression = Le32(p + 30);
     if (compression == 0 || compression == 3) return true;
-    return Refuse(error, Failure::DamagedData,
+    return RefuseImage(error, Failure::DamagedData,
                   "image uses BMP compression " + std::to_string(compression) +
                       "; only uncompressed and bit-field BMPs are read");
 }
@@ -77,30 +67,27 @@ bool BmpCompressionReadable(const uint8_t* p, size_t size, std::string* error) {
 // or a huge allocation. Each check below asks for the bytes the header
 // implies before anything is decoded. Unknown TGA types are left to the
 // decoder, which refuses them. A BMP's compression was checked with its
-// size.
+// size; its palette is what lies between header and pixels, and is laid
+// out again before decoding.
 bool BmpComplete(const uint8_t* p, size_t size, std::string* error) {
     if (CutShort(18, size, error)) return false;
     const uint32_t headerSize = Le32(p + 14);
     if (CutShort(uint64_t(14) + headerSize, size, error)) return false;
-    uint64_t width, height, bits, compression = 0, colours = 0, paletteEntry = 4;
+    uint64_t width, height, bits, compression = 0;
     if (headerSize == 12) {
         width = Le16(p + 18);
         height = Le16(p + 20);
         bits = Le16(p + 24);
-        paletteEntry = 3;
     } else if (headerSize >= 40) {
         width = uint64_t(std::abs(int64_t(int32_t(Le32(p + 18)))));
         height = uint64_t(std::abs(int64_t(int32_t(Le32(p + 22)))));
         bits = Le16(p + 28);
         compression = Le32(p + 30);
-        colours = Le32(p + 46);
     } else {
         return true;
     }
-    uint64_t palette = 0;
-    if (bits <= 8) palette = (colours ? colours : uint64_t(1) << bits) * paletteEntry;
     const uint64_t masks = (compression == 3 && headerSize == 40) ? 12 : 0;
-    const uint64_t pixelsAt = std::max<uint64_t>(Le32(p + 10), 14 + headerSize + masks + palette);
+    const uint64_t pixelsAt = std::max<uint64_t>(Le32(p + 10), 14 + headerSize + masks);
     const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
     return !CutShort(pixelsAt + rowBytes * height, size, error);
 }
@@ -140,27 +127,39 @@ bool PngComplete(const uint8_t* p, size_t size, std::string* error) {
     }
 }
 
-bool DataComplete(const void* data, size_t size, std::string* error) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    static const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size >= 8 && std::memcmp(p, PNG_SIGNATURE, 8) == 0) return PngComplete(p, size, error);
-    if (size >= 2 && p[0] == 'B' && p[1] == 'M') return BmpComplete(p, size, error);
-    return TgaComplete(p, size, error);
+bool DataComplete(const uint8_t* p, size_t size, std::string* error) {
+    switch (KindOfImage(p, size)) {
+        case ImageKind::Png: return PngComplete(p, size, error);
+        case ImageKind::Bmp: return BmpComplete(p, size, error);
+        case ImageKind::Tga: return TgaComplete(p, size, error);
+    }
+    return true;
+}
+
+void MirrorRows(Image& image) {
+    for (uint32_t y = 0; y < image.height; ++y) {
+        auto row = image.pixels.begin() + std::ptrdiff_t(size_t(y) * image.width);
+        std::reverse(row, row + image.width);
+    }
 }
 
 }  // namespace
 
 bool GetImageSize(const void* data, size_t size, uint32_t& width, uint32_t& height,
                   std::string* error) {
-    if (!SizeFits(size, error) || !BmpCompressionReadable(static_cast<const uint8_t*>(data), size, error))
-        return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!SizeFits(size, error) || !BmpCompressionReadable(p, size, error)) return false;
     int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h, &channels)) {
-        return Refuse(error, Failure::DamagedData, std::string("not a readable image: ") + stbi_failure_reason());
+    if (!stbi_info_from_memory(p, int(size), &w, &h, &channels)) {
+        return RefuseImage(error, Failure::DamagedData, std::string("not a readable image: ") + stbi_failure_reason());
     }
-    if (!DimensionsFit(w, h, error)) return false;
+    // The decoder gives a BMP's height with its sign, which only says
+    // whether the top row is stored first.
+    int64_t rows = h;
+    if (KindOfImage(p, size) == ImageKind::Bmp) rows = std::abs(rows);
+    if (!DimensionsFit(w, rows, error)) return false;
     width = uint32_t(w);
-    height = uint32_t(h);
+    height = uint32_t(rows);
     return true;
 }
 
@@ -168,16 +167,18 @@ bool DecodeImage(const void* data, size_t size, Image& out, std::string* error) 
     uint32_t width = 0, height = 0;
     // The size check first, so a header that claims a huge image is refused
     // before the decoder allocates for it.
-    if (!GetImageSize(data, size, width, height, error) || !DataComplete(data, size, error)) return false;
+    const auto* p = static_cast<const uint8_t*>(data);
+    if (!GetImageSize(data, size, width, height, error) || !DataComplete(p, size, error)) return false;
+    std::vector<uint8_t> bytes(p, p + size);
+    if (!LayOutForDecoder(bytes, error) || !SizeFits(bytes.size(), error)) return false;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* rgba = stbi_load_from_memory(static_cast<const stbi_uc*>(data), int(size), &w, &h,
-                                          &channels, 4);
+    stbi_uc* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!rgba) {
-        return Refuse(error, Failure::DamagedData, std::string("image cannot be decoded: ") + stbi_failure_reason());
+        return RefuseImage(error, Failure::DamagedData, std::string("image cannot be decoded: ") + stbi_failure_reason());
     }
     if (uint32_t(w) != width || uint32_t(h) != height) {
         stbi_image_free(rgba);
-        return Refuse(error, Failure::DamagedData, "image size changed while decoding");
+        return RefuseImage(error, Failure::DamagedData, "image size changed while decoding");
     }
     out.width = width;
     out.height = height;
@@ -188,6 +189,7 @@ bool DecodeImage(const void* data, size_t size, Image& out, std::string* error) 
                         uint32_t(p[2]);
     }
     stbi_image_free(rgba);
+    if (TgaDrawnRightToLeft(p, size)) MirrorRows(out);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,64 +11,28 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include "Support/ImageFiles.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
+using image_files::Bytes;
+using image_files::Put16;
+using image_files::Put32;
 
 // A bottom-up BMP of the given ARGB pixels (top row first) at 8, 24 or 32
 // bits. The 8-bit form gets a palette of the distinct colours.
 Bytes MakeBmp(uint32_t w, uint32_t h, const std::vector<uint32_t>& argb, int bits) {
-    std::vector<uint32_t> palette;
-    if (bits == 8) {
-        for (uint32_t c : argb)
-            if (std::find(palette.begin(), palette.end(), c) == palette.end()) palette.push_back(c);
+    image_files::Bmp bmp{.width = w, .height = h, .bits = bits};
+    if (bits != 8) {
+        bmp.pixels = argb;
+        return bmp.Build();
     }
-    const uint32_t rowBytes = ((w * bits / 8) + 3) & ~3u;
-    const uint32_t paletteBytes = uint32_t(palette.size()) * 4;
-    const uint32_t offset = 14 + 40 + paletteBytes;
-    Bytes b;
-    b.push_back('B');
-    b.push_back('M');
-    Put32(b, offset + rowBytes * h);
-    Put32(b, 0);
-    Put32(b, offset);
-    Put32(b, 40);
-    Put32(b, w);
-    Put32(b, h);
-    Put16(b, 1);
-    Put16(b, uint32_t(bits));
-    Put32(b, 0);
-    Put32(b, rowBytes * h);
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, uint32_t(palette.size()));
-    Put32(b, 0);
-    for (uint32_t c : palette) Put32(b, c & 0x00FFFFFF);
-    for (uint32_t row = h; row-- > 0;) {
-        size_t start = b.size();
-        for (uint32_t x = 0; x < w; ++x) {
-            uint32_t c = argb[row * w + x];
-            if (bits == 8) {
-                b.push_back(uint8_t(std::find(palette.begin(), palette.end(), c) - palette.begin()));
-            } else {
-                b.push_back(uint8_t(c));
-                b.push_back(uint8_t(c >> 8));
-                b.push_back(uint8_t(c >> 16));
-                if (bits == 32) b.push_back(uint8_t(c >> 24));
-            }
-        }
-        while (b.size() - start < rowBytes) b.push_back(0);
+    for (uint32_t c : argb) {
+        auto at = std::find(bmp.palette.begin(), bmp.palette.end(), c);
+        bmp.indices.push_back(uint8_t(at - bmp.palette.begin()));
+        if (at == bmp.palette.end()) bmp.palette.push_back(c);
     }
-    return b;
+    return bmp.Build();
 }
 
 // The same image with its pixels described by bit masks (compression 3).
