@@ -42,6 +42,13 @@ bool CSoundBuffer::CreateVoice(bool b3D) {
     } else if (plat::AudioDevice* pDevice = g_Sound.GetDS()) {
         result = pDevice->CreateVoice(desc, pFile->m_pSampleData, pFile->GetSampleDataSize(), m_pDSB);
     }
+    if (result == plat::AudioResult::BadFormat) {
+        // The loader that fails next names only its script and the sound's
+        // class; this line says which file and why.
+        g_Log.Write("CSoundBuffer::CreateBuffer: sound file <" + pFile->m_strFileName + "> of sound <" +
+                    m_pParent->m_strName + "> cannot be played: " + DescribeSoundFormat(pFile->m_Format) +
+                    "; sounds must be PCM of 8 or 16 bits with one or two channels, and one channel for a 3D sound");
+    }
     if (result != plat::AudioResult::Ok) {
         LOG_FAILED_CALL("g_Sound.GetDS( )->CreateSoundBuffer( &dsbd, &(pDSB_temp), NULL )", result);
         m_pDSB.reset();

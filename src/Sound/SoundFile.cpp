@@ -24,7 +24,31 @@ constexpr size_t kRiffHeaderSize = 12;
 constexpr size_t kChunkHeaderSize = 8;
 constexpr uint32_t kPcmFormatSize = 16;
 
+// The tags other programs write most; any other is given by its number
+// alone.
+const char* FormatTagName(uint16_t tag) {
+    switch (tag) {
+        case 0x0001: return "PCM";
+        case 0x0002: return "ADPCM";
+        case 0x0003: return "IEEE float";
+        case 0x0006: return "A-law";
+        case 0x0007: return "mu-law";
+        case 0x0011: return "ADPCM";
+        case 0x0055: return "MP3";
+        case 0xFFFE: return "extensible";
+        default: return nullptr;
+    }
+}
+
 }  // namespace
+
+std::string DescribeSoundFormat(const SoundFormat& format) {
+    std::string text = "format tag " + std::to_string(format.m_u16FormatTag);
+    if (const char* name = FormatTagName(format.m_u16FormatTag)) text += std::string(" (") + name + ")";
+    return text + ", " + std::to_string(format.m_u16Channels) + (format.m_u16Channels == 1 ? " channel, " : " channels, ") +
+           std::to_string(format.m_u16BitsPerSample) + " bits, " + std::to_string(format.m_u32SamplesPerSec) +
+           " samples per second";
+}
 
 WaveLayout ParseWave(const std::vector<uint8_t>& bytes) {
     WaveLayout layout;

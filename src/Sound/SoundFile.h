@@ -19,6 +19,10 @@ struct SoundFormat {
     uint16_t m_u16ExtraSize = 0;
 };
 
+// The format in words for a log line: "format tag 3 (IEEE float), 2
+// channels, 32 bits, 48000 samples per second".
+std::string DescribeSoundFormat(const SoundFormat& format);
+
 // Where the parts of a RIFF WAVE file lie, or why it cannot be read.
 struct WaveLayout {
     SoundFormat m_Format;

@@ -249,6 +249,60 @@ TEST_F(SoundTest, ASoundWhoseVoicesCannotBeMadeFailsAndLeavesNothingBehind) {
     EXPECT_EQ(m_pDevice->LiveVoices(), 0);
 }
 
+// Files that other programs write in formats the game does not play: the
+// failure names the file and its format, so a player knows what to save
+// it as.
+TEST_F(SoundTest, AFileRefusedForItsFormatIsNamedInTheLogWithItsFormat) {
+    TempDir logDir;
+    ASSERT_TRUE(g_Log.Open((logDir.Path() / "log.txt").string()));
+    // Plain 16-bit PCM in the extensible form: 22 more bytes that name the
+    // channels and PCM as the sub-format.
+    const std::string extensible =
+        WaveBuilder()
+            .Chunk("fmt ", WaveBuilder::U16(0xFFFE) + WaveBuilder::U16(2) + WaveBuilder::U32(96000) +
+                               WaveBuilder::U32(384000) + WaveBuilder::U16(4) + WaveBuilder::U16(16) +
+                               WaveBuilder::U16(22) + WaveBuilder::U16(16) + WaveBuilder::U32(3) +
+                               std::string("\x01\x00\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 16))
+            .Data(std::string(400, '\0'))
+            .Build();
+    struct Case {
+        const char* file;
+        std::string wave;
+        const char* kind;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"hires.wav", extensible, "Sound2D", "format tag 65534 (extensible), 2 channels, 16 bits, 96000 samples per second"},
+        {"deep.wav", WaveBuilder().Fmt(2, 44100, 24).Data(std::string(600, '\0')).Build(), "Sound2D",
+         "format tag 1 (PCM), 2 channels, 24 bits, 44100 samples per second"},
+        {"float.wav", WaveBuilder().Fmt(1, 48000, 32, 3).Data(std::string(400, '\0')).Build(), "Sound2D",
+         "format tag 3 (IEEE float), 1 channel, 32 bits, 48000 samples per second"},
+        {"ulaw.wav", WaveBuilder().Fmt(1, 8000, 8, 7).Data(std::string(400, '\0')).Build(), "Sound3D",
+         "format tag 7 (mu-law), 1 channel, 8 bits, 8000 samples per second"},
+        {"adpcm.wav", WaveBuilder().Fmt(1, 22050, 4, 0x11).Data(std::string(400, '\0')).Build(), "Sound2D",
+         "format tag 17 (ADPCM), 1 channel, 4 bits, 22050 samples per second"},
+        {"wide.wav", "", "Sound3D", "format tag 1 (PCM), 2 channels, 16 bits, 22050 samples per second"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string name = std::string(c.file).substr(0, std::string(c.file).find('.'));
+        if (!c.wave.empty()) {
+            m_Dir.Write(std::string("Sounds/") + c.file, c.wave);
+            m_Dir.Write("More.txt", "SoundFile " + name + " Asset_Type Game Filename " + c.file + "\n");
+            LoadAssetFile<CSoundFile>("More.txt");
+        }
+        const std::string kind = c.kind;
+        const std::string block = kind + " Play_" + name + " Asset_Type Menu SoundFile " + name + " NumBuffers 1\n";
+        EXPECT_FATAL(kind == "Sound3D" ? (void)Load<CSound3D>(block) : (void)Load<CSound2D>(block),
+                     "Unable to intialize object from: Sounds.txt of type class C" + kind);
+        const std::string line = std::string("sound file <") + c.file + "> of sound <Play_" + name +
+                                 "> cannot be played: " + c.format + "; ";
+        EXPECT_NE(logDir.Read("log.txt").find(line), std::string::npos) << "no line \"" << line << "\" in the log";
+    }
+    g_Log.Close();
+    g_Log.Release();
+}
+
 TEST_F(SoundTest, IncompleteSoundBlocksAndUnloadedSoundsGiveNoVoice) {
     CSound2D sound;
     EXPECT_EQ(sound.GetBuffer(), nullptr);
