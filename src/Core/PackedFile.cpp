@@ -16,6 +16,8 @@ namespace {
 constexpr uint32_t LOCAL_HEADER_SIGNATURE = 0x04034B50;  // "PK\3\4"
 constexpr uint64_t LOCAL_HEADER_SIZE = 30;
 constexpr uint16_t FLAG_DATA_DESCRIPTOR = 0x0008;
+// A size field of all ones says the real size is in a zip64 extra field.
+constexpr uint32_t ZIP64_SIZE = 0xFFFFFFFF;
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -100,6 +102,11 @@ bool CPackedFile::Open(const std::string& strPath) {
             // only follows the data: the entry cannot be found by walking.
             FatalError("Error reading packed file <%s> - entry at offset %llu keeps its sizes after the data, "
                        "which is not supported",
+                       szPath, static_cast<unsigned long long>(u64Offset));
+        }
+        if (u32Size == ZIP64_SIZE) {
+            FatalError("Error reading packed file <%s> - entry at offset %llu is stored in zip64 form, which is not "
+                       "supported",
                        szPath, static_cast<unsigned long long>(u64Offset));
         }
         const uint64_t u64DataOffset = u64Offset + LOCAL_HEADER_SIZE + u16NameLength + u16ExtraLength;

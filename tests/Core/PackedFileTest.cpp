@@ -126,6 +126,13 @@ TEST_F(PackedFileTest, MalformedArchivesEndTheProgramAtOpen) {
          strGood + MakeZip({ZipTestEntry("d.bmp", "abc").Flags(8).HeaderSize(0)}),
          "Error reading packed file <Graphics.zip> - entry at offset 40 keeps its sizes after the data, which is not "
          "supported"},
+        // Its sizes kept as 64 bits in the extra field (ID 1), as writers
+        // that stream their input or are told to use zip64 do.
+        {"zip64 entry",
+         strGood + MakeZip({ZipTestEntry("z.bmp", "abc")
+                                .HeaderSize(0xFFFFFFFFu)
+                                .Extra(std::string("\1\0\x10\0\3\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0", 20))}),
+         "Error reading packed file <Graphics.zip> - entry at offset 40 is stored in zip64 form, which is not supported"},
         {"size beyond the file", strGood + MakeZip({ZipTestEntry("b.bmp", "abc").HeaderSize(4)}, false),
          strPastEnd},
         {"size that would wrap 32 bits",
