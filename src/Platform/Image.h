@@ -25,8 +25,10 @@ constexpr uint64_t IMAGE_MAX_PIXELS = uint64_t(1) << 25;
 bool GetImageSize(const void* data, size_t size, uint32_t& width, uint32_t& height,
                   std::string* error = nullptr);
 
-// Decodes a BMP (8, 24 or 32 bits), TGA or PNG image. Images without an
-// alpha channel come out opaque.
+// Decodes a BMP (1, 4, 8, 16, 24 or 32 bits, uncompressed or bit fields),
+// TGA or PNG image as drawn, whichever corner its rows start from. Images
+// without an alpha channel come out opaque; palette indices the file gives
+// no colour read as opaque black.
 bool DecodeImage(const void* data, size_t size, Image& out, std::string* error = nullptr);
 
 // Every pixel that equals the key exactly becomes transparent black. A key of
