@@ -36,7 +36,7 @@ bool SizeFits(size_t size, std::string* error) {
 bool DimensionsFit(int64_t w, int64_t h, std::string* error) {
     if (w <= 0 || h <= 0 || w > IMAGE_MAX_SIDE || h > IMAGE_MAX_SIDE || uint64_t(w) * uint64_t(h) > IMAGE_MAX_PIXELS) {
         return RefuseImage(error, Failure::TooLarge,
-                      "image is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than an image may be");
+                           "image is " + std::to_string(w) + " x " + std::to_string(h) + ", larger than an image may be");
     }
     return true;
 }
@@ -44,8 +44,8 @@ bool DimensionsFit(int64_t w, int64_t h, std::string* error) {
 bool CutShort(uint64_t needed, size_t size, std::string* error) {
     if (needed <= size) return false;
     RefuseImage(error, Failure::DamagedData,
-           "image data is cut short: " + std::to_string(needed) + " bytes needed, " + std::to_string(size) +
-               " present");
+                "image data is cut short: " + std::to_string(needed) + " bytes needed, " + std::to_string(size) +
+                    " present");
     return true;
 }
 
@@ -56,10 +56,16 @@ bool CutShort(uint64_t needed, size_t size, std::string* error) {
 bool BmpCompressionReadable(const uint8_t* p, size_t size, std::string* error) {
     if (size < 34 || p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) return true;
     const uint32_t compression = Le32(p + 30);
+    // The decoder looks for the masks of a 56-byte header after it, where
+    // such a file holds its palette or pixels.
+    if (compression == 3 && Le32(p + 14) == 56) {
+        return RefuseImage(error, Failure::DamagedData,
+                           "image is a BMP whose bit fields are in a 56-byte header, which is not read");
+    }
     if (compression == 0 || compression == 3) return true;
     return RefuseImage(error, Failure::DamagedData,
-                  "image uses BMP compression " + std::to_string(compression) +
-                      "; only uncompressed and bit-field BMPs are read");
+                       "image uses BMP compression " + std::to_string(compression) +
+                           "; only uncompressed and bit-field BMPs are read");
 }
 
 // The decoder reads zeros past the end of BMP and TGA data and reserves

@@ -37,22 +37,23 @@ bool LayOutBmp(Bytes& b, std::string* error) {
     const bool core = headerSize == 12;
     const uint32_t bits = core ? Le16(&b[24]) : Le16(&b[28]);
     const uint32_t compression = core ? 0 : Le32(&b[30]);
-    // Bit-field masks follow a 40- or 56-byte header when 16- or 32-bit
-    // pixels use them; the longer headers hold their masks inside.
-    const bool masks = (headerSize == 40 || headerSize == 56) && compression == 3 && (bits == 16 || bits == 32);
+    // Bit-field masks follow a 40-byte header when 16- or 32-bit pixels use
+    // them; the longer headers hold their masks inside. (The decoder would
+    // look for a 56-byte header's masks after it too; such files are
+    // refused with the compression.)
+    const bool masks = headerSize == 40 && compression == 3 && (bits == 16 || bits == 32);
     const size_t headerEnd = 14 + headerSize + (masks ? 12 : 0);
     const uint32_t pixelsAt = Le32(&b[10]);
     if (pixelsAt < headerEnd) {
-        return RefuseImage(error, Failure::DamagedData,
-                           "image is a BMP whose pixels start at byte " + std::to_string(pixelsAt) +
-                               ", inside its header");
+        return RefuseImage(
+            error, Failure::DamagedData,
+            "image is a BMP whose pixels start at byte " + std::to_string(pixelsAt) + ", inside its header");
     }
     if (bits == 1 || bits == 4 || bits == 8) {
         const size_t entry = core ? 3 : 4;
         const uint32_t full = 1u << bits;
         const uint32_t declared = core ? 0 : Le32(&b[46]);
-        const size_t present =
-            std::min<uint64_t>({declared ? declared : full, full, (pixelsAt - headerEnd) / entry});
+        const size_t present = std::min<uint64_t>({declared ? declared : full, full, (pixelsAt - headerEnd) / entry});
         if (present == 0) {
             return RefuseImage(error, Failure::DamagedData,
                                "image is a BMP of " + std::to_string(bits) + " bits with no palette");
@@ -147,9 +148,13 @@ bool RefuseImage(std::string* error, Failure kind, const std::string& text) {
 
 bool LayOutForDecoder(std::vector<uint8_t>& bytes, std::string* error) {
     switch (KindOfImage(bytes.data(), bytes.size())) {
-        case ImageKind::Png: LayOutPng(bytes); return true;
-        case ImageKind::Bmp: return LayOutBmp(bytes, error);
-        case ImageKind::Tga: return LayOutTga(bytes);
+        case ImageKind::Png:
+            LayOutPng(bytes);
+            return true;
+        case ImageKind::Bmp:
+            return LayOutBmp(bytes, error);
+        case ImageKind::Tga:
+            return LayOutTga(bytes);
     }
     return true;
 }

@@ -11,8 +11,8 @@ namespace {
 
 using image_files::Bytes;
 
-constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, WHITE = 0xFFFFFFFF,
-                   BLACK = 0xFF000000, YELLOW = 0xFFFFFF00, CYAN = 0xFF00FFFF, MAGENTA = 0xFFFF00FF;
+constexpr uint32_t RED = 0xFFFF0000, GREEN = 0xFF00FF00, BLUE = 0xFF0000FF, WHITE = 0xFFFFFFFF, BLACK = 0xFF000000,
+                   YELLOW = 0xFFFFFF00, CYAN = 0xFF00FFFF, MAGENTA = 0xFFFF00FF;
 
 // Six pixels that differ from their mirror images both ways, 3 x 2.
 const std::vector<uint32_t> kPicture = {RED, GREEN, BLUE, YELLOW, WHITE, CYAN};
@@ -62,22 +62,35 @@ TEST(ImageLayout, PalettePixelsPastThePaletteReadAsBlack) {
     std::vector<uint32_t> full(256);
     for (uint32_t i = 0; i < 256; ++i) full[i] = 0xFF000000 | i * 0x010101;
     std::vector<Case> cases;
-    cases.push_back({"bmp8 with 3 entries", image_files::Bmp{.width = 3, .height = 2, .bits = 8, .palette = three, .indices = indices}.Build(), Mapped(three, indices)});
+    cases.push_back({"bmp8 with 3 entries",
+                     image_files::Bmp{.width = 3, .height = 2, .bits = 8, .palette = three, .indices = indices}.Build(),
+                     Mapped(three, indices)});
     image_files::Bmp declaredShort{.width = 3, .height = 2, .bits = 8, .palette = full, .indices = indices};
     declaredShort.declared = 3;  // 256 entries written, 3 counted
-    cases.push_back({"bmp8 counting 3 of its 256 entries", declaredShort.Build(),
-                     Mapped({full[0], full[1], full[2]}, indices)});
+    cases.push_back(
+        {"bmp8 counting 3 of its 256 entries", declaredShort.Build(), Mapped({full[0], full[1], full[2]}, indices)});
     const std::vector<uint8_t> nibbles = {0, 1, 15, 9, 1, 0};
-    cases.push_back({"bmp4 with 2 entries", image_files::Bmp{.width = 3, .height = 2, .bits = 4, .palette = {RED, GREEN}, .indices = nibbles}.Build(),
-                     Mapped({RED, GREEN}, nibbles)});
+    cases.push_back(
+        {"bmp4 with 2 entries",
+         image_files::Bmp{.width = 3, .height = 2, .bits = 4, .palette = {RED, GREEN}, .indices = nibbles}.Build(),
+         Mapped({RED, GREEN}, nibbles)});
     const std::vector<uint8_t> bitsOf = {0, 1, 0, 1, 1, 0};
-    cases.push_back({"bmp1 with 1 entry", image_files::Bmp{.width = 3, .height = 2, .bits = 1, .palette = {CYAN}, .indices = bitsOf}.Build(), Mapped({CYAN}, bitsOf)});
-    image_files::Bmp core{
-        .width = 3, .height = 2, .bits = 8, .palette = full, .indices = {0, 251, 252, 253, 254, 255}, .coreHeader = true};
-    cases.push_back({"bmp8 with a core header and all 256 entries", core.Build(),
-                     Mapped(full, {0, 251, 252, 253, 254, 255})});
-    cases.push_back({"png with 3 entries", image_files::PalettePng{.width = 3, .height = 2, .palette = three, .indices = indices}.Build(), Mapped(three, indices)});
-    cases.push_back({"png with all 256 entries", image_files::PalettePng{.width = 3, .height = 2, .palette = full, .indices = indices}.Build(),
+    cases.push_back({"bmp1 with 1 entry",
+                     image_files::Bmp{.width = 3, .height = 2, .bits = 1, .palette = {CYAN}, .indices = bitsOf}.Build(),
+                     Mapped({CYAN}, bitsOf)});
+    image_files::Bmp core{.width = 3,
+                          .height = 2,
+                          .bits = 8,
+                          .palette = full,
+                          .indices = {0, 251, 252, 253, 254, 255},
+                          .coreHeader = true};
+    cases.push_back(
+        {"bmp8 with a core header and all 256 entries", core.Build(), Mapped(full, {0, 251, 252, 253, 254, 255})});
+    cases.push_back({"png with 3 entries",
+                     image_files::PalettePng{.width = 3, .height = 2, .palette = three, .indices = indices}.Build(),
+                     Mapped(three, indices)});
+    cases.push_back({"png with all 256 entries",
+                     image_files::PalettePng{.width = 3, .height = 2, .palette = full, .indices = indices}.Build(),
                      Mapped(full, indices)});
     for (const Case& c : cases) ExpectDrawn(c);
 }
@@ -98,13 +111,15 @@ TEST(ImageLayout, TgaOfEveryOriginAndAMapStartingAboveZeroReadAsDrawn) {
         .width = 3, .height = 2, .map = {RED, GREEN, BLUE, WHITE}, .mapFirst = 5, .indices = {5, 6, 7, 8, 5, 6}};
     cases.push_back({"colour map from index 5", mapped.Build(), {RED, GREEN, BLUE, WHITE, RED, GREEN}});
     mapped.indices = {5, 4, 0, 9, 255, 8};  // below the map, and past it
-    cases.push_back({"colour map from index 5, pixels outside it", mapped.Build(), {RED, BLACK, BLACK, BLACK, BLACK, WHITE}});
+    cases.push_back(
+        {"colour map from index 5, pixels outside it", mapped.Build(), {RED, BLACK, BLACK, BLACK, BLACK, WHITE}});
     mapped.rightToLeft = true;
     mapped.topDown = true;
     mapped.mapFirst = 250;  // the map runs past the last index an 8-bit pixel can name
     mapped.map = {RED, GREEN, BLUE, WHITE, CYAN, CYAN, CYAN, CYAN};
     mapped.indices = {250, 251, 252, 253, 250, 251};
-    cases.push_back({"colour map from index 250, top right origin", mapped.Build(), {RED, GREEN, BLUE, WHITE, RED, GREEN}});
+    cases.push_back(
+        {"colour map from index 250, top right origin", mapped.Build(), {RED, GREEN, BLUE, WHITE, RED, GREEN}});
     for (const Case& c : cases) ExpectDrawn(c);
 }
 
@@ -134,9 +149,12 @@ TEST(ImageLayout, BmpsWhosePaletteOrPixelsCannotBeFoundAreRefused) {
     Bytes noPalette = image_files::Bmp{.width = 3, .height = 2, .bits = 8, .indices = {0, 0, 0, 0, 0, 0}}.Build();
     Bytes insideHeader = image_files::Bmp{.width = 3, .height = 2, .bits = 24, .pixels = kPicture}.Build();
     insideHeader[10] = 20;  // the pixels would start inside the header
+    const Bytes maskHeader =
+        image_files::Bmp{.width = 3, .height = 2, .bits = 32, .pixels = kPicture, .maskHeader = true}.Build();
     const std::pair<Bytes, std::string> cases[] = {
         {noPalette, "image is a BMP of 8 bits with no palette"},
         {insideHeader, "image is a BMP whose pixels start at byte 20, inside its header"},
+        {maskHeader, "image is a BMP whose bit fields are in a 56-byte header, which is not read"},
     };
     for (const auto& [file, reason] : cases) {
         plat::Image image;

@@ -28,14 +28,15 @@ struct Bmp {
     std::vector<uint32_t> palette = {};
     std::vector<uint8_t> indices = {};
     std::vector<uint32_t> pixels = {};
-    bool topDown = false;       // a negative height: the top row is stored first
-    bool coreHeader = false;    // the 12-byte header, with 3-byte palette entries
-    uint32_t declared = 0;      // the header's count of palette entries (0: as many as are written)
-    uint32_t unusedPalette = 0; // palette entries written before the pixels of 16 bits or more
+    bool topDown = false;        // a negative height: the top row is stored first
+    bool coreHeader = false;     // the 12-byte header, with 3-byte palette entries
+    bool maskHeader = false;     // the 56-byte header, its pixels of 16 or 32 bits described by its masks
+    uint32_t declared = 0;       // the header's count of palette entries (0: as many as are written)
+    uint32_t unusedPalette = 0;  // palette entries written before the pixels of 16 bits or more
 
     Bytes Build() const {
         const uint32_t entry = coreHeader ? 3 : 4;
-        const uint32_t headerSize = coreHeader ? 12 : 40;
+        const uint32_t headerSize = coreHeader ? 12 : maskHeader ? 56 : 40;
         const uint32_t entries = bits <= 8 ? uint32_t(palette.size()) : unusedPalette;
         const uint32_t rowBytes = (width * uint32_t(bits) + 31) / 32 * 4;
         const uint32_t offset = 14 + headerSize + entries * entry;
@@ -54,7 +55,14 @@ struct Bmp {
         Put16(b, 1);
         Put16(b, uint32_t(bits));
         if (!coreHeader) {
-            for (uint32_t v : {0u, rowBytes * height, 2835u, 2835u, declared ? declared : entries, 0u}) Put32(b, v);
+            for (uint32_t v :
+                 {maskHeader ? 3u : 0u, rowBytes * height, 2835u, 2835u, declared ? declared : entries, 0u})
+                Put32(b, v);
+        }
+        if (maskHeader) {
+            const std::vector<uint32_t> masks = bits == 16 ? std::vector<uint32_t>{0x7C00, 0x03E0, 0x001F, 0}
+                                                           : std::vector<uint32_t>{0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+            for (uint32_t mask : masks) Put32(b, mask);
         }
         for (uint32_t i = 0; i < entries; ++i) {
             const uint32_t c = i < palette.size() ? palette[i] : 0x00808080;
