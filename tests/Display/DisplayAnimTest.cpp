@@ -2,6 +2,7 @@
 
 #include "Display/DisplayAnimFixture.h"
 #include "Support/FatalErrorHook.h"
+#include "Support/ImageFiles.h"
 
 namespace {
 
@@ -104,6 +105,37 @@ TEST_F(DisplayAnimLoad, BlocksThatCannotLoad) {
     }
     EXPECT_FATAL(Load<CDisplayAnim>("DisplayAnim A ImageFilename Nope.bmp NumFrames 1"),
                  "CDisplayAnim::Init Error: Couldn't get file <Nope.bmp> from packed file");
+}
+
+// Loose files that other programs wrote, in place of shipped ones: an 8-bit
+// BMP stored top row first and a TGA whose rows run right to left reach
+// the textures as drawn.
+TEST_F(DisplayAnimLoad, ATopDownBmpAndARightOriginTgaInPlaceOfShippedImagesLoadAsDrawn) {
+    const std::vector<uint32_t> drawn = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFFFFFFFF, 0xFF00FFFF};
+    const image_files::Bytes bmp =
+        image_files::Bmp{
+            .width = 3, .height = 2, .bits = 8, .palette = drawn, .indices = {0, 1, 2, 3, 4, 5}, .topDown = true}
+            .Build();
+    const image_files::Bytes tga =
+        image_files::Tga{.width = 3, .height = 2, .pixels = drawn, .rightToLeft = true}.Build();
+    m_Dir.Write("Graphics/Menus/Logo.bmp", std::string(bmp.begin(), bmp.end()));
+    m_Dir.Write("Graphics/HUD/TargetBox.tga", std::string(tga.begin(), tga.end()));
+    const char* scripts[] = {
+        "DisplayAnim MenuLogo ImageFilename \"Menus/Logo.bmp\" NumFrames 1 ColorKey True",
+        "DisplayAnim HUDTargetBox ImageFilename \"HUD/TargetBox.tga\" NumFrames 1 ColorKey False",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        CDisplayAnim* anim = Load<CDisplayAnim>(script);
+        const plat::Texture* texture = anim ? anim->GetTexture(0) : nullptr;
+        if (!texture) {
+            ADD_FAILURE() << "the image was refused: no texture";
+            continue;
+        }
+        for (uint32_t y = 0; y < 2; ++y) {
+            for (uint32_t x = 0; x < 3; ++x) EXPECT_EQ(texture->TexelArgb(x, y), drawn[y * 3 + x]) << x << ", " << y;
+        }
+    }
 }
 
 TEST_F(DisplayAnimLoad, BlockEndsAtTheFirstUnknownToken) {
