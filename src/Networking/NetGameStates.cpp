@@ -140,6 +140,9 @@ bool CGame::ResetNetworkGame() {
 void CGame::EndNetworkGame() {
     g_Music.Stop();
     g_Console.Close();
+    // A line not sent belongs to its match: the next one opens on an empty
+    // line, and the key that opens it is not typed into this one.
+    m_pNetMatch->CloseChat();
     if (m_pLevel) {
         if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->m_bLocal = 0;
         UnloadLevel();
