@@ -23,6 +23,11 @@ inline constexpr uint32_t LEVEL_STEPS_PER_FRAME_MAX = 15;
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
 inline constexpr uint8_t PAUSE_KEY = 2;        // the Pause key
+// The Pause key in a network match stops neither the match nor its clock,
+// only the player's own keys: the message box says so, and when it ends.
+inline constexpr const char* NET_PAUSED_LINE =
+    "Paused: your ship takes no keys, while the match goes on for everyone (Pause again to play)";
+inline constexpr const char* NET_RESUMED_LINE = "Pause over: your ship takes your keys again";
 
 class CNetMessageReader;
 class CPilot;

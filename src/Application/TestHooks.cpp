@@ -49,10 +49,11 @@ uint32_t SeedStartupRandom() {
 namespace {
 
 // As a launch menu does: the menus show the playing screen (when the
-// scripts have one), so Esc pauses and the title does not cover the fight.
-void ShowPlayingMenu() {
+// scripts have one), so Esc opens the match's menu and the title does not
+// cover the fight. A LAN match has its own, as the others play on.
+void ShowPlayingMenu(const char* pszMenu) {
     CMenu* pPlaying = nullptr;
-    g_Assets.GetAsset("playing", pPlaying, false);
+    g_Assets.GetAsset(pszMenu, pPlaying, false);
     if (pPlaying) g_MenuSystem.ChangeMenu(pPlaying, true);
 }
 
@@ -68,7 +69,7 @@ void StartMatchFromHook() {
         if (settings.m_strPlayerName.empty()) settings.m_strPlayerName = "Client";
         g_Game.StartGame();
         // A join that found no server has shown why; that screen stays.
-        if (g_Game.m_pStateFunction == &CGame::ClientState) ShowPlayingMenu();
+        if (g_Game.m_pStateFunction == &CGame::ClientState) ShowPlayingMenu("lan_playing");
         return;
     }
     const char* pszLevel = std::getenv("QUORVEX_START_MATCH");
@@ -88,7 +89,7 @@ void StartMatchFromHook() {
     settings.m_s32RoundLength = static_cast<int32_t>(ReadHookNumber("QUORVEX_ROUND_SECONDS").value_or(0) * 1000u);
     settings.m_fStrengthCoefficient.fill(1.0f);
     g_Game.StartGame();
-    ShowPlayingMenu();
+    ShowPlayingMenu(bHost ? "lan_playing" : "playing");
 }
 
 namespace {
