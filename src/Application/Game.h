@@ -190,8 +190,10 @@ public:
     uint32_t m_u32LastInputSendMs = 0;
     // A client's clock kept on its host's.
     CNetClockSync m_ClockSync;
-    // A poll read a fresh MENU_SHOW press the menus have not seen yet.
-    uint8_t m_bMenuPressWaiting = 0;
+    // Fresh presses a poll read that the menus have not seen yet: a bit
+    // per game action, and the left button's, which the menus click with.
+    uint32_t m_u32MenuPressesWaiting = 0;
+    uint8_t m_bMenuClickWaiting = 0;
     // Set while a LAN match's state runs under the help screen, which is
     // drawn in place of the match and its menus.
     uint8_t m_bHelpCoversMatch = 0;

@@ -122,7 +122,8 @@ bool CGame::ResetNetworkGame() {
     g_s32NetPlayerCount = 0;
     m_u32LastSoundUpdate = 0;
     m_u32LastInputSendMs = 0;
-    m_bMenuPressWaiting = 0;
+    m_u32MenuPressesWaiting = 0;
+    m_bMenuClickWaiting = 0;
     if (m_pHUD) {
         m_pHUD->LayoutForScreen();
         // The score list is filled from the ships the HUD knows of.

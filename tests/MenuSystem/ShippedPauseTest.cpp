@@ -55,10 +55,19 @@ protected:
 
     // A LAN match reads its keys on its own rhythm: a key held a few
     // frames, as a player's press is, then the frames past any fade.
-    void PressHeld(uint8_t u8Scan) {
+    void PressHeld(uint8_t u8Scan, uint32_t u32FrameMs = 16) {
         Keys().SetKey(u8Scan, true);
-        Frames(3);
+        Frames(48 / u32FrameMs + 1, u32FrameMs);
         Keys().SetKey(u8Scan, false);
+        Frames(45);
+    }
+    // A left click on the object, held as long.
+    void ClickHeld(const CMenuObject& object, uint32_t u32FrameMs) {
+        g_Cursor.SetPos((object.m_fX + 3.0f) / 640.0f, (object.m_fY + 4.0f) / 480.0f);
+        Frame(u32FrameMs);
+        Keys().SetButton(0, true);
+        Frames(48 / u32FrameMs + 1, u32FrameMs);
+        Keys().SetButton(0, false);
         Frames(45);
     }
 
@@ -166,8 +175,11 @@ TEST_F(ShippedPauseTest, ALanMatchsMenuAndPauseKeySayTheMatchGoesOn) {
     unsetenv("QUORVEX_NET_PORT");
 }
 
-// A LAN host whose client has joined and left quits by its match's menu:
-// by the key and by a click on "Quit the game".
+// A LAN host whose client has joined and left quits by its match's menu,
+// by the key and by a click on "Quit the game", at a display's pace and at
+// 50 ms frames, each of which holds three of the level's steps and so
+// three of the host's reads of its keys: a press the first read took is
+// held down in the later ones, and the menus look once a frame.
 TEST_F(ShippedPauseTest, ALanHostQuitsByItsMenuAfterAClientLeft) {
     const uint16_t u16Port = FreePort();
     StartLanHostByMenus(u16Port);
@@ -184,12 +196,17 @@ TEST_F(ShippedPauseTest, ALanHostQuitsByItsMenuAfterAClientLeft) {
     Frames(30);
     ASSERT_FALSE(QuitRequested());
 
-    PressHeld(SCAN_ESC);
-    ASSERT_EQ(Current(), "lan_pause");
-    PressHeld(SCAN_2);
-    EXPECT_TRUE(QuitRequested()) << "2 in the match's menu does not quit once a client has left";
-    ClickOn(*Object<CMenuText>("PauseQuitText"));
-    EXPECT_TRUE(QuitRequested()) << "a click on Quit the game does not quit once a client has left";
+    for (const uint32_t u32FrameMs : {16u, 50u}) {
+        SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
+        PressHeld(SCAN_ESC, u32FrameMs);
+        ASSERT_EQ(Current(), "lan_pause");
+        PressHeld(SCAN_2, u32FrameMs);
+        EXPECT_TRUE(QuitRequested()) << "2 in the match's menu does not quit";
+        ClickHeld(*Object<CMenuText>("PauseQuitText"), u32FrameMs);
+        EXPECT_TRUE(QuitRequested()) << "a click on Quit the game does not quit";
+        PressHeld(SCAN_ESC, u32FrameMs);
+        ASSERT_EQ(Current(), "lan_playing");
+    }
     g_Game.EndGame();
     unsetenv("QUORVEX_NET_PORT");
 }
