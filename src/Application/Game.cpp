@@ -468,10 +468,13 @@ void CGame::OnWindowClosed() {
 
 void CGame::Pause(uint8_t u8Reasons) {
     if (!m_bReady) return;
-    // A network match goes on for the peers: no clock stop, no message.
+    // A network match goes on for the peers: no clock stop, no pause
+    // message; the message box tells the player why the ship takes no keys.
     if (!m_NetSocket.m_bActive) {
         g_Timer.Pause();
         if (m_pHUD) m_pHUD->SetPauseMessageVisible(true);
+    } else if ((u8Reasons & PAUSE_KEY) && !(m_u8PauseReasons & PAUSE_KEY)) {
+        m_pNetMatch->InfoLine(NET_PAUSED_LINE);
     }
     g_Music.Pause();
     if (CShip* pShip = GetPlayerShip()) pShip->StopEngineSound();
@@ -480,8 +483,10 @@ void CGame::Pause(uint8_t u8Reasons) {
 }
 
 void CGame::Resume(uint8_t u8Reasons) {
+    const bool bPauseKeyWasOn = (m_u8PauseReasons & PAUSE_KEY) != 0;
     m_u8PauseReasons &= static_cast<uint8_t>(~u8Reasons);
     if (m_u8PauseReasons != 0) return;
+    if (bPauseKeyWasOn && m_NetSocket.m_bActive) m_pNetMatch->InfoLine(NET_RESUMED_LINE);
     g_Timer.Resume();
     g_Cursor.Update();
     if (m_pHUD) m_pHUD->SetPauseMessageVisible(false);

@@ -23,6 +23,11 @@ inline constexpr uint32_t LEVEL_STEPS_PER_FRAME_MAX = 15;
 // Pause reasons: the game is paused while any bit is set.
 inline constexpr uint8_t PAUSE_WINDOW = 1;     // focus lost, menu loop, moving or sizing, help screen
 inline constexpr uint8_t PAUSE_KEY = 2;        // the Pause key
+// The Pause key in a network match stops neither the match nor its clock,
+// only the player's own keys: the message box says so, and when it ends.
+inline constexpr const char* NET_PAUSED_LINE =
+    "Paused: your ship takes no keys, while the match goes on for everyone (Pause again to play)";
+inline constexpr const char* NET_RESUMED_LINE = "Pause over: your ship takes your keys again";
 
 class CNetMessageReader;
 class CPilot;
@@ -185,8 +190,10 @@ public:
     uint32_t m_u32LastInputSendMs = 0;
     // A client's clock kept on its host's.
     CNetClockSync m_ClockSync;
-    // A poll read a fresh MENU_SHOW press the menus have not seen yet.
-    uint8_t m_bMenuPressWaiting = 0;
+    // Fresh presses a poll read that the menus have not seen yet: a bit
+    // per game action, and the left button's, which the menus click with.
+    uint32_t m_u32MenuPressesWaiting = 0;
+    uint8_t m_bMenuClickWaiting = 0;
     // Set while a LAN match's state runs under the help screen, which is
     // drawn in place of the match and its menus.
     uint8_t m_bHelpCoversMatch = 0;

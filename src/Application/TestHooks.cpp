@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "Application/MainWindow.h"
 #include "Core/AssetStore.h"
@@ -17,6 +18,7 @@
 #include "Core/Timer.h"
 #include "Definitions/InputTables.h"
 #include "HUD/HUDTextBoxComponent.h"
+#include "Input/Input.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Pilots/Pilot.h"
@@ -47,10 +49,11 @@ uint32_t SeedStartupRandom() {
 namespace {
 
 // As a launch menu does: the menus show the playing screen (when the
-// scripts have one), so Esc pauses and the title does not cover the fight.
-void ShowPlayingMenu() {
+// scripts have one), so Esc opens the match's menu and the title does not
+// cover the fight. A LAN match has its own, as the others play on.
+void ShowPlayingMenu(const char* pszMenu) {
     CMenu* pPlaying = nullptr;
-    g_Assets.GetAsset("playing", pPlaying, false);
+    g_Assets.GetAsset(pszMenu, pPlaying, false);
     if (pPlaying) g_MenuSystem.ChangeMenu(pPlaying, true);
 }
 
@@ -66,7 +69,7 @@ void StartMatchFromHook() {
         if (settings.m_strPlayerName.empty()) settings.m_strPlayerName = "Client";
         g_Game.StartGame();
         // A join that found no server has shown why; that screen stays.
-        if (g_Game.m_pStateFunction == &CGame::ClientState) ShowPlayingMenu();
+        if (g_Game.m_pStateFunction == &CGame::ClientState) ShowPlayingMenu("lan_playing");
         return;
     }
     const char* pszLevel = std::getenv("QUORVEX_START_MATCH");
@@ -86,7 +89,7 @@ void StartMatchFromHook() {
     settings.m_s32RoundLength = static_cast<int32_t>(ReadHookNumber("QUORVEX_ROUND_SECONDS").value_or(0) * 1000u);
     settings.m_fStrengthCoefficient.fill(1.0f);
     g_Game.StartGame();
-    ShowPlayingMenu();
+    ShowPlayingMenu(bHost ? "lan_playing" : "playing");
 }
 
 namespace {
@@ -96,11 +99,14 @@ uint8_t KeyOfLine(std::string strLine) {
     while (!strLine.empty() && (strLine.back() == '\r' || strLine.back() == ' ')) strLine.pop_back();
     if (strLine.empty()) return 0;
     if (strLine == "PAUSE") return plat::SCAN_PAUSE;
+    // The digit keys' names come first: "2" is the key 2, as the bindings
+    // name it, and only another number is a scan code.
+    if (const uint8_t u8Named = LookupNameValue(strLine, KEY_NAMES); u8Named != 0) return u8Named;
     if (strLine.find_first_not_of("0123456789") == std::string::npos && strLine.size() <= 3) {
         const int value = std::atoi(strLine.c_str());
         return value > 0 && value < 256 ? static_cast<uint8_t>(value) : 0;
     }
-    return LookupNameValue(strLine, KEY_NAMES);
+    return 0;
 }
 
 const char* StateName() {
@@ -142,6 +148,33 @@ void LogClockAndShips() {
 
 }  // namespace
 
+// The game's keyboard device with the hook's key held down on top of
+// whatever the device itself reads.
+class CFrameHooks::HookedKeyboard : public plat::KeyboardDevice {
+public:
+    explicit HookedKeyboard(std::unique_ptr<plat::KeyboardDevice> pInner) : m_pInner(std::move(pInner)) {}
+    plat::InputResult Acquire() override { return m_pInner->Acquire(); }
+    void Unacquire() override { m_pInner->Unacquire(); }
+    plat::InputResult GetState(plat::KeyboardState& out) override {
+        const plat::InputResult result = m_pInner->GetState(out);
+        if (result == plat::InputResult::Ok && m_u8Held != 0) {
+            out.keys[m_u8Held] = plat::kInputDown;
+            m_bRead = true;
+        }
+        return result;
+    }
+    void Hold(uint8_t u8Key) {
+        m_u8Held = u8Key;
+        m_bRead = false;
+    }
+    bool WasRead() const { return m_bRead; }
+
+private:
+    std::unique_ptr<plat::KeyboardDevice> m_pInner;
+    uint8_t m_u8Held = 0;
+    bool m_bRead = false;
+};
+
 CFrameHooks::CFrameHooks() {
     if (const char* pszFile = std::getenv("QUORVEX_KEY_FILE"); pszFile && *pszFile) m_strKeyFile = pszFile;
     m_LogClockMs = ReadHookNumber("QUORVEX_LOG_CLOCK_MS");
@@ -160,15 +193,43 @@ void CFrameHooks::ReadKeyFile() {
     }
     char buffer[256];
     for (ssize_t got; (got = ::read(m_KeyFd, buffer, sizeof buffer)) > 0;) m_strPending.append(buffer, got);
-    for (size_t end; (end = m_strPending.find('\n')) != std::string::npos;) {
+    PressOrReleaseKey();
+}
+
+void CFrameHooks::PressOrReleaseKey() {
+    std::unique_ptr<plat::KeyboardDevice>& pDevice = g_Input.m_Keyboard.m_pDID;
+    if (!pDevice) return;
+    if (pDevice.get() != m_pKeyboard) {
+        // A keyboard made anew: the key it never saw is not held in it.
+        auto pHooked = std::make_unique<HookedKeyboard>(std::move(pDevice));
+        m_pKeyboard = pHooked.get();
+        pDevice = std::move(pHooked);
+        m_u8HeldKey = 0;
+    }
+    plat::WindowEvent event;
+    if (m_u8HeldKey != 0) {
+        // Held until the keyboard has read it, so every state that reads
+        // keys sees the press, however seldom it reads.
+        constexpr uint32_t HOLD_FRAMES_UNREAD = 8;
+        if (!m_pKeyboard->WasRead() && ++m_u32HeldFrames < HOLD_FRAMES_UNREAD) return;
+        event.scanCode = m_u8HeldKey;
+        event.type = plat::WindowEventType::KeyUp;
+        m_pKeyboard->Hold(0);
+        m_u8HeldKey = 0;
+        HandleWindowEvent(event);
+        // The next key goes down a frame later, or the game would read the
+        // two presses of one key as one held down.
+        return;
+    }
+    for (size_t end; m_u8HeldKey == 0 && (end = m_strPending.find('\n')) != std::string::npos;) {
         const uint8_t u8Key = KeyOfLine(m_strPending.substr(0, end));
         m_strPending.erase(0, end + 1);
         if (u8Key == 0) continue;
-        plat::WindowEvent event;
+        m_u8HeldKey = u8Key;
+        m_u32HeldFrames = 0;
+        m_pKeyboard->Hold(u8Key);
         event.scanCode = u8Key;
         event.type = plat::WindowEventType::KeyDown;
-        HandleWindowEvent(event);
-        event.type = plat::WindowEventType::KeyUp;
         HandleWindowEvent(event);
     }
 }

@@ -26,10 +26,14 @@ uint32_t SeedStartupRandom();
 // put it there, also goes to log.txt, once and before it is wrapped.
 void StartMatchFromHook();
 
-// QUORVEX_KEY_FILE=<path>: the window presses and lets go a key for every
-// line written to that file (it may come into being later): a key name of
-// the [Input] bindings ("F1", "ESCAPE"), "PAUSE", or a set-1 scan code in
-// decimal. Read once a frame, before the window's own events.
+// QUORVEX_KEY_FILE=<path>: a key is pressed and let go for every line
+// written to that file (it may come into being later): a key name of the
+// [Input] bindings ("F1", "ESCAPE", "2" the digit key), "PAUSE", or
+// another decimal number, a set-1 scan code. The window and the game's keyboard both see it: the key goes
+// down before a frame's own events and stays down until the keyboard has
+// read it once (a help screen reads none: then for at most eight frames),
+// and is let go before the next frame's events; the next line waits for
+// that.
 // QUORVEX_LOG_CLOCK_MS=N: every N ms of the system clock, log.txt gets the
 // game clock and the system time it read as it counted on, the state and whether a
 // help screen shows ("Clock: game G system S state host help 0"), and a
@@ -47,10 +51,17 @@ public:
     void AfterFrame();
 
 private:
+    class HookedKeyboard;
     void ReadKeyFile();
+    void PressOrReleaseKey();
     std::string m_strKeyFile;
     int m_KeyFd = -1;
     std::string m_strPending;
+    // The keyboard device the game reads, wrapped so the held key reads as
+    // down; it belongs to the game's keyboard.
+    HookedKeyboard* m_pKeyboard = nullptr;
+    uint8_t m_u8HeldKey = 0;
+    uint32_t m_u32HeldFrames = 0;
     std::optional<uint32_t> m_LogClockMs;
     uint32_t m_u32LastClockLog = 0;
 };

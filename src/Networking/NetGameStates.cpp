@@ -122,7 +122,8 @@ bool CGame::ResetNetworkGame() {
     g_s32NetPlayerCount = 0;
     m_u32LastSoundUpdate = 0;
     m_u32LastInputSendMs = 0;
-    m_bMenuPressWaiting = 0;
+    m_u32MenuPressesWaiting = 0;
+    m_bMenuClickWaiting = 0;
     if (m_pHUD) {
         m_pHUD->LayoutForScreen();
         // The score list is filled from the ships the HUD knows of.
@@ -140,6 +141,9 @@ bool CGame::ResetNetworkGame() {
 void CGame::EndNetworkGame() {
     g_Music.Stop();
     g_Console.Close();
+    // A line not sent belongs to its match: the next one opens on an empty
+    // line, and the key that opens it is not typed into this one.
+    m_pNetMatch->CloseChat();
     if (m_pLevel) {
         if (CNetworkPilot* pPilot = PlayerPilot(*this)) pPilot->m_bLocal = 0;
         UnloadLevel();

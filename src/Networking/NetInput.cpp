@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "Application/Console.h"
 #include "Application/Game.h"
 #include "Core/Timer.h"
@@ -49,10 +52,14 @@ void LetGoOfEveryKey() {
 }
 
 // The keys and the cursor, on a poll. A second poll in one frame would read
-// a press as held before the menus, which look once a frame, saw it fresh.
+// a press as held before the menus, which look once a frame, saw it fresh:
+// every fresh press is kept for them, keys and clicks alike.
 void ReadInput(CGame& game) {
     g_Input.Update();
-    if (IsFreshPress(g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW])) game.m_bMenuPressWaiting = 1;
+    for (uint32_t u32Action = 0; u32Action < GAME_ACTION_COUNT; ++u32Action) {
+        if (IsFreshPress(g_Input.m_u8Actions[u32Action])) game.m_u32MenuPressesWaiting |= 1u << u32Action;
+    }
+    if (IsFreshPress(g_Input.m_Mouse.m_u8History[0])) game.m_bMenuClickWaiting = 1;
     g_Cursor.Update();
 }
 
@@ -188,11 +195,24 @@ void CGame::UpdateNetworkMenus() {
     // The help screen covers the menus: they wait for it, as they do in a
     // match that the help screen stops.
     if (m_bHelpCoversMatch) return;
-    uint8_t& u8MenuKey = g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW];
-    if (m_bMenuPressWaiting) u8MenuKey = 0x10;
-    m_bMenuPressWaiting = 0;
+    // The menus see each kept press fresh; the game's own bytes are put
+    // back as the polls left them, the menu key's held as ever.
+    uint8_t u8Actions[GAME_ACTION_COUNT];
+    std::copy(std::begin(g_Input.m_u8Actions), std::end(g_Input.m_u8Actions), u8Actions);
+    uint8_t& u8Click = g_Input.m_Mouse.m_u8History[0];
+    const uint8_t u8ClickRead = u8Click;
+    for (uint32_t u32Action = 0; u32Action < GAME_ACTION_COUNT; ++u32Action) {
+        if (m_u32MenuPressesWaiting & (1u << u32Action)) g_Input.m_u8Actions[u32Action] = 0x10;
+    }
+    if (m_bMenuClickWaiting) u8Click = 0x10;
     g_MenuSystem.Update();
-    HoldIfFresh(u8MenuKey);
+    for (uint32_t u32Action = 0; u32Action < GAME_ACTION_COUNT; ++u32Action) {
+        if (m_u32MenuPressesWaiting & (1u << u32Action)) g_Input.m_u8Actions[u32Action] = u8Actions[u32Action];
+    }
+    if (m_bMenuClickWaiting) u8Click = u8ClickRead;
+    m_u32MenuPressesWaiting = 0;
+    m_bMenuClickWaiting = 0;
+    HoldIfFresh(g_Input.m_u8Actions[GAME_ACTION_MENU_SHOW]);
 }
 
 void CGame::UpdateChatInput() {

@@ -254,20 +254,24 @@ TEST_P(ShippedHUDRoomTest, TheDialogPromptAndThePauseBoxLeaveTheWarningsClear) {
     }
 }
 
-// The pause menu's panel over the held fight: the warnings row above it,
-// the message box and the HUD's own pause message (the Pause key's) stay
-// clear of it, and its texts stand on it.
+// The pause menu's panel over the held fight, and the LAN match's menu on
+// the same panel: the warnings row above it, the message box and the HUD's
+// own pause message (the Pause key's) stay clear of it, and its texts
+// stand on it.
 TEST_P(ShippedHUDRoomTest, ThePauseMenusPanelLeavesTheWarningsClear) {
-    const auto [panel, texts] = MenuPanel("pause", "PausePanel");
-    std::vector<std::pair<std::string, Rect>> parts;
-    for (const char* name : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING", "HUD_PAUSEMSG"})
-        parts.emplace_back(name, DrawnBox(name));
-    parts.emplace_back("the message box", DrawnPicture(*Hud().m_pMessageBox));
-    for (const auto& [name, rect] : parts)
-        EXPECT_GE(Apart(panel, rect), 2.0f) << "the pause menu's panel " << panel << " covers " << name << " " << rect;
-    ASSERT_EQ(texts.size(), 4u);
-    for (const Drawn& text : texts)
-        EXPECT_TRUE(panel.Contains(text.rect)) << text.text << " " << text.rect << " off the pause panel " << panel;
+    for (const char* pszMenu : {"pause", "lan_pause"}) {
+        SCOPED_TRACE(pszMenu);
+        const auto [panel, texts] = MenuPanel(pszMenu, "PausePanel");
+        std::vector<std::pair<std::string, Rect>> parts;
+        for (const char* name : {"HUD_MISSILEWARNING", "HUD_BOUNDSWARNING", "HUD_EMPWARNING", "HUD_PAUSEMSG"})
+            parts.emplace_back(name, DrawnBox(name));
+        parts.emplace_back("the message box", DrawnPicture(*Hud().m_pMessageBox));
+        for (const auto& [name, rect] : parts)
+            EXPECT_GE(Apart(panel, rect), 2.0f) << "the menu's panel " << panel << " covers " << name << " " << rect;
+        ASSERT_EQ(texts.size(), 4u);
+        for (const Drawn& text : texts)
+            EXPECT_TRUE(panel.Contains(text.rect)) << text.text << " " << text.rect << " off the panel " << panel;
+    }
 }
 
 // A decided match: the "Match decided" panel stands below the score list

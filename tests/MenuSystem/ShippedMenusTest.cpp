@@ -213,7 +213,7 @@ TEST_F(ShippedMenusTest, JoiningWithoutAServerAndHosting) {
     EXPECT_EQ(Current(), "lan_host");
     ClickOn(*Object<CMenuText>("HostStartText"));
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
-    EXPECT_EQ(Current(), "playing") << "the host plays while it waits";
+    EXPECT_EQ(Current(), "lan_playing") << "the host plays while it waits";
 
     // A player who joins is taken in the running match.
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

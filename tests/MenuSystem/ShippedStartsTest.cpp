@@ -53,4 +53,19 @@ TEST_F(ShippedStartsTest, TrainingsFirstLifeStartsAtHalfThrottle) {
     EXPECT_GT(pShip->m_fCurSpeed, 0.0f) << "the ship does not move";
 }
 
+// Training sets no time limit: the five minutes a fast-action set-up left
+// do not end it without a word.
+TEST_F(ShippedStartsTest, TrainingHasNoTimeLimitAfterAFastActionSetUp) {
+    ToTheTitle();
+    g_GameSettings.m_s32RoundLength = 5 * 60000;
+    Tap(STARTS_TEST_SCAN_3);
+    ASSERT_EQ(Current(), "training");
+    Tap(SCAN_1);
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::Mode7State);
+    // The level's match rules read the round length; 0 has no end.
+    EXPECT_EQ(g_GameSettings.m_s32RoundLength, 0)
+        << "training ends after the fast-action set-up's round length of " << g_GameSettings.m_s32RoundLength
+        << " ms";
+}
+
 }  // namespace

@@ -64,6 +64,14 @@ protected:
         m_bChatOpened = m_bChatOpened || g_Game.m_pNetMatch->IsChatOpen();
         for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) m_u8ActionsSeen[i] |= g_Input.m_u8Actions[i];
     }
+    // The chat key (B) pressed for a few frames, then the line's grace
+    // after opening waited out.
+    void OpenChatLine() {
+        PlayerKeys::Keys().SetKey(PlayerKeys::ScanOf('b'), true);
+        m_Keys.Frames(4);
+        PlayerKeys::Keys().SetKey(PlayerKeys::ScanOf('b'), false);
+        m_Keys.Frames(10);
+    }
     static bool HistoryHas(const std::string& strLine) {
         for (const std::string& line : g_Console.m_History.m_Lines)
             if (line == strLine) return true;
@@ -154,6 +162,34 @@ TEST_F(NetConsoleTest, AKeyHeldAsALineOpensIsNotTypedIntoIt) {
     EXPECT_EQ(strCommand, "");
     m_Keys.Tap(PlayerKeys::ScanOf('w'));
     EXPECT_EQ(strCommand, "w");
+}
+
+// A chat line half typed when the match ends is gone in the next match:
+// there the chat key opens an empty line, and only what is typed then goes
+// to the peers.
+TEST_F(NetConsoleTest, AChatLineNotSentIsGoneWhenItsMatchEnds) {
+    HostWithAClient();
+    for (int i = 0; i < 30; ++i) Frame();
+    OpenChatLine();
+    ASSERT_TRUE(g_Game.m_pNetMatch->IsChatOpen());
+    m_Keys.Type("hello");
+    ASSERT_EQ(g_Game.m_pHUD->m_pChatLine->m_strText, "hello");
+    g_Game.EndGame();
+    ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_FALSE(g_Game.m_pNetMatch->IsChatOpen()) << "the chat line stayed open after its match ended";
+
+    HostWithAClient();
+    for (int i = 0; i < 30; ++i) Frame();
+    Inbox inbox(m_Client);
+    inbox.Take();
+    OpenChatLine();
+    ASSERT_TRUE(g_Game.m_pNetMatch->IsChatOpen()) << "the chat key does not open the chat line";
+    m_Keys.TypeLine("hi");
+    std::vector<std::string> sent;
+    for (const Bytes& message : inbox.Take())
+        if (message[0] == NET_MSG_CHAT && message.size() > 4)
+            sent.emplace_back(reinterpret_cast<const char*>(message.data() + 4));
+    EXPECT_EQ(sent, std::vector<std::string>{"hi"}) << "the chat line of the match before came back";
 }
 
 }  // namespace

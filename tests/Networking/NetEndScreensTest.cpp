@@ -18,6 +18,7 @@
 #include "HUD/HUDTextTableComponent.h"
 #include "MenuSystem/Menu.h"
 #include "MenuSystem/MenuSystem.h"
+#include "MenuSystem/MenuText.h"
 #include "NetShippedGameFixture.h"
 #include "Networking/NetMatch.h"
 #include "Ships/LevelLookups.h"
@@ -113,10 +114,21 @@ TEST_F(NetEndScreensTest, TheTextHookLogsEveryLineOfTheMessageBox) {
     }
 }
 
+// Every text of the menu on screen, one after the other.
+std::string ScreenText() {
+    std::string strText;
+    if (const CMenu* pMenu = g_MenuSystem.m_pCurrentMenu)
+        for (const CMenuObject* pObject : pMenu->m_Objects)
+            if (const auto* pText = dynamic_cast<const CMenuText*>(pObject)) strText += pText->m_strText + "\n";
+    return strText;
+}
+
 struct LossCase {
     const char* pszName;
     // What the host does to the playing client.
     void (*pfnLose)(NetEndScreensTest& test, int host);
+    // What the screen must say of it.
+    const char* pszSaid;
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.pszName; }
@@ -130,16 +142,22 @@ TEST_P(NetLostConnectionTest, ShowsTheDisconnectedScreenInsteadOfTheEndMenu) {
     ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
     EXPECT_TRUE(LogHas("HUD: Disconnected from server"));
     EXPECT_EQ(MenuShownAfterFade(), "network_disconnect");
+    EXPECT_NE(ScreenText().find(GetParam().pszSaid), std::string::npos)
+        << "the screen does not say \"" << GetParam().pszSaid << "\" of what happened:\n" << ScreenText();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Losses, NetLostConnectionTest,
     ::testing::Values(
         // The host says nothing more: the client's time-out.
-        LossCase{"ServerTimeout", [](NetEndScreensTest&, int) {}},
-        LossCase{"HostQuits", [](NetEndScreensTest&, int host) { Send(host, {NET_MSG_DISCONNECT, 0x00}); }},
-        LossCase{"ConnectionClosed", [](NetEndScreensTest&, int host) { ::shutdown(host, SHUT_RDWR); }},
-        LossCase{"BadMessage", [](NetEndScreensTest&, int host) { Send(host, {NET_MSG_ASSIGN_PLAYER_ID, 0x0F}); }}),
+        LossCase{"ServerTimeout", [](NetEndScreensTest&, int) {}, "stopped answering"},
+        // As when the host ends the match, quits or has no place for it.
+        LossCase{"HostQuits", [](NetEndScreensTest&, int host) { Send(host, {NET_MSG_DISCONNECT, 0x00}); },
+                 "closes it when its match ends, when it quits"},
+        LossCase{"ConnectionClosed", [](NetEndScreensTest&, int host) { ::shutdown(host, SHUT_RDWR); },
+                 "closed the connection"},
+        LossCase{"BadMessage", [](NetEndScreensTest&, int host) { Send(host, {NET_MSG_ASSIGN_PLAYER_ID, 0x0F}); },
+                 "sent what cannot be read"}),
     [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.pszName); });
 
 // The host keeps one slot for its computer ship; six clients fill the rest.
@@ -205,6 +223,19 @@ TEST_F(NetEndScreensTest, TheJoinHookShowsTheUnavailableScreenWhenNoServerAnswer
     EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
     EXPECT_TRUE(LogHas("HUD: Unable to connect to server"));
     EXPECT_EQ(MenuShownAfterFade(), "network_unavailable");
+    EXPECT_NE(ScreenText().find("No server answered there"), std::string::npos) << ScreenText();
+}
+
+// An address that is none is not told as a server that did not answer.
+TEST_F(NetEndScreensTest, AJoinAtAMalformedAddressIsNotToldNoServerAnswered) {
+    UsePort(FreePort());
+    g_GameSettings.m_s32GameMode = 6;
+    g_GameSettings.m_strServerAddress = "0.0.0.127.0.0.1";
+    g_Game.StartGame();
+    EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::MenuState);
+    EXPECT_EQ(MenuShownAfterFade(), "network_unavailable");
+    EXPECT_NE(ScreenText().find("the address is not four numbers"), std::string::npos)
+        << "a malformed address is told only that no server answered:\n" << ScreenText();
 }
 
 }  // namespace
