@@ -131,7 +131,7 @@ int32_t EditTextLine(CFullKeyboard& keyboard, std::string& strLine, uint32_t& u3
     for (int key = 0; key < NUM_KEYBOARD_KEYS; ++key) {
         const KeyCharacters& chars = keyboard.KEYBOARD_CHARACTERS[key];
         const char* pszText = bShift ? chars.pszShifted : chars.pszPlain;
-        if (pszText && strLine.size() < u32MaxLength && Repeats(keyboard, static_cast<uint8_t>(key)))
+        if (pszText && Repeats(keyboard, static_cast<uint8_t>(key)))
             Insert(pszText, strLine, u32Cursor, u32MaxLength);
     }
     if (Repeats(keyboard, KEY_CODE_BACKSPACE)) {
