@@ -9,8 +9,6 @@
 // Set-1 scan codes of the keys text entry reacts to.
 inline constexpr uint8_t KEY_CODE_BACKSPACE = 0x0E;
 inline constexpr uint8_t KEY_CODE_ENTER = 0x1C;
-inline constexpr uint8_t KEY_CODE_LEFT_SHIFT = 0x2A;
-inline constexpr uint8_t KEY_CODE_RIGHT_SHIFT = 0x36;
 inline constexpr uint8_t KEY_CODE_GRAVE = 0x29;
 inline constexpr uint8_t KEY_CODE_UP = 0xC8;
 inline constexpr uint8_t KEY_CODE_LEFT = 0xCB;
@@ -36,8 +34,10 @@ inline constexpr float KEY_REPEAT_DELAY = 0.5f;
 inline constexpr float KEY_REPEAT_RESTART = 0.4f;
 
 // Turns scan codes into typed characters with key repeat, for whoever wants
-// text entry (the console, the HUD's chat line). Users register through the
-// active count; while it is 0 no key is timed.
+// text entry (the console, the HUD's chat line, the menus' text boxes).
+// Users register through the active count; while it is 0 no key is timed.
+// Each press is typed once, in the order the presses came, however short it
+// was and however many came in one frame; a key held repeats.
 class CFullKeyboard : public CStdInterface {
 public:
     CFullKeyboard();
@@ -48,8 +48,9 @@ public:
     void Update(float fFrameSeconds);
     // Users that stopped this frame leave the active count.
     void EndFrame();
-    // The keys down now type only after they were let go: the key that
-    // opened a text line is not typed into it, however long it is held.
+    // The keys down now, and every press so far, type nothing: the key
+    // that opened a text line is not typed into it, however long it is
+    // held. A held key types once it was let go and pressed again.
     void SkipHeldKeys();
     // One more user of text entry, which starts with the keys down now
     // skipped.
@@ -57,16 +58,18 @@ public:
         ++m_s32ActiveCount;
         SkipHeldKeys();
     }
+    // The oldest press not yet typed, taken; nullptr when there is none.
+    const KeyPress* TakePress();
 
-    bool IsHeld(uint8_t u8Key) const { return m_pu8KeyHistory && (m_pu8KeyHistory[u8Key] & KEY_HISTORY_DOWN); }
-    // Held and not yet acted on.
-    bool IsFreshPress(uint8_t u8Key) const { return IsHeld(u8Key) && !m_bTyped[u8Key]; }
+    bool IsHeld(uint8_t u8Key) const { return m_pKeys && (m_pKeys->m_u8KeyHistory[u8Key] & KEY_HISTORY_DOWN); }
 
-    const uint8_t* m_pu8KeyHistory;
+    const CKeyboard* m_pKeys;
     std::array<float, NUM_KEYBOARD_KEYS> m_fHoldTime;
     std::array<uint8_t, NUM_KEYBOARD_KEYS> m_bTyped;
     int32_t m_s32ActiveCount;
     int32_t m_s32PendingReleases;
+    // The keyboard's press count at the first press not yet typed.
+    uint32_t m_u32NextPress;
     std::array<KeyCharacters, NUM_KEYBOARD_KEYS> KEYBOARD_CHARACTERS;
 };
 
@@ -82,8 +85,9 @@ enum EditTextResult : int32_t {
     EDIT_TEXT_RIGHT = 5,
 };
 
-// Types the keys of this frame into the line at the cursor (up to
-// u32MaxLength characters), with Backspace and Delete, and reports the first
-// fresh press of Enter, Left, Right, Down or Up. The cursor is kept inside
-// the line.
+// Types into the line at the cursor (up to u32MaxLength characters): the
+// repeats of the keys held, then the presses since the last call in the
+// order they came, with Backspace and Delete; the first press of Enter,
+// Left, Right, Down or Up ends the call and is reported, and the presses
+// after it are left for the next call. The cursor is kept inside the line.
 int32_t EditTextLine(CFullKeyboard& keyboard, std::string& strLine, uint32_t& u32Cursor, uint32_t u32MaxLength);

@@ -194,6 +194,7 @@ void CGame::MenuState() {
     UpdateFrameTime();
     g_FullKeyboard.Update(m_fFrameSeconds);
     if (IsPaused()) {
+        g_Input.DropPendingEvents();
         plat::SleepMs(PAUSED_FRAME_SLEEP_MS);
     } else {
         g_Input.Update();

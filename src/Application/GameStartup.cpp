@@ -116,7 +116,7 @@ bool CGame::Init() {
     g_Cursor.Create(CURSOR_MODE_TOP_LEFT, pCursor);
     g_Cursor.m_fSpeed = g_Config.m_fMouseSensitivity * CURSOR_BASE_SPEED;
     // The text-entry keyboard has no create step of its own.
-    g_FullKeyboard.m_pu8KeyHistory = g_Input.m_Keyboard.m_u8KeyHistory;
+    g_FullKeyboard.m_pKeys = &g_Input.m_Keyboard;
     g_FullKeyboard.m_s32PendingReleases = 0;
     g_FullKeyboard.m_bCreated = 1;
     g_FullKeyboard.m_bReady = 1;

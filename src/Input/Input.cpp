@@ -10,6 +10,15 @@ CInput g_Input;
 
 namespace {
 
+// A byte of key history at an update: a key that went down since the last
+// one is just pressed, whether or not it is still down (a press shorter than
+// the frame, or a key let go and pressed again).
+uint8_t HistoryAtUpdate(uint8_t u8History, bool bDown, bool bWentDown) {
+    return bWentDown ? KEY_HISTORY_DOWN : NextKeyHistory(u8History, bDown);
+}
+
+bool IsShift(uint8_t u8Code) { return u8Code == KEY_LEFT_SHIFT || u8Code == KEY_RIGHT_SHIFT; }
+
 // The keyboard and the mouse give their device back the same way.
 template <class Device>
 void ReleaseDevice(std::unique_ptr<Device>& device) {
@@ -30,6 +39,8 @@ bool CKeyboard::Reset() {
     std::memset(m_u8KeyHistory, 0, sizeof(m_u8KeyHistory));
     std::memset(m_bHeldBack, 0, sizeof(m_bHeldBack));
     m_u32ChordsTaken = 0;
+    std::memset(m_Presses, 0, sizeof(m_Presses));
+    m_u32PressCount = 0;
     return CStdInterface::Reset();
 }
 
@@ -77,6 +88,22 @@ bool CKeyboard::Update() {
         LOG_FAILED_CALL("m_pDID->GetDeviceState", result);
         return false;
     }
+    plat::InputEvents events;
+    if (m_pDID->GetEvents(events) != plat::InputResult::Ok) events.count = 0;
+    // Shift is followed through the events, so each press knows whether
+    // it was shifted even when Shift went up again in the same frame.
+    bool bShift[2] = {(m_u8State[KEY_LEFT_SHIFT] & plat::kInputDown) != 0,
+                      (m_u8State[KEY_RIGHT_SHIFT] & plat::kInputDown) != 0};
+    bool bWentDown[NUM_KEYBOARD_KEYS] = {};
+    for (uint32_t e = 0; e < events.count; ++e) {
+        const plat::InputEvent& event = events.events[e];
+        // The window took this key for one of its chords.
+        if (m_bHeldBack[event.code]) continue;
+        if (IsShift(event.code)) bShift[event.code == KEY_RIGHT_SHIFT] = event.down;
+        if (!event.down) continue;
+        bWentDown[event.code] = true;
+        m_Presses[m_u32PressCount++ % KEY_PRESS_LOG_SIZE] = {event.code, static_cast<uint8_t>(bShift[0] || bShift[1])};
+    }
     std::memcpy(m_u8State, state.keys, sizeof(m_u8State));
     for (int i = 0; i < NUM_KEYBOARD_KEYS; ++i) {
         if (m_bHeldBack[i]) {
@@ -86,7 +113,7 @@ bool CKeyboard::Update() {
                 m_bHeldBack[i] = 0;
             }
         }
-        m_u8KeyHistory[i] = NextKeyHistory(m_u8KeyHistory[i], (m_u8State[i] & plat::kInputDown) != 0);
+        m_u8KeyHistory[i] = HistoryAtUpdate(m_u8KeyHistory[i], (m_u8State[i] & plat::kInputDown) != 0, bWentDown[i]);
     }
     return true;
 }
@@ -98,6 +125,7 @@ bool CMouse::Reset() {
     m_pDID.reset();
     m_MS = plat::MouseState{};
     std::memset(m_u8History, 0, sizeof(m_u8History));
+    std::memset(m_u8Presses, 0, sizeof(m_u8Presses));
     m_s32MoveX = 0;
     m_s32MoveY = 0;
     m_s32Wheel = 0;
@@ -160,8 +188,15 @@ bool CMouse::Update() {
         return false;
     }
     m_MS = state;
+    plat::InputEvents events;
+    if (m_pDID->GetEvents(events) != plat::InputResult::Ok) events.count = 0;
+    std::memset(m_u8Presses, 0, sizeof(m_u8Presses));
+    for (uint32_t e = 0; e < events.count; ++e) {
+        const plat::InputEvent& event = events.events[e];
+        if (event.down && event.code < plat::kMouseButtons && m_u8Presses[event.code] < UINT8_MAX) ++m_u8Presses[event.code];
+    }
     for (int i = 0; i < plat::kMouseButtons; ++i) {
-        m_u8History[i] = NextKeyHistory(m_u8History[i], (m_MS.buttons[i] & plat::kInputDown) != 0);
+        m_u8History[i] = HistoryAtUpdate(m_u8History[i], (m_MS.buttons[i] & plat::kInputDown) != 0, m_u8Presses[i] > 0);
     }
     m_s32MoveX = m_MS.x;
     m_s32MoveY = m_MS.y;
@@ -228,6 +263,12 @@ bool CInput::Update() {
 }
 
 bool CInput::UpdateDevices() { return m_Keyboard.Update() && m_Mouse.Update(); }
+
+void CInput::DropPendingEvents() {
+    plat::InputEvents dropped;
+    if (m_Keyboard.m_pDID) m_Keyboard.m_pDID->GetEvents(dropped);
+    if (m_Mouse.m_pDID) m_Mouse.m_pDID->GetEvents(dropped);
+}
 
 void CInput::UpdateActions() {
     for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) {

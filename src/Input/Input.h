@@ -11,9 +11,11 @@ inline constexpr int NUM_KEYBOARD_KEYS = 256;
 inline constexpr int NUM_MOUSE_INPUTS = 10;
 inline constexpr int MOUSE_WHEEL_UP = 8;
 inline constexpr int MOUSE_WHEEL_DOWN = 9;
-// The two Alt keys' set-1 codes.
+// The two Alt keys' and the two Shift keys' set-1 codes.
 inline constexpr uint8_t KEY_LEFT_ALT = 0x38;
 inline constexpr uint8_t KEY_RIGHT_ALT = 0xB8;
+inline constexpr uint8_t KEY_LEFT_SHIFT = 0x2A;
+inline constexpr uint8_t KEY_RIGHT_SHIFT = 0x36;
 
 // Key history byte, rewritten at every update: 0x00 up, 0x10 just pressed,
 // 0x11 held. A release is not kept.
@@ -26,6 +28,15 @@ inline uint8_t NextKeyHistory(uint8_t u8History, bool bDown) {
     return bDown ? static_cast<uint8_t>((u8History >> 4) | KEY_HISTORY_DOWN) : 0;
 }
 
+// A key's press: its set-1 code, and whether a Shift key was down as it
+// went down.
+struct KeyPress {
+    uint8_t u8Code;
+    uint8_t bShift;
+};
+// The last this many presses are kept, more than one update brings.
+inline constexpr uint32_t KEY_PRESS_LOG_SIZE = 64;
+
 class CKeyboard : public CStdInterface {
 public:
     CKeyboard();
@@ -36,8 +47,14 @@ public:
 
     bool Create(plat::InputSystem& system);
     // Reads the keys and rewrites the history; false, changing nothing, when
-    // the keyboard cannot be read (the window is in the background).
+    // the keyboard cannot be read (the window is in the background). A key
+    // that went down since the last update reads as just pressed, even when
+    // it was let go again before this update, and each of its presses is
+    // logged in the order they came.
     bool Update();
+    // Press number u32Press (counted from 0 since the keyboard was made);
+    // only the last KEY_PRESS_LOG_SIZE are kept.
+    const KeyPress& Press(uint32_t u32Press) const { return m_Presses[u32Press % KEY_PRESS_LOG_SIZE]; }
     // The key reads as up until it is let go: the window took this press
     // for one of its own Alt chords, so nothing in the game sees it.
     void HoldBackUntilReleased(uint8_t u8Key) {
@@ -52,6 +69,10 @@ public:
     // How many chord keys the window has taken: a key capture that saw
     // Alt go down knows by it whether Alt was a chord's or pressed alone.
     uint32_t m_u32ChordsTaken;
+    // The presses so far; a text line types them in that order, however
+    // many one frame holds.
+    KeyPress m_Presses[KEY_PRESS_LOG_SIZE];
+    uint32_t m_u32PressCount;
 };
 
 class CMouse : public CStdInterface {
@@ -67,7 +88,12 @@ public:
 
     std::unique_ptr<plat::MouseDevice> m_pDID;
     plat::MouseState m_MS;
+    // A button that went down since the last update reads as just pressed,
+    // even when it was let go again before this update.
     uint8_t m_u8History[NUM_MOUSE_INPUTS];
+    // How many times each button went down since the last update (the
+    // wheel's entries stay 0): a list's arrow steps once for every click.
+    uint8_t m_u8Presses[NUM_MOUSE_INPUTS];
     int32_t m_s32MoveX;
     int32_t m_s32MoveY;
     int32_t m_s32Wheel;
@@ -96,6 +122,10 @@ public:
     // Both devices only: the key and button histories move on while the
     // action bytes keep theirs, for a text line that has the keyboard.
     bool UpdateDevices();
+    // The presses and releases the devices hold for the next update are
+    // dropped: a frame that reads no input (the menus paused under the help
+    // screen) leaves nothing to act once it reads again.
+    void DropPendingEvents();
     // 0x100 + the lowest newly pressed scan code, else 0x200 + the lowest
     // newly pressed mouse entry, else 0: a KeyBinding.
     uint16_t GetFirstPressed(bool bPoll);

@@ -50,12 +50,12 @@ uint32_t MenuColorToArgb(const MenuColor& c) {
     return (byte(c.a) << 24) | (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 }
 
-bool MenuClickFires(uint32_t& u32PressTime) {
+uint32_t MenuClickFires(uint32_t& u32PressTime) {
     const uint8_t u8Left = g_Input.m_Mouse.m_u8History[0];
     const uint32_t u32Now = plat::TimeMs();
     const uint32_t u32Held = u32Now - u32PressTime;
     const bool bRepeat = (u8Left & KEY_HISTORY_DOWN) && u32Held > REPEAT_FROM_MS && u32Held < REPEAT_TO_MS;
-    if (!IsNewPress(u8Left) && !bRepeat) return false;
-    u32PressTime = u32Now;
-    return true;
+    const uint32_t u32Fires = IsNewPress(u8Left) ? std::max<uint32_t>(g_Input.m_Mouse.m_u8Presses[0], 1) : bRepeat ? 1 : 0;
+    if (u32Fires > 0) u32PressTime = u32Now;
+    return u32Fires;
 }

@@ -20,8 +20,9 @@ MenuColor ReadMenuColor(CDataBuffer& buffer);
 MenuColor MenuColorFromArgb(uint32_t u32Argb);
 uint32_t MenuColorToArgb(const MenuColor& color);
 
-// Whether a highlighted item fires this frame: at a fresh left click, or
-// while the button is held, once in the window of 300 to 500 ms after the
-// last firing, so a held button repeats about every 300 ms. Firing stamps
-// the press time (system milliseconds).
-bool MenuClickFires(uint32_t& u32PressTime);
+// How many times a highlighted item fires this frame: once for each left
+// click since the last frame (however short, however many), or while the
+// button is held, once in the window of 300 to 500 ms after the last firing,
+// so a held button repeats about every 300 ms. Firing stamps the press time
+// (system milliseconds).
+uint32_t MenuClickFires(uint32_t& u32PressTime);

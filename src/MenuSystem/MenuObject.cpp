@@ -313,8 +313,13 @@ bool CMenuObject::LightUnderPointer(bool bWasActivated) {
 }
 
 void CMenuObject::FireOnClick() {
-    if (!MenuClickFires(m_u32PressTime)) return;
-    DoAction(false);
+    uint32_t u32Fires = MenuClickFires(m_u32PressTime);
+    if (u32Fires == 0) return;
+    // A list's arrow steps once for every click, however many one slow
+    // frame holds; any other action answers the first, since what it does
+    // (another screen, a setting) is the whole answer to a click.
+    if (m_s32Action != BUTTON_ACTION_NEXT_IN_LIST && m_s32Action != BUTTON_ACTION_PREV_IN_LIST) u32Fires = 1;
+    for (uint32_t i = 0; i < u32Fires; ++i) DoAction(false);
     if (m_s32Action != BUTTON_ACTION_ROLL_OVER) g_MenuSystem.PlaySound(MENU_SOUND_CLICK);
 }
 

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <memory>
 
-// Keyboard and mouse, read once per frame by the game. Both devices are only
+// Keyboard and mouse, read once per frame by the game: their state as it
+// stands, and the presses and releases since the last read in the order
+// they came, so a key let go again before the frame read it still counts.
+// Both devices are only
 // readable while the game's window has the keyboard focus: a read or an
 // acquire while the window is in the background reports Lost, and the game
 // acquires again once it is back in front.
@@ -35,12 +38,34 @@ struct MouseState {
 // One wheel notch, in the units the wheel movement counts in.
 constexpr int32_t kWheelNotch = 120;
 
+// A key (its set-1 code) or a mouse button (its game number) going down or
+// up.
+struct InputEvent {
+    uint8_t code = 0;
+    bool down = false;
+};
+
+// The events since the last read, oldest first. A device keeps this many
+// between two reads and drops the later ones, as a frame that long has lost
+// its player's input anyway.
+constexpr uint32_t kInputBufferSize = 64;
+struct InputEvents {
+    InputEvent events[kInputBufferSize];
+    uint32_t count = 0;
+    void Add(const InputEvent& event) {
+        if (count < kInputBufferSize) events[count++] = event;
+    }
+};
+
 class KeyboardDevice {
 public:
     virtual ~KeyboardDevice() = default;
     virtual InputResult Acquire() = 0;
     virtual void Unacquire() = 0;
     virtual InputResult GetState(KeyboardState& out) = 0;
+    // The keys' events since the last call; what came while the window was
+    // away is not the game's.
+    virtual InputResult GetEvents(InputEvents& out) = 0;
 };
 
 class MouseDevice {
@@ -51,6 +76,8 @@ public:
     // Checks that the device can be read now.
     virtual InputResult Poll() = 0;
     virtual InputResult GetState(MouseState& out) = 0;
+    // The buttons' events, as the keyboard's.
+    virtual InputResult GetEvents(InputEvents& out) = 0;
 };
 
 // Makes the two devices. The system must outlive the devices it made.

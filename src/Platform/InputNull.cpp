@@ -19,6 +19,14 @@ protected:
         m_bAcquired = true;
         return InputResult::Ok;
     }
+    InputResult TakeEvents(InputEvents& events, InputEvents& out) {
+        if (!Readable()) {
+            return InputResult::Lost;
+        }
+        out = events;
+        events.count = 0;
+        return InputResult::Ok;
+    }
     bool Readable() {
         if (!m_pScript->focused) {
             m_bAcquired = false;
@@ -42,6 +50,7 @@ public:
         out = m_pScript->keyboard;
         return InputResult::Ok;
     }
+    InputResult GetEvents(InputEvents& out) override { return TakeEvents(m_pScript->keyEvents, out); }
 };
 
 class NullMouse : public MouseDevice, private NullDeviceBase {
@@ -60,6 +69,7 @@ public:
         m_pScript->mouse.wheel = 0;
         return InputResult::Ok;
     }
+    InputResult GetEvents(InputEvents& out) override { return TakeEvents(m_pScript->buttonEvents, out); }
 };
 
 }  // namespace
@@ -72,13 +82,30 @@ std::unique_ptr<MouseDevice> NullInputSystem::CreateMouse() {
     return std::make_unique<NullMouse>(m_pScript);
 }
 
+namespace {
+
+// A byte of the state set down or up, and an event when that changed it
+// while the window is in front.
+void Change(uint8_t& state, uint8_t code, bool down, const Script& script, InputEvents& events) {
+    const uint8_t now = down ? kInputDown : 0;
+    if (state == now) {
+        return;
+    }
+    state = now;
+    if (script.focused) {
+        events.Add({code, down});
+    }
+}
+
+}  // namespace
+
 void NullInputSystem::SetKey(uint8_t scanCode, bool down) {
-    m_pScript->keyboard.keys[scanCode] = down ? kInputDown : 0;
+    Change(m_pScript->keyboard.keys[scanCode], scanCode, down, *m_pScript, m_pScript->keyEvents);
 }
 
 void NullInputSystem::SetButton(int button, bool down) {
     if (button >= 0 && button < kMouseButtons) {
-        m_pScript->mouse.buttons[button] = down ? kInputDown : 0;
+        Change(m_pScript->mouse.buttons[button], static_cast<uint8_t>(button), down, *m_pScript, m_pScript->buttonEvents);
     }
 }
 
@@ -88,6 +115,13 @@ void NullInputSystem::MoveMouse(int32_t dx, int32_t dy, int32_t wheel) {
     m_pScript->mouse.wheel += wheel;
 }
 
-void NullInputSystem::SetFocused(bool focused) { m_pScript->focused = focused; }
+// What came before the focus went is not the game's once it is back.
+void NullInputSystem::SetFocused(bool focused) {
+    m_pScript->focused = focused;
+    if (!focused) {
+        m_pScript->keyEvents.count = 0;
+        m_pScript->buttonEvents.count = 0;
+    }
+}
 
 }  // namespace plat

@@ -3,7 +3,8 @@
 
 // Input devices that read a script instead of hardware: tests and headless
 // runs set keys, buttons, movement and focus here, and the next read sees
-// them.
+// them. Each change of a key or button is also an event, so a key set down
+// and up again between two reads is a press the game counts.
 namespace plat {
 
 class NullInputSystem : public InputSystem {
@@ -23,6 +24,8 @@ public:
         KeyboardState keyboard;
         MouseState mouse;
         bool focused = true;
+        InputEvents keyEvents;
+        InputEvents buttonEvents;
         uint32_t keyboardAcquires = 0;
         uint32_t mouseAcquires = 0;
     };

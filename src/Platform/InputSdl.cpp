@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "Platform/InputNull.h"
 #include "Platform/ScanCodes.h"
@@ -11,24 +12,69 @@ namespace {
 bool WindowInFront() { return SDL_GetKeyboardFocus() != nullptr; }
 
 // Acquisition on SDL is only a promise that the window is in front; it is
-// dropped as soon as the focus goes.
+// dropped as soon as the focus goes. Each device watches SDL's events as the
+// window's pump takes them, and keeps its own in order until the game reads
+// them: the state alone misses a key pressed and let go within one frame.
 class SdlDeviceBase {
 protected:
+    SdlDeviceBase() = default;
+    virtual ~SdlDeviceBase() = default;
+    SdlDeviceBase(const SdlDeviceBase&) = delete;
+    SdlDeviceBase& operator=(const SdlDeviceBase&) = delete;
+    // Called by the finished device, so the watch never sees it half made
+    // or half gone.
+    void StartWatching() { SDL_AddEventWatch(&SdlDeviceBase::Watch, this); }
+    void StopWatching() { SDL_DelEventWatch(&SdlDeviceBase::Watch, this); }
+
     InputResult AcquireNow() {
         m_bAcquired = WindowInFront();
         return m_bAcquired ? InputResult::Ok : InputResult::Lost;
     }
+    // What came before the window went to the background is dropped with
+    // the acquisition; the watch keeps nothing while it is away.
     bool Readable() {
         if (!WindowInFront()) {
             m_bAcquired = false;
+            const std::lock_guard<std::mutex> lock(m_EventsLock);
+            m_Events.count = 0;
         }
         return m_bAcquired;
     }
+    InputResult TakeEvents(InputEvents& out) {
+        if (!Readable()) {
+            return InputResult::Lost;
+        }
+        const std::lock_guard<std::mutex> lock(m_EventsLock);
+        out = m_Events;
+        m_Events.count = 0;
+        return InputResult::Ok;
+    }
+    // The device's own event of an SDL event; false for one it does not
+    // keep.
+    virtual bool EventOf(const SDL_Event& event, InputEvent& out) = 0;
+
     bool m_bAcquired = false;
+
+private:
+    // SDL may call a watch from any thread that pushes an event.
+    static int Watch(void* self, SDL_Event* event) {
+        auto* device = static_cast<SdlDeviceBase*>(self);
+        InputEvent kept;
+        if (device->EventOf(*event, kept) && WindowInFront()) {
+            const std::lock_guard<std::mutex> lock(device->m_EventsLock);
+            device->m_Events.Add(kept);
+        }
+        return 1;
+    }
+
+    std::mutex m_EventsLock;
+    InputEvents m_Events;
 };
 
 class SdlKeyboard : public KeyboardDevice, private SdlDeviceBase {
 public:
+    SdlKeyboard() { StartWatching(); }
+    ~SdlKeyboard() override { StopWatching(); }
     InputResult Acquire() override { return AcquireNow(); }
     void Unacquire() override { m_bAcquired = false; }
     InputResult GetState(KeyboardState& out) override {
@@ -46,6 +92,18 @@ public:
         }
         return InputResult::Ok;
     }
+    InputResult GetEvents(InputEvents& out) override { return TakeEvents(out); }
+
+private:
+    // A key's auto-repeat is no new press.
+    bool EventOf(const SDL_Event& event, InputEvent& out) override {
+        if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat) {
+            return false;
+        }
+        out.code = KeyCodeOfSdlScancode(event.key.keysym.scancode);
+        out.down = event.type == SDL_KEYDOWN;
+        return out.code != 0;
+    }
 };
 
 // The game's button order: left, right, middle, then the side buttons. SDL
@@ -55,9 +113,8 @@ constexpr int kSdlButtonOfGameButton[kMouseButtons] = {
 
 class SdlMouse : public MouseDevice, private SdlDeviceBase {
 public:
-    SdlMouse() { SDL_AddEventWatch(&SdlMouse::WatchWheel, this); }
-    ~SdlMouse() override { SDL_DelEventWatch(&SdlMouse::WatchWheel, this); }
-
+    SdlMouse() { StartWatching(); }
+    ~SdlMouse() override { StopWatching(); }
     InputResult Acquire() override {
         const InputResult result = AcquireNow();
         if (result == InputResult::Ok) {
@@ -88,17 +145,30 @@ public:
         }
         return InputResult::Ok;
     }
+    InputResult GetEvents(InputEvents& out) override { return TakeEvents(out); }
 
 private:
-    static int WatchWheel(void* self, SDL_Event* event) {
-        if (event->type == SDL_MOUSEWHEEL) {
-            int notches = event->wheel.y;
-            if (event->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+    // The wheel is summed into the movement; the buttons are events.
+    bool EventOf(const SDL_Event& event, InputEvent& out) override {
+        if (event.type == SDL_MOUSEWHEEL) {
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
                 notches = -notches;
             }
-            static_cast<SdlMouse*>(self)->m_Wheel.fetch_add(notches * kWheelNotch);
+            m_Wheel.fetch_add(notches * kWheelNotch);
+            return false;
         }
-        return 1;
+        if (event.type != SDL_MOUSEBUTTONDOWN && event.type != SDL_MOUSEBUTTONUP) {
+            return false;
+        }
+        for (int i = 0; i < kMouseButtons; ++i) {
+            if (kSdlButtonOfGameButton[i] == event.button.button) {
+                out.code = static_cast<uint8_t>(i);
+                out.down = event.type == SDL_MOUSEBUTTONDOWN;
+                return true;
+            }
+        }
+        return false;
     }
 
     std::atomic<int32_t> m_Wheel{0};

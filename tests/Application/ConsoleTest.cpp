@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -10,6 +11,7 @@
 #include "Core/Config.h"
 #include "Display/Display.h"
 #include "GameHarness.h"
+#include "Platform/InputNull.h"
 #include "Support/FreePort.h"
 
 namespace {
@@ -107,11 +109,13 @@ TEST_F(ConsoleTest, ScriptsNestEightDeep) {
     EXPECT_EQ(LastReply(), "Script Loaded Successfully");
 }
 
-// One frame of the console with these keys held.
+// One frame of the console with exactly these keys held.
 void ConsoleFrame(std::initializer_list<uint8_t> held) {
-    uint8_t* pu8History = g_Input.m_Keyboard.m_u8KeyHistory;
-    for (int i = 0; i < 256; ++i) pu8History[i] = 0;
-    for (uint8_t key : held) pu8History[key] = 0x11;
+    auto& keys = *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface());
+    for (int i = 0; i < 256; ++i)
+        if (std::find(held.begin(), held.end(), i) == held.end()) keys.SetKey(static_cast<uint8_t>(i), false);
+    for (uint8_t key : held) keys.SetKey(key, true);
+    g_Input.m_Keyboard.Update();
     g_FullKeyboard.Update(0.1f);
     g_Console.Update(0.1f);
     g_FullKeyboard.EndFrame();

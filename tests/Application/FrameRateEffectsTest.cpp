@@ -1,9 +1,11 @@
 // A display faster than the level's steps draws the effects where it draws
 // the ships, between the last two steps: a beam stays on the muzzle of the
-// ship that fires it in every frame, not only once a step.
+// ship that fires it in every frame, not only once a step, and its ends
+// slide in every frame.
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,24 @@ protected:
             if (plat::Vec3LengthSq(placed - at) < plat::Vec3LengthSq(nearest - at)) nearest = placed;
         }
         return nearest;
+    }
+
+    // Where the frame's strips of the beam landed on the screen, all three
+    // together; nothing when none was drawn.
+    static std::optional<plat::NullDrawBounds> DrawnBeamBounds(const plat::Texture* pTexture) {
+        std::optional<plat::NullDrawBounds> all;
+        for (const plat::NullCall& call : Device().CallsOf(plat::NullCallKind::Draw)) {
+            if (call.texture != pTexture || !call.bounds.any) continue;
+            if (!all) {
+                all = call.bounds;
+                continue;
+            }
+            all->left = std::fmin(all->left, call.bounds.left);
+            all->right = std::fmax(all->right, call.bounds.right);
+            all->top = std::fmin(all->top, call.bounds.top);
+            all->bottom = std::fmax(all->bottom, call.bounds.bottom);
+        }
+        return all;
     }
 
     // Where the frame drew the beam's near end (its strips start at the
@@ -80,11 +100,18 @@ TEST_F(FrameRateEffectsTest, ABeamStaysOnItsMuzzleInEveryFrameOfAFastDisplay) {
     float fLargestShift = 0.0f;
     int frames = 0;
     std::optional<plat::Vec3> lastOffset;
+    std::optional<float> lastLength;
+    std::vector<float> growths;
     for (int i = 0; i < 24; ++i) {
         Device().StartRecording();
         m_Clock.Advance(4);
         g_Game.RunFrame();
         const std::optional<plat::Vec3> beam = DrawnBeam(pBeam);
+        if (const auto bounds = DrawnBeamBounds(pBeam)) {
+            const float fLength = std::fmax(bounds->right - bounds->left, std::fabs(bounds->top - bounds->bottom));
+            if (lastLength) growths.push_back(fLength - *lastLength);
+            lastLength = fLength;
+        }
         if (!beam) continue;
         const plat::Vec3 offset = *beam - DrawnShip(ship.m_VecPosition);
         if (lastOffset) fLargestShift = std::fmax(fLargestShift, plat::Vec3Length(offset - *lastOffset));
@@ -96,6 +123,17 @@ TEST_F(FrameRateEffectsTest, ABeamStaysOnItsMuzzleInEveryFrameOfAFastDisplay) {
     EXPECT_LE(fLargestShift, fStepTravel * 0.25f)
         << "the beam's near end moved " << fLargestShift << " against the drawn ship between two 4 ms frames; the ship "
         << "flies " << fStepTravel << " a step";
+    // The far end slides out at its own speed, so the strips' vertices,
+    // not only their placing, go between the steps: the beam drawn grows
+    // on the screen in every frame, by a little less each frame as it
+    // reaches away from the eye.
+    ASSERT_GE(growths.size(), 12u);
+    for (size_t i = 1; i < growths.size(); ++i) {
+        ASSERT_GT(growths[i], std::fmax(growths[i - 1] / 3.0f, 0.0f))
+            << "from the beam's frame " << i << " to the next it grew by " << growths[i] << " on the screen, after "
+            << growths[i - 1] << " the frame before: its ends are drawn where the last step left them, not between "
+            << "the steps";
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Application/FullKeyboard.h"
+#include "Platform/InputNull.h"
 
 namespace {
 
@@ -14,24 +15,37 @@ constexpr uint8_t KEY_1 = 0x02;
 constexpr uint8_t KEY_PAD_7 = 0x47;
 constexpr float FRAME = 0.01f;
 
-// A text line edited frame by frame: the keys held are set in the history
-// the way the input update writes it.
+// A text line edited frame by frame on the scripted keyboard: the keys
+// held go down in the order given.
 class FullKeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_Keyboard.m_pu8KeyHistory = m_History.data();
+        ASSERT_TRUE(m_Keys.Create(m_Devices));
+        m_Keyboard.m_pKeys = &m_Keys;
         m_Keyboard.m_s32ActiveCount = 1;
     }
 
-    // One frame with exactly these keys held.
-    int32_t Frame(std::initializer_list<uint8_t> held) {
-        for (uint8_t& h : m_History) h = 0;
-        for (uint8_t key : held) m_History[key] = 0x11;
+    // Every key up, then these down.
+    void Hold(std::initializer_list<uint8_t> held) {
+        std::array<bool, 256> down{};
+        for (uint8_t key : held) down[key] = true;
+        for (int key = 0; key < 256; ++key)
+            if (!down[key]) m_Devices.SetKey(static_cast<uint8_t>(key), false);
+        for (uint8_t key : held) m_Devices.SetKey(key, true);
+    }
+    int32_t Edit() {
+        m_Keys.Update();
         m_Keyboard.Update(FRAME);
         return EditTextLine(m_Keyboard, m_Line, m_Cursor, 80);
     }
+    // One frame with exactly these keys held.
+    int32_t Frame(std::initializer_list<uint8_t> held) {
+        Hold(held);
+        return Edit();
+    }
 
-    std::array<uint8_t, 256> m_History{};
+    plat::NullInputSystem m_Devices;
+    CKeyboard m_Keys;
     CFullKeyboard m_Keyboard;
     std::string m_Line;
     uint32_t m_Cursor = 0;
@@ -82,10 +96,8 @@ class EraseTest : public FullKeyboardTest, public ::testing::WithParamInterface<
 TEST_P(EraseTest, ErasesAsExpected) {
     m_Line = GetParam().line;
     m_Cursor = GetParam().u32Cursor;
-    for (uint8_t& h : m_History) h = 0;
-    for (uint8_t key : GetParam().keys) m_History[key] = 0x11;
-    m_Keyboard.Update(FRAME);
-    EditTextLine(m_Keyboard, m_Line, m_Cursor, 80);
+    for (uint8_t key : GetParam().keys) m_Devices.SetKey(key, true);
+    Edit();
     EXPECT_EQ(m_Line, GetParam().expected);
     EXPECT_EQ(m_Cursor, GetParam().u32ExpectedCursor);
 }
@@ -113,12 +125,13 @@ TEST_F(FullKeyboardTest, TypingStopsAtEightyCharacters) {
     EXPECT_EQ(m_Cursor, 10u);
 }
 
-TEST_F(FullKeyboardTest, EnterAndTheArrowsReportTheirFirstPressOnce) {
+TEST_F(FullKeyboardTest, EnterAndTheArrowsReportEachPressOnceInTheOrderPressed) {
     EXPECT_EQ(Frame({KEY_CODE_ENTER}), EDIT_TEXT_ENTER);
     EXPECT_EQ(Frame({KEY_CODE_ENTER}), EDIT_TEXT_NOTHING);
-    // Enter is held: the next fresh press in order wins.
-    EXPECT_EQ(Frame({KEY_CODE_ENTER, KEY_CODE_UP, KEY_CODE_LEFT}), EDIT_TEXT_LEFT);
+    // Enter is held; Up then Left went down in one frame: Up now, Left at
+    // the next call.
     EXPECT_EQ(Frame({KEY_CODE_ENTER, KEY_CODE_UP, KEY_CODE_LEFT}), EDIT_TEXT_UP);
+    EXPECT_EQ(Frame({KEY_CODE_ENTER, KEY_CODE_UP, KEY_CODE_LEFT}), EDIT_TEXT_LEFT);
     EXPECT_EQ(Frame({}), EDIT_TEXT_NOTHING);
     EXPECT_EQ(Frame({KEY_CODE_RIGHT}), EDIT_TEXT_RIGHT);
     EXPECT_EQ(Frame({KEY_CODE_DOWN}), EDIT_TEXT_DOWN);
@@ -129,13 +142,15 @@ TEST_F(FullKeyboardTest, KeysAreTimedOnlyWhileSomeoneWantsText) {
     m_Keyboard.m_s32PendingReleases = 1;
     m_Keyboard.EndFrame();
     EXPECT_EQ(m_Keyboard.m_s32ActiveCount, 0);
-    m_History[KEY_A] = 0x11;
+    m_Devices.SetKey(KEY_A, true);
+    m_Keys.Update();
     m_Keyboard.Update(1.0f);
     EXPECT_EQ(m_Keyboard.m_fHoldTime[KEY_A], 0.0f);
     m_Keyboard.m_s32ActiveCount = 1;
     for (int i = 0; i < 300; ++i) m_Keyboard.Update(1.0f);
     EXPECT_EQ(m_Keyboard.m_fHoldTime[KEY_A], KEY_HOLD_LIMIT);
-    m_History[KEY_A] = 0;
+    m_Devices.SetKey(KEY_A, false);
+    m_Keys.Update();
     m_Keyboard.Update(1.0f);
     EXPECT_EQ(m_Keyboard.m_fHoldTime[KEY_A], 0.0f);
 }

@@ -8,6 +8,7 @@
 #include "HUD/HUDTextInputComponent.h"
 #include "HUD/HUDTextTableComponent.h"
 #include "Application/FullKeyboard.h"
+#include "Platform/InputNull.h"
 #include "HUDFixture.h"
 #include "Support/FatalErrorHook.h"
 
@@ -178,19 +179,26 @@ TEST_F(HUDTextInputTest, TheKeyThatOpenedTheLineIsNotTypedIntoIt) {
     auto* input = Load<CHUDTextInputComponent>(
         "HUD_TextInput Chat Asset_Type Game DisplayObject2D Caret Visible 0 Max_Chars 200 Font Arial 13");
     ASSERT_TRUE(input);
-    uint8_t history[NUM_KEYBOARD_KEYS] = {};
-    g_FullKeyboard.m_pu8KeyHistory = history;
+    plat::NullInputSystem devices;
+    CKeyboard keys;
+    ASSERT_TRUE(keys.Create(devices));
+    g_FullKeyboard.m_pKeys = &keys;
+    const auto frame = [&](float fSeconds) {
+        keys.Update();
+        g_FullKeyboard.Update(fSeconds);
+    };
     constexpr uint8_t SCAN_B = 0x30;
-    history[SCAN_B] = KEY_HISTORY_DOWN | KEY_HISTORY_WAS_DOWN;
+    devices.SetKey(SCAN_B, true);
+    frame(0.016f);
     input->Open();
     AdvanceMs(300);
-    g_FullKeyboard.Update(0.3f);
+    frame(0.3f);
     input->HandleKey();
     EXPECT_EQ(input->m_strText, "");
-    history[SCAN_B] = 0;
-    g_FullKeyboard.Update(0.016f);
-    history[SCAN_B] = KEY_HISTORY_DOWN;
-    g_FullKeyboard.Update(0.016f);
+    devices.SetKey(SCAN_B, false);
+    frame(0.016f);
+    devices.SetKey(SCAN_B, true);
+    frame(0.016f);
     input->HandleKey();
     EXPECT_EQ(input->m_strText, "b");
 }

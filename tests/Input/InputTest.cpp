@@ -60,6 +60,78 @@ TEST_F(InputTest, HistoryBytesOfHeldAndTappedKeys) {
     }
 }
 
+// Presses between two updates, as the window's events bring them on a slow
+// frame: each reads as just pressed at the next update, however short, and
+// the keyboard logs every one in order with the Shift it was made with.
+TEST_F(InputTest, PressesBetweenUpdatesCountEvenWhenLetGoBeforeTheUpdate) {
+    constexpr uint8_t KEY_B = 0x30;
+    constexpr uint8_t KEY_SHIFT = 0x2A;
+    ASSERT_TRUE(g_Input.Update());
+    const uint32_t u32Before = g_Input.m_Keyboard.m_u32PressCount;
+    m_pScript->SetKey(KEY_A, true);
+    m_pScript->SetKey(KEY_A, false);
+    m_pScript->SetKey(KEY_SHIFT, true);
+    m_pScript->SetKey(KEY_B, true);
+    m_pScript->SetKey(KEY_B, false);
+    m_pScript->SetKey(KEY_SHIFT, false);
+    m_pScript->SetKey(KEY_A, true);
+    m_pScript->SetKey(KEY_A, false);
+    m_pScript->SetButton(0, true);
+    m_pScript->SetButton(0, false);
+    m_pScript->SetButton(0, true);
+    m_pScript->SetButton(0, false);
+    ASSERT_TRUE(g_Input.Update());
+    EXPECT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_A], 0x10) << "a tap shorter than the frame reads as just pressed";
+    EXPECT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_B], 0x10);
+    EXPECT_EQ(g_Input.m_Mouse.m_u8History[0], 0x10) << "a click shorter than the frame reads as just pressed";
+    EXPECT_EQ(g_Input.m_Mouse.m_u8Presses[0], 2) << "two clicks within one frame";
+    ASSERT_EQ(g_Input.m_Keyboard.m_u32PressCount - u32Before, 4u);
+    const std::vector<std::pair<uint8_t, uint8_t>> expected = {{KEY_A, 0}, {KEY_SHIFT, 1}, {KEY_B, 1}, {KEY_A, 0}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const KeyPress& press = g_Input.m_Keyboard.Press(u32Before + i);
+        EXPECT_EQ(std::make_pair(press.u8Code, press.bShift), expected[i]) << "press " << i << " in the order made";
+    }
+    ASSERT_TRUE(g_Input.Update());
+    EXPECT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_A], 0x00);
+    EXPECT_EQ(g_Input.m_Mouse.m_u8History[0], 0x00);
+    EXPECT_EQ(g_Input.m_Mouse.m_u8Presses[0], 0);
+
+    // Held, let go and pressed again within one frame: a fresh press.
+    m_pScript->SetKey(KEY_A, true);
+    ASSERT_TRUE(g_Input.Update());
+    ASSERT_TRUE(g_Input.Update());
+    ASSERT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_A], 0x11);
+    m_pScript->SetKey(KEY_A, false);
+    m_pScript->SetKey(KEY_A, true);
+    ASSERT_TRUE(g_Input.Update());
+    EXPECT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_A], 0x10) << "pressed again within the frame";
+}
+
+// A key the window took for a chord (Alt+S) is nobody else's, however short
+// its press; what came while the window was in the background is dropped.
+TEST_F(InputTest, ChordKeysAndPressesMadeAwayDoNotCount) {
+    constexpr uint8_t KEY_S = 0x1F;
+    ASSERT_TRUE(g_Input.Update());
+    const uint32_t u32Before = g_Input.m_Keyboard.m_u32PressCount;
+    m_pScript->SetKey(KEY_S, true);
+    m_pScript->SetKey(KEY_S, false);
+    g_Input.m_Keyboard.HoldBackUntilReleased(KEY_S);
+    ASSERT_TRUE(g_Input.Update());
+    EXPECT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_S], 0x00);
+    EXPECT_EQ(g_Input.m_Keyboard.m_u32PressCount, u32Before);
+
+    m_pScript->SetKey(KEY_A, true);
+    m_pScript->SetKey(KEY_A, false);
+    m_pScript->SetFocused(false);
+    EXPECT_FALSE(g_Input.Update());
+    m_pScript->SetKey(KEY_A, true);
+    m_pScript->SetKey(KEY_A, false);
+    m_pScript->SetFocused(true);
+    ASSERT_TRUE(g_Input.Update());
+    EXPECT_EQ(g_Input.m_Keyboard.m_u8KeyHistory[KEY_A], 0x00) << "pressed before and while the window was away";
+    EXPECT_EQ(g_Input.m_Keyboard.m_u32PressCount, u32Before);
+}
+
 TEST_F(InputTest, WheelAndButtonHistory) {
     std::vector<uint8_t> up, down, button;
     for (int i = 0; i < 3; ++i) {

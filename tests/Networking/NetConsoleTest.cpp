@@ -54,12 +54,13 @@ protected:
         ASSERT_NE(LevelGetShip(1), nullptr);
     }
 
-    // One frame of 25 ms, long enough that the host reads its input in
-    // every one; the client sends an empty batch of controls each time, as
-    // a playing client does, so the host's ships take their controls.
+    // One frame, by default of 25 ms, long enough that the host reads its
+    // input in every one; the client sends an empty batch of controls each
+    // time, as a playing client does, so the host's ships take their
+    // controls.
     void Frame() {
         if (m_Client >= 0 && LevelGetShip(1)) Send(m_Client, {NET_MSG_SHIP_INPUT, 0x11, 0});
-        m_Clock.Advance(25);
+        m_Clock.Advance(m_u32FrameMs);
         g_Game.RunFrame();
         m_bChatOpened = m_bChatOpened || g_Game.m_pNetMatch->IsChatOpen();
         for (size_t i = 0; i < GAME_ACTION_COUNT; ++i) m_u8ActionsSeen[i] |= g_Input.m_u8Actions[i];
@@ -78,6 +79,18 @@ protected:
         return false;
     }
 
+    // Keys each down and up again between two frames, then one frame.
+    void QuickTaps(const std::string& strKeys) {
+        for (char c : strKeys) {
+            const uint8_t u8Scan = c == '\n' ? SCAN_ENTER : c == '\b' ? SCAN_BACKSPACE : PlayerKeys::ScanOf(c);
+            PlayerKeys::Keys().SetKey(u8Scan, true);
+            PlayerKeys::Keys().SetKey(u8Scan, false);
+        }
+        Frame();
+    }
+
+    static constexpr uint8_t SCAN_BACKSPACE = 0x0E;
+    uint32_t m_u32FrameMs = 25;
     PlayerKeys m_Keys{[this] { Frame(); }, 1};
     GameSettings m_SavedSettings = g_GameSettings;
     std::vector<int> m_Fds;
@@ -190,6 +203,34 @@ TEST_F(NetConsoleTest, AChatLineNotSentIsGoneWhenItsMatchEnds) {
         if (message[0] == NET_MSG_CHAT && message.size() > 4)
             sent.emplace_back(reinterpret_cast<const char*>(message.data() + 4));
     EXPECT_EQ(sent, std::vector<std::string>{"hi"}) << "the chat line of the match before came back";
+}
+
+// A quick player on a slow machine and on a quick one: the chat key, the
+// letters, Backspace and Enter each down and up again between two frames,
+// several within one frame. Each press counts once, in the order made.
+TEST_F(NetConsoleTest, TheChatLineTakesEveryQuickTapInOrder) {
+    HostWithAClient();
+    Inbox inbox(m_Client);
+    const std::string& strChat = g_Game.m_pHUD->m_pChatLine->m_strText;
+    for (uint32_t u32FrameMs : {16u, 100u}) {
+        SCOPED_TRACE("frames of " + std::to_string(u32FrameMs) + " ms");
+        m_u32FrameMs = u32FrameMs;
+        for (int i = 0; i < 30; ++i) Frame();
+        QuickTaps("b");
+        ASSERT_TRUE(g_Game.m_pNetMatch->IsChatOpen()) << "a quick tap of the chat key opens the line";
+        for (int i = 0; i < 10; ++i) Frame();
+        for (const char* pszKeys : {"h", "i", " ", "thx", "\b\b", "h", "e", "re"}) QuickTaps(pszKeys);
+        // The line is typed into on the host's input polls, which a frame
+        // of 16 ms may fall between.
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(strChat, "hi there") << "every quick tap types or erases once, in the order tapped";
+        inbox.Take();
+        QuickTaps("\n");
+        for (int i = 0; i < 3 && g_Game.m_pNetMatch->IsChatOpen(); ++i) Frame();
+        EXPECT_FALSE(g_Game.m_pNetMatch->IsChatOpen()) << "a quick Enter sends the line";
+        for (int i = 0; i < 5; ++i) Frame();
+        EXPECT_EQ(inbox.Count(NET_MSG_CHAT), 1u);
+    }
 }
 
 }  // namespace
