@@ -163,7 +163,19 @@ public:
         }
         return result;
     }
+    // The held key's going down and up are events too, so the text lines,
+    // which type from the events, see the press as the game sees a hand's.
+    plat::InputResult GetEvents(plat::InputEvents& out) override {
+        const plat::InputResult result = m_pInner->GetEvents(out);
+        if (result == plat::InputResult::Ok) {
+            for (uint32_t i = 0; i < m_Pending.count; ++i) out.Add(m_Pending.events[i]);
+        }
+        m_Pending.count = 0;
+        return result;
+    }
     void Hold(uint8_t u8Key) {
+        if (m_u8Held != 0) m_Pending.Add({m_u8Held, false});
+        if (u8Key != 0) m_Pending.Add({u8Key, true});
         m_u8Held = u8Key;
         m_bRead = false;
     }
@@ -173,6 +185,7 @@ private:
     std::unique_ptr<plat::KeyboardDevice> m_pInner;
     uint8_t m_u8Held = 0;
     bool m_bRead = false;
+    plat::InputEvents m_Pending;
 };
 
 CFrameHooks::CFrameHooks() {
