@@ -7,6 +7,7 @@
 #include "Networking/NetClockSync.h"
 #include "Networking/NetGameProtocol.h"
 #include "Networking/NetMatch.h"
+#include "Networking/NetPolledKeys.h"
 #include "Networking/NetSocket.h"
 
 class CDialog;
@@ -150,6 +151,8 @@ public:
     // The local player's changed controls to the peers, at most every 21 ms.
     void PollServerInput();
     void PollClientInput();
+    // Once a frame on a client: its keys and cursor, between its sends too.
+    void ReadClientInput();
     // Once a frame: the keys for the chat line or the console while one of
     // them is open.
     void PollTextLine();
@@ -185,6 +188,8 @@ public:
     uint32_t m_u32LastInputSendMs = 0;
     // A client's clock kept on its host's.
     CNetClockSync m_ClockSync;
+    // What a client's polls report of its keys.
+    CNetPolledKeys m_PolledKeys;
     // A poll read a fresh MENU_SHOW press the menus have not seen yet.
     uint8_t m_bMenuPressWaiting = 0;
     // Set while a LAN match's state runs under the help screen, which is
