@@ -5,6 +5,7 @@
 #include "Display/Cursor.h"
 #include "Input/Input.h"
 #include "MenuSystem/MenuSystem.h"
+#include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/LevelLookups.h"
@@ -85,6 +86,8 @@ void ReportClientControls(CGame& game, CNetworkPilot& pilot, uint8_t* pControls)
         for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
             if (pControls[u32Action] == pilot.m_u8Controls[u32Action]) continue;
             if (u32Action == GAME_ACTION_EXTRA && !pilot.MaySendExtra()) continue;
+            // A target key held or let go is no change the host echoes.
+            if (IsTargetAction(u32Action) && !IsFreshPress(pControls[u32Action])) continue;
             pilot.m_u8Changed[u32Action] = 1;
             pilot.m_u8ExtraSendAllowed[u32Action] = 0;
             bChanged = true;

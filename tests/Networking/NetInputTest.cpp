@@ -86,6 +86,25 @@ TEST_F(NetInputTest, AClientsExtraGoesOutOncePerPermission) {
     EXPECT_TRUE(Received(server).empty()) << "the release of EXTRA waits for a new permission";
 }
 
+// A target key goes out only as a fresh choice (the target pair); held on,
+// it is no change of the client's to wait for an echo of, which the host
+// would never send: the next change goes out at the next poll.
+TEST_F(NetInputTest, AClientHoldingATargetKeySendsItsNextChangeAtOnce) {
+    constexpr uint8_t KEY_T = 20;
+    const int server = BeReadyClient(3, 2);
+    g_Input.m_KeyBindings[GAME_ACTION_TARGET_NEXT] = static_cast<KeyBinding>(0x100 | KEY_T);
+    g_Game.m_bResendControls = 1;
+    m_pKeys->SetKey(KEY_T, true);
+    PollWith(false, false, false);
+    EXPECT_EQ(Received(server), (Bytes{13, 2, 0x02, NET_TARGET_PAIR_BYTE, 255})) << "the choice of no target";
+    Deliver(server, {13, 0x02, 0x02, NET_TARGET_PAIR_BYTE, 255});
+    ASSERT_TRUE(g_Game.m_bResendControls);
+    PollWith(false, false, false);
+    EXPECT_TRUE(Received(server).empty());
+    PollWith(true, false, false);
+    EXPECT_EQ(Received(server), (Bytes{13, 2, 0x01, 0x02})) << "FIRE waited for an echo of the held target key";
+}
+
 TEST_F(NetInputTest, AClientWithoutAPlayerIdSendsNothing) {
     const int server = BeClient(3);
     AddPlayer(0, "Jessica", "Me", 0).m_bLocal = 1;
