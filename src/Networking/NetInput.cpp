@@ -162,6 +162,11 @@ void CGame::ReadClientInput() {
     if (IsPaused() || TextLineHasTheKeys(*this)) return;
     ReadInput(*this);
     m_PolledKeys.FrameRead(g_Input.m_u8Actions);
+    // A target is chosen as its choice is sent (CGame::SendControls), once:
+    // held at once, the press makes the own ship's controls choose none.
+    for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
+        if (IsTargetAction(u32Action)) HoldIfFresh(g_Input.m_u8Actions[u32Action]);
+    }
     if (HasPlayerId(*this) && OwnPilot()) HandleChatAndScoreKeys(*this);
 }
 

@@ -6,6 +6,8 @@
 #include "NetShippedGameFixture.h"
 #include "Networking/NetGameFixture.h"
 #include "Platform/InputNull.h"
+#include "Ships/LevelLookups.h"
+#include "Ships/Ship.h"
 
 namespace {
 
@@ -206,6 +208,38 @@ TEST_P(NetClientCursorTest, TheCursorMovesInEveryFrameAndABatchWaitsForTheEcho) 
     const int iToggles = (TOGGLING + 12) / 13;
     EXPECT_GE(iFireSent, iToggles * 2 / 3) << iBatches << " batches";
     EXPECT_EQ(iLastFire, bDown ? 1 : 0) << "the host was left with the key as it was some time ago";
+}
+
+// A tap of T (TARGET_NEXT) on the shipped client chooses the next target
+// once: the own ship holds the target whose choice went to the host, not a
+// second one its own controls took from the same press.
+TEST_F(NetClientCursorTest, ATargetKeyChoosesTheTargetItSendsOnce) {
+    constexpr uint8_t KEY_T = 20;
+    JoinScriptedHost(5, "Me", {"Host", "Ann", "Bob"});
+    auto& input = *dynamic_cast<plat::NullInputSystem*>(g_Input.GetInterface());
+    g_Input.m_KeyBindings[GAME_ACTION_TARGET_NEXT] = static_cast<KeyBinding>(0x100 | KEY_T);
+    Inbox inbox(m_Host);
+    CShip& own = *LevelGetShip(0);
+    int iChoices = 0;
+    for (int i = 0; i < 240; ++i) {
+        // Taps on odd and even frames alike, so some fall on a poll.
+        if (i % 17 == 0) input.SetKey(KEY_T, true);
+        if (i % 17 == 2) input.SetKey(KEY_T, false);
+        Frame(16);
+        for (const Bytes& message : inbox.Take()) {
+            if (message[0] != NET_MSG_SHIP_INPUT || (message[2] & 0x3F) == 0) continue;
+            const Bytes& pair = message;
+            const size_t uAt = 3 + ((pair[2] & 0x80) ? 4 : 0) + ((pair[2] & 0x40) ? 4 : 0);
+            if (pair[uAt] != NET_TARGET_PAIR_BYTE) continue;
+            ++iChoices;
+            const CShip* pTarget = LevelGetShip(own.m_u8TargetSlot);
+            EXPECT_EQ(pTarget ? pTarget->m_u8NetworkId : 255, pair[uAt + 1])
+                << "frame " << i << ": the own ship chose another target than the one it sent";
+            Send(m_Host, message);
+        }
+        if (i % 10 == 0) Send(m_Host, {NET_MSG_SHIP_STATES, 0x10, 0});
+    }
+    EXPECT_EQ(iChoices, 15) << "one choice sent per tap";
 }
 
 INSTANTIATE_TEST_SUITE_P(RoundTrips, NetClientCursorTest, ::testing::Values(0u, 100u, 200u),
