@@ -7,6 +7,7 @@
 #include "Networking/NetClockSync.h"
 #include "Networking/NetGameProtocol.h"
 #include "Networking/NetMatch.h"
+#include "Networking/NetPolledKeys.h"
 #include "Networking/NetSocket.h"
 
 class CDialog;
@@ -155,6 +156,8 @@ public:
     // The local player's changed controls to the peers, at most every 21 ms.
     void PollServerInput();
     void PollClientInput();
+    // Once a frame on a client: its keys and cursor, between its sends too.
+    void ReadClientInput();
     // Once a frame: the keys for the chat line or the console while one of
     // them is open.
     void PollTextLine();
@@ -194,6 +197,8 @@ public:
     // per game action, and the left button's, which the menus click with.
     uint32_t m_u32MenuPressesWaiting = 0;
     uint8_t m_bMenuClickWaiting = 0;
+    // What a client's polls report of its keys.
+    CNetPolledKeys m_PolledKeys;
     // Set while a LAN match's state runs under the help screen, which is
     // drawn in place of the match and its menus.
     uint8_t m_bHelpCoversMatch = 0;

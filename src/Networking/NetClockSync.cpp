@@ -56,10 +56,12 @@ int64_t CNetClockSync::HostClock(float fHostSeconds, uint32_t u32Now) {
     const uint32_t u32EchoMs = m_u32Echoes[0];
     std::copy(m_u32Echoes + 1, m_u32Echoes + m_uEchoes, m_u32Echoes);
     --m_uEchoes;
-    if (!std::isfinite(fHostSeconds) || fHostSeconds < 0.0f) return 0;
     // The host's reading in milliseconds, give or take half a float step
-    // and the host's own rounding to whole milliseconds.
+    // and the host's own rounding to whole milliseconds. A reading no game
+    // clock can hold (past its 32 bits of milliseconds) is no host's: it
+    // tells nothing, and the client's clock stays as it was.
     const double dHostMs = static_cast<double>(fHostSeconds) * 1000.0;
+    if (!(dHostMs >= 0.0 && dHostMs <= static_cast<double>(UINT32_MAX))) return 0;
     const int64_t s64Slack = static_cast<int64_t>(std::ceil(dHostMs * std::ldexp(1.0, -24))) + 1;
     const int64_t s64HostMs = std::llround(dHostMs);
     // Unsigned difference: the client's clock wraps as the host's does.

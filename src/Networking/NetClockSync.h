@@ -41,7 +41,8 @@ public:
     void EchoSent(uint32_t u32Now);
     // The host's clock arrived (message 11, in seconds) now: the
     // milliseconds to move the client's clock by, 0 for none. The caller
-    // moves it (CTimer::Advance or CTimer::HoldBack).
+    // moves it (CTimer::Advance or CTimer::HoldBack). A reading that is not
+    // a number, below 0 or past what the clock holds is passed over.
     int64_t HostClock(float fHostSeconds, uint32_t u32Now);
 
     // What is known of the host's clock less the client's, in milliseconds,

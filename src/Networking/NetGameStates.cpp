@@ -109,6 +109,7 @@ bool CGame::JoinNetworkGame(const std::string& strAddress) {
     if (m_NetSocket.ConnectToServer(strAddress, GetNetPort()) == 0) {
         m_bClientReady = 0;
         m_ClockSync.Reset();
+        m_PolledKeys.Reset();
         return ResetNetworkGame();
     }
     m_NetSocket.Disconnect(false);
@@ -331,6 +332,7 @@ void CGame::CorrectNetworkShips() {
 void CGame::ClientState() {
     BeginNetworkFrame();
     const bool bStepping = m_pLevel && m_pLevel->m_bReady && m_bClientReady;
+    if (m_bClientReady) ReadClientInput();
     if (m_bClientReady && !bStepping) PollClientInput();
     UpdateNetworkMenus();
     if (m_pStateFunction != &CGame::ClientState) return;

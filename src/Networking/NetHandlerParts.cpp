@@ -30,6 +30,11 @@ void SetShipTarget(CShip& ship, uint8_t u8Slot) {
 
 bool IsSlotOrNone(uint8_t u8Value) { return u8Value < NET_PLAYER_SLOTS || u8Value == NET_NO_ID; }
 
+bool IsTargetAction(uint32_t u32Action) {
+    return u32Action == GAME_ACTION_TARGET_NEXT || u32Action == GAME_ACTION_TARGET_PREV ||
+           u32Action == GAME_ACTION_TARGET_SELECTED;
+}
+
 uint8_t PlayerOfHost(const CGame& game, uint8_t u8HostId) {
     for (uint8_t u8Slot = 0; u8Slot < NET_PLAYER_SLOTS; ++u8Slot) {
         if (game.m_u8RemotePlayerMap[u8Slot] == u8HostId) return u8Slot;

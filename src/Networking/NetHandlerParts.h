@@ -13,6 +13,9 @@ class CShip;
 
 // A byte that names a ship slot or nobody.
 bool IsSlotOrNone(uint8_t u8Value);
+// TARGET_NEXT, TARGET_PREV and TARGET_SELECTED, which go out only as a fresh
+// choice: the target pair.
+bool IsTargetAction(uint32_t u32Action);
 // The ship slot of a host's player on the server: the slot its player info
 // got, none before.
 uint8_t PlayerOfHost(const CGame& game, uint8_t u8HostId);

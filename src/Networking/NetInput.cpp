@@ -8,6 +8,7 @@
 #include "Display/Cursor.h"
 #include "Input/Input.h"
 #include "MenuSystem/MenuSystem.h"
+#include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/LevelLookups.h"
@@ -86,13 +87,14 @@ void ReportServerControls(CGame& game, CNetworkPilot& pilot) {
 
 // A client's changes count against what the server last echoed of its own
 // input, and a new batch goes out only after an echo (or a keep-alive).
-void ReportClientControls(CGame& game, CNetworkPilot& pilot) {
-    uint8_t* pControls = pilot.LocalControls();
+void ReportClientControls(CGame& game, CNetworkPilot& pilot, uint8_t* pControls) {
     if (game.m_bResendControls) {
         bool bChanged = false;
         for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
             if (pControls[u32Action] == pilot.m_u8Controls[u32Action]) continue;
             if (u32Action == GAME_ACTION_EXTRA && !pilot.MaySendExtra()) continue;
+            // A target key held or let go is no change the host echoes.
+            if (IsTargetAction(u32Action) && !IsFreshPress(pControls[u32Action])) continue;
             pilot.m_u8Changed[u32Action] = 1;
             pilot.m_u8ExtraSendAllowed[u32Action] = 0;
             bChanged = true;
@@ -130,7 +132,7 @@ void CGame::PollTextLine() {
     if (!NetIsClient(m_NetSocket)) {
         ReportServerControls(*this, *pPilot);
     } else if (m_bClientReady && HasPlayerId(*this)) {
-        ReportClientControls(*this, *pPilot);
+        ReportClientControls(*this, *pPilot, pPilot->LocalControls());
     }
 }
 
@@ -159,7 +161,24 @@ void CGame::PollServerInput() {
     HandleChatAndScoreKeys(*this);
 }
 
-// Between echoes the client reads no input: its bytes keep their values.
+// A client reads the keys and the mouse in every frame, so its cursor, and
+// with it the own ship's steering, follows the hand between the host's
+// echoes; what it reports of them waits for the echo (PollClientInput).
+// Paused, or with a text line at the keys, the polls have them.
+void CGame::ReadClientInput() {
+    if (IsPaused() || TextLineHasTheKeys(*this)) return;
+    ReadInput(*this);
+    m_PolledKeys.FrameRead(g_Input.m_u8Actions);
+    // A target is chosen as its choice is sent (CGame::SendControls), once:
+    // held at once, the press makes the own ship's controls choose none.
+    for (uint32_t u32Action = 0; u32Action <= GAME_ACTION_TARGET_SELECTED; ++u32Action) {
+        if (IsTargetAction(u32Action)) HoldIfFresh(g_Input.m_u8Actions[u32Action]);
+    }
+    if (HasPlayerId(*this) && OwnPilot()) HandleChatAndScoreKeys(*this);
+}
+
+// One batch of changes per echo, carrying the keys (CNetPolledKeys) and the
+// cursor as the last frame read them.
 void CGame::PollClientInput() {
     if (IsPaused()) {
         // As on the host (PollServerInput), within the client's own rule of
@@ -170,22 +189,22 @@ void CGame::PollClientInput() {
             m_pNetMatch->SetLevelStarted();
             LetGoOfEveryKey();
         }
-        ReportClientControls(*this, *pPilot);
+        ReportClientControls(*this, *pPilot, pPilot->LocalControls());
         return;
     }
-    if (!HasPlayerId(*this)) {
-        ReadInput(*this);
-        return;
-    }
-    if (!BeginInputPoll(*this)) return;
+    if (!HasPlayerId(*this) || !BeginInputPoll(*this)) return;
     CNetworkPilot* pPilot = OwnPilot();
-    if (!pPilot) return;
-    if (m_bResendControls) {
-        m_pNetMatch->SetLevelStarted();
-        ReadInput(*this);
+    if (!pPilot || !m_bResendControls) return;
+    m_pNetMatch->SetLevelStarted();
+    uint8_t* pControls = pPilot->LocalControls();
+    // A computer at the controls reports its own, fresh at every think.
+    if (pControls != g_Input.m_u8Actions) {
+        ReportClientControls(*this, *pPilot, pControls);
+        return;
     }
-    ReportClientControls(*this, *pPilot);
-    HandleChatAndScoreKeys(*this);
+    uint8_t u8Polled[GAME_ACTION_COUNT];
+    m_PolledKeys.Poll(g_Input.m_u8Actions, u8Polled);
+    ReportClientControls(*this, *pPilot, u8Polled);
 }
 
 // The polls run on the level's steps, which a frame may hold none or

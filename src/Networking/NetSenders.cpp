@@ -21,11 +21,6 @@ uint8_t ControlByte(uint32_t u32Action, uint8_t u8State) {
     return static_cast<uint8_t>(u32Action << 2 | ((u8State & 0x10) ? 0x02 : 0) | (u8State & 0x01));
 }
 
-bool IsTargetAction(uint32_t u32Action) {
-    return u32Action == GAME_ACTION_TARGET_NEXT || u32Action == GAME_ACTION_TARGET_PREV ||
-           u32Action == GAME_ACTION_TARGET_SELECTED;
-}
-
 // A player-info message about the ship, with the name it shows.
 void PutPlayerInfo(CNetMessageWriter& message, const CShip& ship, uint8_t u8IdByte) {
     message.PutU8(NET_MSG_PLAYER_INFO);

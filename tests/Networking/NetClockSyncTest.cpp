@@ -85,6 +85,32 @@ TEST(NetClockSync, AHostClockThatJumpedStartsWhatIsKnownAfresh) {
     EXPECT_EQ(sync.Answers(), 2u);
 }
 
+// A reading in seconds that no game clock holds (past 32 bits of
+// milliseconds), or no reading at all, tells nothing: it answers its echo
+// and leaves what is known as it was; the largest a clock holds still
+// counts.
+TEST(NetClockSync, AHostClockNoClockHoldsIsPassedOver) {
+    CNetClockSync sync;
+    sync.ClockSet();
+    sync.EchoSent(1000);
+    EXPECT_EQ(sync.HostClock(Seconds(1010 + 40), 1020), 40);
+    const int64_t s64Low = sync.Low(), s64High = sync.High();
+    const float hostile[] = {1e17f, 1e7f, 4294967.5f, INFINITY, -INFINITY, NAN, -1.0f};
+    for (const float fHostSeconds : hostile) {
+        sync.EchoSent(2000);
+        EXPECT_EQ(sync.HostClock(fHostSeconds, 2010), 0) << fHostSeconds << " s moved the client's clock";
+        EXPECT_EQ(sync.Low(), s64Low) << fHostSeconds << " s changed what is known of the host's clock";
+        EXPECT_EQ(sync.High(), s64High) << fHostSeconds << " s changed what is known of the host's clock";
+    }
+    EXPECT_EQ(sync.Answers(), 1u);
+    sync.EchoSent(3000);
+    EXPECT_EQ(sync.HostClock(Seconds(3010 + 50), 3020), 50) << "an honest answer after them";
+    CNetClockSync largest;
+    largest.ClockSet();
+    largest.EchoSent(1000);
+    EXPECT_GT(largest.HostClock(4294967.0f, 1010), 4294900000) << "the largest clock a host may have";
+}
+
 TEST(NetClockSync, APingIsDueOnEnteringTheMapAndEveryTwoSeconds) {
     CNetClockSync sync;
     sync.ClockSet();

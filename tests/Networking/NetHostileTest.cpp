@@ -1,3 +1,4 @@
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -110,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"SettingsAfterEnteringTheMap", HostileSettings(), 8},
         {"SettingsOfModeSix", HostileSettings(1.0f, 6), 8, false},
         {"SettingsClockNotANumber", HostileSettings(kNaN), 8, false},
+        {"ClockNotANumber", Cat({{11, 0, 0, 0}, F(kNaN)}), 11},
+        {"ClockInfinite", Cat({{11, 0, 0, 0}, F(INFINITY)}), 11},
         {"PlayerIdZero", {2, 0x00}, 2},
         {"PlayerIdEight", {2, 0x08}, 2},
         {"PlayerInfoTwice", Cat({{7, 0x00, 1, 0, 2}, Text("x")}), 7},
@@ -125,5 +128,39 @@ INSTANTIATE_TEST_SUITE_P(
         {"SpeedOfPlayerNine", Cat({{17, 0x09, 0, 0}, F(0), F(0)}), 17},
     }),
     [](const auto& info) { return std::string(info.param.pszName); });
+
+// A host's clock (message 11) that no game clock can hold: the joined client passes over it, its clock as it was and running
+// on at its own pace, and stays; an honest answer after it still counts.
+class NetHostileClockTest : public NetGameTest, public ::testing::WithParamInterface<float> {
+protected:
+    // The server's pong, which the client echoes, and then its clock.
+    void AnswerWith(int server, float fHostSeconds) {
+        Deliver(server, {NET_MSG_PONG, 0x30});
+        Deliver(server, Cat({{NET_MSG_TIME_SYNC, 0, 0, 0}, F(fHostSeconds)}));
+    }
+};
+
+TEST_P(NetHostileClockTest, LeavesTheClientsClockAsItWas) {
+    const int server = BeReadyClient(3, 2);
+    g_Game.m_ClockSync = CNetClockSync{};
+    g_Game.m_ClockSync.ClockSet();
+    const uint32_t u32Before = g_Timer.GetElapsedMs();
+    AnswerWith(server, GetParam());
+    EXPECT_EQ(g_Timer.GetElapsedMs(), u32Before) << "the host's clock of " << GetParam() << " s moved the client's";
+    m_Clock.Advance(18000);
+    EXPECT_EQ(g_Timer.GetElapsedMs(), u32Before + 18000) << "the client's clock left its pace";
+    EXPECT_TRUE(g_Game.m_NetSocket.m_bActive);
+    EXPECT_EQ(Log().find("Dropped network host"), std::string::npos) << Log();
+    AnswerWith(server, static_cast<float>(g_Timer.GetElapsedMs() + 500) / 1000.0f);
+    EXPECT_NEAR(static_cast<double>(g_Timer.GetElapsedMs()), u32Before + 18000 + 500.0, 4.0)
+        << "an honest host's clock after it";
+}
+
+// A clock that is no number is a bad message (the server table).
+const float HOSTILE_CLOCKS[] = {1e17f, 1e7f, 4294967.5f, -1.0f};
+const char* const HOSTILE_CLOCK_NAMES[] = {"Year3Billion", "FourMonths", "PastTheLargest", "Negative"};
+
+INSTANTIATE_TEST_SUITE_P(Table, NetHostileClockTest, ::testing::ValuesIn(HOSTILE_CLOCKS),
+                         [](const auto& info) { return std::string(HOSTILE_CLOCK_NAMES[info.index]); });
 
 }  // namespace
