@@ -488,6 +488,9 @@ void CGame::Resume(uint8_t u8Reasons) {
     m_u8PauseReasons &= static_cast<uint8_t>(~u8Reasons);
     if (m_u8PauseReasons != 0) return;
     if (bPauseKeyWasOn && m_NetSocket.m_bActive) m_pNetMatch->InfoLine(NET_RESUMED_LINE);
+    // A network match's polls read no keys while paused: what was pressed
+    // meanwhile would otherwise all act at once now.
+    if (m_NetSocket.m_bActive) g_Input.DropPendingEvents();
     g_Timer.Resume();
     g_Cursor.Update();
     if (m_pHUD) m_pHUD->SetPauseMessageVisible(false);

@@ -205,6 +205,20 @@ TEST_F(NetConsoleTest, AChatLineNotSentIsGoneWhenItsMatchEnds) {
     EXPECT_EQ(sent, std::vector<std::string>{"hi"}) << "the chat line of the match before came back";
 }
 
+// Keys pressed while the Pause key holds the own ship are not the match's:
+// when the pause ends, none of them acts.
+TEST_F(NetConsoleTest, KeysPressedWhilePausedDoNotActWhenThePauseEnds) {
+    HostWithAClient();
+    for (int i = 0; i < 30; ++i) Frame();
+    g_Game.TogglePause(PAUSE_KEY);
+    ASSERT_TRUE(g_Game.IsPaused());
+    for (int i = 0; i < 5; ++i) QuickTaps("b");
+    g_Game.TogglePause(PAUSE_KEY);
+    ASSERT_FALSE(g_Game.IsPaused());
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_FALSE(g_Game.m_pNetMatch->IsChatOpen()) << "the chat key pressed during the pause opened the line after it";
+}
+
 // A quick player on a slow machine and on a quick one: the chat key, the
 // letters, Backspace and Enter each down and up again between two frames,
 // several within one frame. Each press counts once, in the order made.
