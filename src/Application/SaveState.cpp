@@ -66,7 +66,9 @@ bool CSaveState::Load(const std::string& strPath) {
 }
 
 bool CSaveState::Save() {
-    if (m_strFileName.empty()) return false;
+    // Only a row that was read (and what the player earned since) is
+    // written: the reset row would take back every unlocked pilot.
+    if (!m_bReady || m_strFileName.empty()) return false;
     std::string strText;
     for (int32_t s32Value : m_s32Values) strText += std::to_string(s32Value) + " ";
     return m_File.Write(m_strFileName, strText);
@@ -90,7 +92,7 @@ void CSaveState::UnlockCharacter(std::string* pResult) {
         if (pResult) *pResult = strUnlocked;
         // Kept on disk at once: a crash or a kill before shutdown must not
         // take back what the player has just won.
-        if (!m_strFileName.empty() && Save()) {
+        if (Save()) {
             g_Log.Write((strUnlocked.empty() ? std::string("Progress saved") : strUnlocked + "; progress saved") +
                         " to " + m_strFileName);
         }
