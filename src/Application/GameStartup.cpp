@@ -41,6 +41,8 @@
 #include "Pilots/AITemplate.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
+#include "Platform/Clock.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/Files.h"
 #include "Platform/StopSignals.h"
 #include "Ships/AbilityFactory.h"
@@ -76,8 +78,7 @@ void EndLoadingOnStopSignal() {
     if (signal == 0) return;
     g_Log.Write(std::string(plat::StopSignalName(signal)) +
                 " received while the game was loading: it ends there, its settings and progress saved");
-    g_Config.Save();
-    g_SaveState.Save();
+    SaveSettingsAndProgress();
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -105,6 +106,12 @@ bool CGame::Init() {
     if (!g_TextMaster.Create()) FatalError("Failed to initialize text master");
     LoadTips();
     ShowLoadingScreen();
+    // A loading as slow as a busy machine's, for the test that a stop
+    // signal ends it at once.
+    if (ReadHookNumber("QUORVEX_HOLD_LOADING").value_or(0) == 1) {
+        g_Log.Write("Loading held until a stop signal");
+        while (plat::StopSignal() == 0) plat::SleepMs(10);
+    }
     EndLoadingOnStopSignal();
 
     if (!g_Input.Create()) FatalError("Failed to initialize input");
@@ -267,6 +274,7 @@ bool CGame::Shutdown() {
     g_Config.Reset();
     g_SaveState.Save();
     g_SaveState.Reset();
+    plat::HoldUntilDisplayLostAt("saved");
     // A match whose end was cut short keeps its level, which points into
     // the store about to be freed.
     UnloadLevel();

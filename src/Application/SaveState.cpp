@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Application/Game.h"
 #include "Application/GameSetup.h"
+#include "Core/Config.h"
 #include "Core/DataBuffer.h"
 #include "Core/Log.h"
 #include "Definitions/Characters.h"
@@ -98,4 +100,10 @@ void CSaveState::UnlockCharacter(std::string* pResult) {
         }
         return;
     }
+}
+
+void SaveSettingsAndProgress() {
+    if (!g_Game.m_bCreated) g_Config.CopyToGameSettings(g_GameSettings);
+    g_Config.Save();
+    g_SaveState.Save();
 }

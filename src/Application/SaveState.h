@@ -56,3 +56,9 @@ private:
 };
 
 extern CSaveState g_SaveState;
+
+// Saves config.ini and the progress, each only once it was read, for the
+// ends that skip the shutdown (a lost display, a stop signal while the game
+// loads). While the game loads, the setup record does not hold the file's
+// name and difficulty yet: they are handed over first.
+void SaveSettingsAndProgress();
