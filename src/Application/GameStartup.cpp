@@ -103,7 +103,9 @@ bool CGame::Init() {
     EndLoadingOnStopSignal();
     g_GraphicsPack.Open("Graphics.zip");
     g_MeshesPack.Open("Meshes.zip");
+    EndLoadingOnStopSignal();
     if (!g_TextMaster.Create()) FatalError("Failed to initialize text master");
+    EndLoadingOnStopSignal();
     LoadTips();
     ShowLoadingScreen();
     // A loading as slow as a busy machine's, for the test that a stop
@@ -149,6 +151,7 @@ bool CGame::Init() {
     // A script without generic phrases leaves the announcer unready: the
     // game runs, the songs go unnamed.
     g_Emcee.Load(EMCEE_SCRIPT);
+    EndLoadingOnStopSignal();
     g_MenuSystem.LoadMainMenu("Scripts\\Menus\\Main.txt");
     g_SaveState.Load(SAVE_STATE_FILE);
     EndLoadingOnStopSignal();
