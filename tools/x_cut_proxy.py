@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
-# For the smoke test: stands between the game and an X server as another
-# display, forwards every connection to the real server's socket, and at
-# the first CreateWindow request of any of them drops them all, as a server
-# that stops while the game's window is made. Prints "ready" once it
-# listens and "cut at CreateWindow" when it cut.
+# For the smoke test and the lost-display tests: stands between the game and
+# an X server as another display, forwards every connection to the real
+# server's socket, and at the first CreateWindow request of any of them
+# drops them all, as a server that stops while the game's window is made.
+# With "first", it drops them at the first request after a connection's
+# set-up instead, as a server that stops while SDL's video opens the
+# display. Prints "ready" once it listens and "cut at <request>" when it
+# cut.
 #
-#   x_cut_proxy.py <socket to listen on> <the X server's socket>
+#   x_cut_proxy.py <socket to listen on> <the X server's socket> [first]
 import os, select, socket, struct, sys
 
 listen_path, server_path = sys.argv[1], sys.argv[2]
+at_first = len(sys.argv) > 3 and sys.argv[3] == "first"
 CREATE_WINDOW = 1
 try:
     os.unlink(listen_path)
@@ -47,7 +51,7 @@ class Link:
                         return True
                     length = struct.unpack_from("<I", p, 4)[0]
                 size = length * 4
-                if p[0] == CREATE_WINDOW:
+                if at_first or p[0] == CREATE_WINDOW:
                     return False
             if len(p) < size:
                 return True
@@ -73,7 +77,7 @@ while not cut:
             links.remove(link)
         elif s is link.client:
             if not link.from_client(data):
-                print("cut at CreateWindow", flush=True)
+                print("cut at " + ("the first request" if at_first else "CreateWindow"), flush=True)
                 cut = True
                 break
         else:

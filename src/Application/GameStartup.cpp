@@ -41,7 +41,10 @@
 #include "Pilots/AITemplate.h"
 #include "MenuSystem/MenuSystem.h"
 #include "Pilots/LocalPilot.h"
+#include "Platform/Clock.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/Files.h"
+#include "Platform/StopSignals.h"
 #include "Ships/AbilityFactory.h"
 #include "Ships/Projectile.h"
 #include "Ships/Shield.h"
@@ -70,6 +73,16 @@ constexpr float TIP_MARGIN = 48.0f;
 
 }  // namespace
 
+void EndLoadingOnStopSignal() {
+    const int signal = plat::StopSignal();
+    if (signal == 0) return;
+    g_Log.Write(std::string(plat::StopSignalName(signal)) +
+                " received while the game was loading: it ends there, its settings and progress saved");
+    SaveSettingsAndProgress();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 bool CGame::Init() {
     if (m_bCreated) return false;
     Reset();
@@ -77,18 +90,31 @@ bool CGame::Init() {
     CLevel::RestartSpawnRing();
     g_fFloatToIntBias = 8388608.0f;
     g_Config.Load(CONFIG_FILE);
+    // The window may have taken long to make.
+    EndLoadingOnStopSignal();
 
     if (!g_Display.Create()) FatalError("Failed to initialize display");
+    EndLoadingOnStopSignal();
     const bool bFullScreen = !g_Config.m_bStartWindowed;
     if (!g_Display.SetDisplayMode(g_Config.GetDisplayMode(1, bFullScreen)) &&
         !g_Display.SetDisplayMode(g_Config.GetDisplayMode(0, bFullScreen))) {
         FatalError("Failed to set display mode");
     }
+    EndLoadingOnStopSignal();
     g_GraphicsPack.Open("Graphics.zip");
     g_MeshesPack.Open("Meshes.zip");
+    EndLoadingOnStopSignal();
     if (!g_TextMaster.Create()) FatalError("Failed to initialize text master");
+    EndLoadingOnStopSignal();
     LoadTips();
     ShowLoadingScreen();
+    // A loading as slow as a busy machine's, for the test that a stop
+    // signal ends it at once.
+    if (ReadHookNumber("QUORVEX_HOLD_LOADING").value_or(0) == 1) {
+        g_Log.Write("Loading held until a stop signal");
+        while (plat::StopSignal() == 0) plat::SleepMs(10);
+    }
+    EndLoadingOnStopSignal();
 
     if (!g_Input.Create()) FatalError("Failed to initialize input");
     g_Input.m_KeyBindings = g_Config.m_KeyBindings;
@@ -100,6 +126,7 @@ bool CGame::Init() {
     g_SoundsPack.Open("Sounds.zip");
     g_Sound.SetDopplerFactor(0.0f);
     g_Sound.SetMasterVolume(g_Config.m_fSoundVolume);
+    EndLoadingOnStopSignal();
 
     if (!g_Timer.Start()) FatalError("Failed to initialize timer");
     LoadAssets();
@@ -124,8 +151,10 @@ bool CGame::Init() {
     // A script without generic phrases leaves the announcer unready: the
     // game runs, the songs go unnamed.
     g_Emcee.Load(EMCEE_SCRIPT);
+    EndLoadingOnStopSignal();
     g_MenuSystem.LoadMainMenu("Scripts\\Menus\\Main.txt");
     g_SaveState.Load(SAVE_STATE_FILE);
+    EndLoadingOnStopSignal();
 
     if (!CreateParticleVertexBuffer()) {
         // Every particle system draws through this buffer; a game without
@@ -239,6 +268,16 @@ bool CGame::Shutdown() {
         ~Running() { bFlag = false; }
     } running{m_bShuttingDown};
     EndGame();
+    // Saved before anything is let go: each released subsystem hands back
+    // the value read at start-up (the cursor its speed, the sound system
+    // its volume), not the one the player set. Reset at once, so nothing
+    // after this (a display lost while the window goes) writes either file
+    // again: a save needs a file that was read.
+    g_Config.Save();
+    g_Config.Reset();
+    g_SaveState.Save();
+    g_SaveState.Reset();
+    plat::HoldUntilDisplayLostAt("saved");
     // A match whose end was cut short keeps its level, which points into
     // the store about to be freed.
     UnloadLevel();
@@ -249,11 +288,6 @@ bool CGame::Shutdown() {
     g_Assets.ReleaseAssets(255);
     g_Assets.FreeAll();
     m_pHUD = nullptr;
-    // Saved while the sound system still holds the volume the player set:
-    // a released one would hand back the value read at start-up.
-    g_Config.Save();
-    // Saved: a next start reads the file, or takes the defaults without one.
-    g_Config.Reset();
     g_Timer.Release();
     g_Sound.Release();
     g_Music.Release();
@@ -272,9 +306,6 @@ bool CGame::Shutdown() {
     ReleaseParticleVertexBuffer();
     g_Display.Release();
     m_Tips.clear();
-    g_SaveState.Save();
-    // Written: a next start reads the file, or starts afresh without one.
-    g_SaveState.Reset();
     Reset();
     return true;
 }

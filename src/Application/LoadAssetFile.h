@@ -8,6 +8,13 @@
 // Separators of every asset script: colon, comma, tab and blank.
 inline constexpr const char* ASSET_SCRIPT_SEPARATORS = ":,\t ";
 
+// A stop signal that came while the game loads ends it here: loading takes
+// seconds on a busy machine, and a session's end does not wait for them.
+// Nothing was played yet, so the files are saved as they were read (the
+// progress only once it was read), the log says so, and the process ends
+// with status 0 without taking apart what loading built.
+void EndLoadingOnStopSignal();
+
 // Loads every asset of class T in one script into the asset store, block by
 // block, until the script has no token left. An empty or comment-only
 // script loads nothing: the reader then stands on an empty token, which is
@@ -25,6 +32,7 @@ void LoadAssetFile(const std::string& path) {
             FatalError("Unable to intialize object from: %s of type %s", path.c_str(), T::TYPE_NAME);
         }
         g_Assets.Add(pAsset);
+        EndLoadingOnStopSignal();
     }
     buffer.Release();
 }

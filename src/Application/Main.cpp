@@ -39,8 +39,7 @@ void PresentFatalError(const std::string& message) {
 void SaveOnLostDisplay(const std::string& display) {
     const std::string line = "The display " + display + " was lost: the game saves its settings and progress and ends";
     if (!g_Log.Write(line)) std::fprintf(stderr, "%s\n", line.c_str());
-    g_Config.Save();
-    g_SaveState.Save();
+    SaveSettingsAndProgress();
 }
 
 constexpr int NO_WINDOW_EXIT_STATUS = 1;

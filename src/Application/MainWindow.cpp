@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Display/Display.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/Window.h"
 
 plat::Window* g_hWnd = nullptr;
@@ -41,6 +42,7 @@ bool CreateMainWindow() {
 bool SetClientSize(uint32_t width, uint32_t height) { return g_hWnd && g_hWnd->SetClientSize(width, height); }
 
 void DestroyMainWindow() {
+    plat::HoldUntilDisplayLostAt("destroy");
     std::unique_ptr<plat::Window>& window = WindowHolder();
     if (window) window->Destroy();
     window.reset();

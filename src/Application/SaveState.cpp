@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "Application/Game.h"
 #include "Application/GameSetup.h"
+#include "Core/Config.h"
 #include "Core/DataBuffer.h"
 #include "Core/Log.h"
 #include "Definitions/Characters.h"
@@ -66,7 +68,9 @@ bool CSaveState::Load(const std::string& strPath) {
 }
 
 bool CSaveState::Save() {
-    if (m_strFileName.empty()) return false;
+    // Only a row that was read (and what the player earned since) is
+    // written: the reset row would take back every unlocked pilot.
+    if (!m_bReady || m_strFileName.empty()) return false;
     std::string strText;
     for (int32_t s32Value : m_s32Values) strText += std::to_string(s32Value) + " ";
     return m_File.Write(m_strFileName, strText);
@@ -90,10 +94,16 @@ void CSaveState::UnlockCharacter(std::string* pResult) {
         if (pResult) *pResult = strUnlocked;
         // Kept on disk at once: a crash or a kill before shutdown must not
         // take back what the player has just won.
-        if (!m_strFileName.empty() && Save()) {
+        if (Save()) {
             g_Log.Write((strUnlocked.empty() ? std::string("Progress saved") : strUnlocked + "; progress saved") +
                         " to " + m_strFileName);
         }
         return;
     }
+}
+
+void SaveSettingsAndProgress() {
+    if (!g_Game.m_bCreated) g_Config.CopyToGameSettings(g_GameSettings);
+    g_Config.Save();
+    g_SaveState.Save();
 }

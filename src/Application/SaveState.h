@@ -22,7 +22,8 @@ class CSaveState : public CStdInterface {
 public:
     CSaveState();
 
-    // All values 0 but value 0, which is 1.
+    // All values 0 but value 0, which is 1; Save writes nothing until the
+    // next Load.
     bool Reset() override;
 
     // Stores the path for Save and reads what the file holds. A missing
@@ -33,7 +34,8 @@ public:
     bool Load(const std::string& strPath);
     // Writes the values to the stored path through a temporary file, so a
     // failed write leaves the old file as it was; a failure is logged. A
-    // file Load found damaged is kept aside first.
+    // file Load found damaged is kept aside first. False, writing nothing,
+    // unless Load came since the last Reset.
     bool Save();
 
     // True for kind UNLOCK_CHARACTER when value u32Index is 1.
@@ -54,3 +56,9 @@ private:
 };
 
 extern CSaveState g_SaveState;
+
+// Saves config.ini and the progress, each only once it was read, for the
+// ends that skip the shutdown (a lost display, a stop signal while the game
+// loads). While the game loads, the setup record does not hold the file's
+// name and difficulty yet: they are handed over first.
+void SaveSettingsAndProgress();

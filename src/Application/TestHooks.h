@@ -10,6 +10,9 @@
 //   QUORVEX_SCREENSHOT_AT_FRAME=N save a screenshot after frame N
 //   QUORVEX_HANG_AFTER_STOP_SIGNAL=1  hang for ever once a stop signal
 //                                 was taken, as a stuck shutdown would
+//   QUORVEX_HOLD_LOADING=1        hold the loading, past its screen,
+//                                 until a stop signal comes
+// (QUORVEX_LOSE_DISPLAY_AT is the platform's: Platform/DisplayLoss.h.)
 // A variable that is unset, empty or not a number is ignored.
 std::optional<uint32_t> ReadHookNumber(const char* variable);
 

@@ -25,9 +25,6 @@ namespace {
 constexpr const char* CONFIG_SEPARATORS = ": ,";
 constexpr float SLIDER_PER_FILE_SENSITIVITY = 333.33334f;
 constexpr float CURSOR_SPEED_PER_SLIDER_UNIT = 0.003f;
-// Every key a save writes: the game settings, the start-up options, two
-// display modes, two volumes, the general settings and the bindings.
-constexpr size_t CONFIG_SETTING_COUNT = 2 + 4 + 2 * 5 + 1 + 1 + 3 + GAME_ACTION_COUNT;
 
 constexpr DisplayModeRecord DEFAULT_FULL_SCREEN_MODE{800, 600, 1, 0, 32, 0};
 constexpr DisplayModeRecord DEFAULT_WINDOWED_MODE{640, 480, 0, 0, 32, 0};
@@ -248,7 +245,10 @@ bool CConfig::Load(const std::string& strFileName) {
             }
         }
     }
-    m_File.CheckReading(strFileName, settingsRead.size(), CONFIG_SETTING_COUNT, "settings", notUnderstood);
+    // A player may write only the settings to change (the README's way to
+    // start in a window is two lines): the others keep their defaults, and
+    // the file is damaged only where a line cannot be read.
+    m_File.CheckReading(strFileName, settingsRead.size(), 0, "settings", notUnderstood);
     m_bCreated = 1;
     return true;
 }

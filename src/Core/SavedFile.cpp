@@ -46,13 +46,17 @@ bool CSavedFile::Open(CDataBuffer& buffer, const std::string& strPath, const cha
 
 void CSavedFile::CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
                               size_t notUnderstood) {
-    if (read >= expected && notUnderstood == 0 && !m_bCut) return;
+    // With no count expected, any number of items but none is whole.
+    const bool bShort = expected > 0 ? read < expected : read == 0;
+    if (!bShort && notUnderstood == 0 && !m_bCut) return;
     const std::string strLeftOver =
         notUnderstood == 1 ? "1 word was not understood" : std::to_string(notUnderstood) + " words were not understood";
     std::string strReason;
     if (read == 0 && notUnderstood == 0) {
         strReason = std::string("it holds no ") + pszItems;
-    } else if (read < expected) {
+    } else if (bShort && expected == 0) {
+        strReason = std::string("none of its ") + pszItems + " could be read (" + strLeftOver + ")";
+    } else if (bShort) {
         strReason = (read == 0 ? std::string("none") : "only " + std::to_string(read)) + " of its " +
                     std::to_string(expected) + " " + pszItems + " could be read";
         if (notUnderstood > 0) strReason += " (" + strLeftOver + ")";

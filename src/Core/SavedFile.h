@@ -37,7 +37,8 @@ public:
     // is reported as damaged; a missing one is not.
     bool Open(CDataBuffer& buffer, const std::string& strPath, const char* pszSeparators);
     // For a file that opened: reports it as damaged unless all expected
-    // items were read and no word was left over.
+    // items were read and no word was left over. With expected 0 any
+    // number of items is whole, but none.
     void CheckReading(const std::string& strPath, size_t read, size_t expected, const char* pszItems,
                       size_t notUnderstood);
     // Replaces the file with strText in one step. A damaged file is kept

@@ -8,6 +8,7 @@
 #include "Core/Timer.h"
 #include "Networking/NetMessageReader.h"
 #include "Platform/Clock.h"
+#include "Platform/StopSignals.h"
 
 namespace {
 
@@ -142,6 +143,12 @@ bool CNetSocket::WaitForLocalId() {
     NetHostSlot& server = m_Slots[0];
     const uint32_t start = plat::TimeMs();
     while (plat::TimeMs() - start < NET_LOCAL_ID_WAIT_MS) {
+        // A game asked to end gives up the join at once; its main loop
+        // then ends it in order.
+        if (const int signal = plat::StopSignal(); signal != 0) {
+            g_Log.Write(std::string(plat::StopSignalName(signal)) + " received while waiting for the host's id");
+            return false;
+        }
         if (plat::WaitReadable(server.m_Socket, 1) != 0) {
             const long got = plat::ReceiveSome(server.m_Socket,
                                                server.m_u8ReceiveBuffer + server.m_uReceived,

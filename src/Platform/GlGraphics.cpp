@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Platform/Bmp.h"
+#include "Platform/DisplayLoss.h"
 #include "Platform/Failure.h"
 #include "Platform/GlProgram.h"
 #include "Platform/PlatformLog.h"
@@ -265,12 +266,16 @@ public:
             LogLine("GL device: the window has no SDL window behind it");
             return Fail(Failure::NoDisplay);
         }
-        m_context = SDL_GL_CreateContext(m_window);
+        HoldUntilDisplayLostAt("context");
+        {
+            const DisplayCrashGuard guard;
+            m_context = SDL_GL_CreateContext(m_window);
+            if (m_context) SDL_GL_MakeCurrent(m_window, m_context);
+        }
         if (!m_context) {
             LogLine(std::string("SDL_GL_CreateContext failed: ") + SDL_GetError());
             return Fail(Failure::OutOfResources);
         }
-        SDL_GL_MakeCurrent(m_window, m_context);
         int major = 0, minor = 0;
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 30) {

@@ -32,7 +32,15 @@ bool StartSdlVideo() {
     // The game takes the stop signals itself (StopSignals.h); SDL's own
     // would only queue a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Watched from before SDL opens the display: a server that stops while
+    // SDL talks to it for the first time is a lost display too.
+    WatchDisplayConnection();
+    bool started = false;
+    {
+        const DisplayCrashGuard guard;
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!started) {
         const std::string why = SDL_GetError();
         return Fail(Failure::NoDisplay, NoDisplayWords() + ": " + why);
     }
@@ -40,7 +48,6 @@ bool StartSdlVideo() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return Fail(Failure::NoDisplay, NoDisplayWords());
     }
-    WatchDisplayConnection();
     return true;
 }
 

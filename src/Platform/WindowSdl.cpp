@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Platform/DisplayLoss.h"
 #include "Platform/Failure.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/ScanCodes.h"
@@ -28,8 +29,13 @@ bool SdlWindow::Create(const std::string& title, uint32_t width, uint32_t height
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width ? width : 1),
-                                int(height ? height : 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    HoldUntilDisplayLostAt("window");
+    {
+        const DisplayCrashGuard guard;
+        m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    int(width ? width : 1), int(height ? height : 1),
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
     if (!m_window) return Fail(Failure::OutOfResources, std::string("SDL_CreateWindow failed: ") + SDL_GetError());
     m_title = title;
     m_focus = false;

@@ -94,9 +94,9 @@ TEST_P(DamagedSavedFileTest, IsNamedInTheLogKeptAsBadAndReplacedByDefaults) {
     const std::string other = bSettings ? PROGRESS : settings;
     m_Dir.Write(pszOther, other);
 
-    // The cut falls after the first section of config.ini (the player's
-    // name stays, the music volume and the key go back to their defaults)
-    // and after the first four values of the progress.
+    // The cut falls inside the second section's header of config.ini (the
+    // player's name stays, the music volume and the key go back to their
+    // defaults) and after the first four values of the progress.
     std::string damaged;
     switch (c.form) {
         case Form::Empty: break;
@@ -106,7 +106,9 @@ TEST_P(DamagedSavedFileTest, IsNamedInTheLogKeptAsBadAndReplacedByDefaults) {
                 damaged += static_cast<char>(x >> 24);
             }
             break;
-        case Form::CutShort: damaged = whole.substr(0, bSettings ? whole.find("[Startup_Mode]") : 8); break;
+        case Form::CutShort:
+            damaged = whole.substr(0, bSettings ? whole.find("[Startup_Mode]") + 8 : 8);
+            break;
         case Form::Oversized: damaged = whole; break;
     }
     const fs::path planted = m_Dir.Write(c.pszFile, damaged);
@@ -155,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
     Forms, DamagedSavedFileTest,
     ::testing::Values(
         DamageCase{"SettingsEmpty", "config.ini", Form::Empty, "it holds no settings"},
-        DamageCase{"SettingsGarbage", "config.ini", Form::Garbage, "none of its 44 settings could be read ("},
-        DamageCase{"SettingsCutShort", "config.ini", Form::CutShort, "only 2 of its 44 settings could be read"},
+        DamageCase{"SettingsGarbage", "config.ini", Form::Garbage, "none of its settings could be read ("},
+        DamageCase{"SettingsCutShort", "config.ini", Form::CutShort, "its last line is cut short"},
         DamageCase{"SettingsOversized", "config.ini", Form::Oversized,
                    "it is larger than the 65536 bytes such a file can be"},
         DamageCase{"ProgressEmpty", "Quorvex.dat", Form::Empty, "it holds no values"},

@@ -12,6 +12,7 @@
 #include "Application/SaveState.h"
 #include "Core/Log.h"
 #include "GameHarness.h"
+#include "Support/GameProcess.h"
 #include "Support/TempDir.h"
 
 namespace {
@@ -49,6 +50,21 @@ TEST_F(SaveStateTest, FirstRunUnlocksOnlyTheFirstCharacterAndSavesTheRow) {
     EXPECT_FALSE(m_Save.IsUnlocked(UNLOCK_CHARACTER, 0xFFFFFFFFu));
     EXPECT_TRUE(m_Save.Save());
     EXPECT_EQ(m_Dir.Read("Quorvex.dat"), "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 ");
+}
+
+// A row that was never read (a save before Load, or after the shutdown's
+// Reset) would take back every unlocked pilot: nothing is written.
+TEST_F(SaveStateTest, OnlyARowThatWasReadIsWritten) {
+    m_Dir.Write("Quorvex.dat", PROGRESS);
+    EXPECT_FALSE(m_Save.Save()) << "a save before any Load wrote a row";
+    ASSERT_TRUE(m_Save.Load("Quorvex.dat"));
+    ASSERT_TRUE(m_Save.Save());
+    m_Save.Reset();
+    EXPECT_FALSE(m_Save.Save()) << "a save after Reset wrote the reset row";
+    g_GameSettings.m_strPlayerShip = "Jessica";
+    m_Save.UnlockCharacter();
+    g_GameSettings = GameSettings();
+    EXPECT_EQ(m_Dir.Read("Quorvex.dat"), PROGRESS) << "the unlocked pilots were written over";
 }
 
 TEST_F(SaveStateTest, WinningUnlocksTheNextCharacterOfTheOrder) {

@@ -77,6 +77,8 @@ struct StopCase {
     // The game has reached the state the signals are sent in, by what it
     // reports (its log, its screenshot) or shows (its sockets).
     std::function<bool(const TempDir&, pid_t)> reached;
+    // What the log says after the signal's name where the game took it.
+    std::string said = " received: the game ends as if its window were closed";
 };
 
 const char* StopSignalsName(int signal) {
@@ -105,8 +107,8 @@ bool StopSignalsLogSays(const TempDir& dir, const std::string& words) {
     return dir.Read("log.txt").find(words) != std::string::npos;
 }
 
-std::string StopSignalsReceivedLine(int signal) {
-    return std::string(StopSignalsName(signal)) + " received: the game ends as if its window were closed";
+std::string StopSignalsReceivedLine(int signal, const std::string& said = StopCase{}.said) {
+    return std::string(StopSignalsName(signal)) + said;
 }
 
 // Waits up to the limit for the game to end; false when it is still running.
@@ -178,6 +180,7 @@ protected:
         SCOPED_TRACE(std::string(stop.name) + ", " + signals);
         TempDir dir;
         FreshGame(dir);
+        dir.Write("Quorvex.dat", PROGRESS);
         const pid_t pid = StartAndReach(dir, stop);
         if (pid <= 0) return;
 
@@ -196,10 +199,12 @@ protected:
         // Two signals pending at once are taken lowest number first, so
         // either may be the one the game names.
         bool bNamed = false;
-        for (int signal : stop.signals) bNamed = bNamed || StopSignalsLogSays(dir, StopSignalsReceivedLine(signal));
-        EXPECT_TRUE(bNamed) << "the log does not say which signal ended the game:\n" << dir.Read("log.txt");
+        for (int signal : stop.signals)
+            bNamed = bNamed || StopSignalsLogSays(dir, StopSignalsReceivedLine(signal, stop.said));
+        EXPECT_TRUE(bNamed) << "the log does not say which signal ended the game " << stop.name << ":\n"
+                            << dir.Read("log.txt");
         EXPECT_NE(dir.Read("config.ini").find("[Input]"), std::string::npos) << "config.ini was not saved whole";
-        EXPECT_EQ(dir.Read("Quorvex.dat").rfind("1 ", 0), 0u) << "the progress file was not saved";
+        EXPECT_EQ(dir.Read("Quorvex.dat"), PROGRESS) << "the unlocked pilots were not kept";
         ExpectSavedFilesReadBackClean(dir);
     }
 };
@@ -259,6 +264,37 @@ TEST_F(StopSignalsTest, AStuckGameIsEndedByASignalAfterTheGrace) {
 TEST_F(StopSignalsTest, SighupEndsAHostedLanGameSaved) {
     const std::string port = "QUORVEX_NET_PORT=" + std::to_string(FreePort());
     EndBySignal({"hosting a LAN match", {SIGHUP}, {"QUORVEX_NET_HOST=1", kStopMatchHook, port, kShotHook}, ShotSaved});
+}
+
+// A host that took the connection but never sends this copy its id: the
+// join's wait for it gives up at the signal.
+TEST_F(StopSignalsTest, SigtermEndsAJoinThatWaitsForTheHostsId) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    // Connections complete in the queue; nobody accepts them.
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const uint16_t u16Port = ntohs(address.sin_port);
+    StopCase stop{"waiting for the host's id", {SIGTERM},
+                  {"QUORVEX_NET_JOIN=127.0.0.1", "QUORVEX_NET_PORT=" + std::to_string(u16Port)},
+                  [u16Port](const TempDir&, pid_t pid) { return HoldsSocket(pid, u16Port, true, "01"); }};
+    stop.said = " received while waiting for the host's id";
+    EndBySignal(stop);
+    ::close(listener);
+}
+
+// A loading as slow as a busy machine's: the signal ends it there, the
+// settings written whole and the progress it had not read yet left as it
+// was.
+TEST_F(StopSignalsTest, SigtermEndsTheLoading) {
+    StopCase stop{"loading", {SIGTERM}, {"QUORVEX_HOLD_LOADING=1"},
+                  [](const TempDir& dir, pid_t) { return StopSignalsLogSays(dir, "Loading held until a stop signal"); }};
+    stop.said = " received while the game was loading: it ends there, its settings and progress saved";
+    EndBySignal(stop);
 }
 
 TEST_F(StopSignalsTest, SigtermEndsAJoinThatWaitsForASilentHost) {

@@ -218,7 +218,7 @@ TEST_P(UnusualSavedFileTest, StartsReportsKeepsAndSaves) {
             }
             break;
         case Plant::CutInTheLastLine:
-            EXPECT_NE(log.find(read + (bSettings ? "only 43 of its 44 settings could be read, and its last line is cut short"
+            EXPECT_NE(log.find(read + (bSettings ? "its last line is cut short"
                                                  : "only 6 of its 17 values could be read, and its last value is cut short")),
                       std::string::npos)
                 << log;

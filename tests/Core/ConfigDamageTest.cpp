@@ -51,23 +51,25 @@ std::vector<FileCase> Cases() {
         // The menus let a volume go to 0; the file is read with a clamp.
         {"WithValuesOutOfRange",
          Replaced(Replaced(written, "Volume: 1\n", "Volume: 0\n"), "Width: 800", "Width: 65535"), nullptr},
-        {"WithABadValue", Replaced(written, "Width: 640", "Width: wide"),
-         "only 43 of its 44 settings could be read (1 word was not understood)"},
+        {"WithABadValue", Replaced(written, "Width: 640", "Width: wide"), "1 word was not understood;"},
         {"WithANumberTooLarge", Replaced(written, "Refresh_Rate: 0\n\n[Display_W", "Refresh_Rate: 300\n\n[Display_W"),
-         "only 43 of its 44 settings could be read (1 word was not understood)"},
+         "1 word was not understood;"},
         // An unknown key ends its section: the keys after it are lost.
         {"WithAnUnknownKey", Replaced(written, "Mouse_Sensitivity:", "Brightness: 2\nMouse_Sensitivity:"),
-         "only 42 of its 44 settings could be read (6 words were not understood)"},
-        {"WithoutItsLastSection", written.substr(0, written.find("[Input]")),
-         "only 21 of its 44 settings could be read;"},
+         "6 words were not understood;"},
+        // A player's own file may give only the settings to change; the
+        // others keep their defaults.
+        {"WithoutItsLastSection", written.substr(0, written.find("[Input]")), nullptr},
+        {"AsTheReadmeStartsInAWindow", "[Startup_Mode]\nStart_Full_Screen: 0\n", nullptr},
+        {"WithOnlyAVolumeAndAKey", "[Music_Volume]\nVolume: 0.2\n[Input]\nFIRE: k\n", nullptr},
+        {"WithOnlyGarbage", "hello there\n", "none of its settings could be read (2 words were not understood);"},
         {"WithWordsBeforeTheFirstSection", "hello there\n" + written, "2 words were not understood;"},
         {"OfBlanksOnly", " \n\n ; nothing\n", "it holds no settings;"},
         // Cut inside the last key's name: "E" is a key name of its own, but
         // the line is not read and the key keeps its default.
         {"CutInsideItsLastLine", written.substr(0, written.rfind("MENU_SHOW: ") + 12),
-         "only 43 of its 44 settings could be read, and its last line is cut short;"},
-        {"WithoutItsLastLineEnd", written.substr(0, written.size() - 1),
-         "only 43 of its 44 settings could be read, and its last line is cut short;"},
+         "its last line is cut short;"},
+        {"WithoutItsLastLineEnd", written.substr(0, written.size() - 1), "its last line is cut short;"},
     };
 }
 
