@@ -5,6 +5,7 @@
 #include <string>
 
 #include "NetShippedGameFixture.h"
+#include "Support/BuildKind.h"
 #include "Support/LanTrack.h"
 
 namespace {
@@ -37,7 +38,9 @@ protected:
     }
 };
 
-const std::vector<const char*> kSeeds = {"4242", "77", "2027"};
+// The sanitizer build plays one of them.
+const std::vector<const char*> kSeeds =
+    kSanitizedBuild ? std::vector<const char*>{"4242"} : std::vector<const char*>{"4242", "77", "2027"};
 
 struct LinkCase {
     LanLink link;
