@@ -27,6 +27,11 @@ inline constexpr float NET_CORRECTION_SPEED_SHARE = 0.4f;
 inline constexpr float NET_CORRECTION_SLOWEST_PER_SECOND = 1.0f;
 // The turn the correction adds to a ship's own, radians a second.
 inline constexpr float NET_TURN_CORRECTION_PER_SECOND = 2.0f;
+// The share of the difference between the host's ship's way over the last
+// two snapshots and this copy's over the same time that goes into the
+// ship's drift each snapshot (a push on one copy only, which no engine
+// takes back).
+inline constexpr float NET_DRIFT_CORRECTION_SHARE = 0.5f;
 // Host snapshots this much further apart (host clock) mean the host
 // stalled; the next one places its ships.
 inline constexpr uint32_t NET_HOST_STALL_MS = 600;
@@ -58,6 +63,10 @@ struct NetPlayerRecord {
     plat::Quat m_QuatReceived;
     float m_fReceivedSpeed = 0.0f;
     uint32_t m_u32ReceivedMs = 0;
+    // The one before it, for the way the host's ship went between the two.
+    plat::Vec3 m_VecPreviousPosition;
+    uint32_t m_u32PreviousMs = 0;
+    uint8_t m_bHasPrevious = 0;
     // Set while a snapshot waits for a step to measure the ship against it.
     uint8_t m_bSnapshotWaiting = 0;
     // Set while the ship is being moved onto the host's track.

@@ -29,6 +29,31 @@ void SetOrientation(CShip& ship, const plat::Quat& q) {
     }
 }
 
+// A vector as it stands to the axes of one matrix, put the same way to the
+// axes of another.
+plat::Vec3 TurnedWith(const plat::Vec3& v, const plat::Matrix& from, const plat::Matrix& to) {
+    plat::Vec3 turned{};
+    for (int row = 0; row < 3; ++row) {
+        const plat::Vec3 a{from.m[row][0], from.m[row][1], from.m[row][2]};
+        const plat::Vec3 b{to.m[row][0], to.m[row][1], to.m[row][2]};
+        turned = turned + b * plat::Vec3Dot(v, a);
+    }
+    return turned;
+}
+
+// A ship put on the host's track flies as the host's does: its engine
+// settled along its nose at the received speed, and on the way the host's
+// went since the snapshot before when that is known.
+void SettleFlight(NetPlayerRecord& record, CShip& ship) {
+    const plat::Vec3 push = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+    ship.m_VecEngineVelocity = ship.GetDirection() * -ship.m_fCurSpeed;
+    ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity + push;
+    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
+    if (record.m_bHasPrevious && u32Span >= 100 && u32Span <= NET_HOST_STALL_MS)
+        ship.m_Physics.m_VecVelocity =
+            (record.m_VecTargetPosition - record.m_VecPreviousPosition) / (static_cast<float>(u32Span) * 0.001f);
+}
+
 // A zero quaternion is no orientation at all; the ship keeps its own.
 bool HasOrientation(const plat::Quat& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f; }
 
@@ -37,7 +62,15 @@ void Correct(NetPlayerRecord& record, CShip& ship, const plat::Vec3& move, const
     const plat::Vec3 placed = ship.m_VecPosition + move;
     ship.SetPosition(&placed);
     const float fAngle = plat::Vec3Length(turn);
-    if (fAngle > 1e-7f) SetOrientation(ship, plat::QuatMultiply(Orientation(ship), plat::QuatRotationAxis(turn / fAngle, fAngle)));
+    if (fAngle > 1e-7f) {
+        const plat::Matrix before = ship.m_WorldMatrix;
+        SetOrientation(ship, plat::QuatMultiply(Orientation(ship), plat::QuatRotationAxis(turn / fAngle, fAngle)));
+        // The engine's way turns with the nose, as it would have had the
+        // ship turned so by itself; a push on it stays as it was.
+        const plat::Vec3 engine = TurnedWith(ship.m_VecEngineVelocity, before, ship.m_WorldMatrix);
+        ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + (engine - ship.m_VecEngineVelocity);
+        ship.m_VecEngineVelocity = engine;
+    }
     record.m_VecMoved = record.m_VecMoved + move;
     record.m_VecTurned = record.m_VecTurned + turn;
     ship.UpdateMatrix();
@@ -87,11 +120,32 @@ void Remember(NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms) {
     record.m_uTrackCount = std::min(record.m_uTrackCount + 1, NET_TRACK_STEPS);
 }
 
+// The way the host's ship went between its last two snapshots, against
+// the way this copy's went over the same time (its corrections left out):
+// what differs is a push one copy had and the other not, which the ship
+// would carry on forever, so the ship's drift takes a share of it. A copy
+// that lost its track (it stalled) takes the host's way whole.
+void MatchDrift(NetPlayerRecord& record, CShip& ship) {
+    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
+    if (!record.m_bHasPrevious || u32Span < 100 || u32Span > NET_HOST_STALL_MS) return;
+    const float fSpan = static_cast<float>(u32Span) * 0.001f;
+    const plat::Vec3 hostWay = (record.m_VecTargetPosition - record.m_VecPreviousPosition) / fSpan;
+    NetTrackStep a, b;
+    plat::Vec3 difference;
+    if (TrackAt(record, record.m_u32PreviousMs, a) && TrackAt(record, record.m_u32ReceivedMs, b)) {
+        difference = (hostWay - (b.position - a.position - (b.moved - a.moved)) / fSpan) * NET_DRIFT_CORRECTION_SHARE;
+    } else {
+        return;
+    }
+    ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + difference;
+}
+
 // The error the waiting snapshot finds at the step's clock: what differs
 // from where this copy had the ship when the host took it, less what was
 // corrected since. A snapshot from before the remembered track is flown on
 // to now and compared with the ship as it is.
-void Measure(NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms, plat::Vec3& error, plat::Vec3& turn) {
+void Measure(NetPlayerRecord& record, CShip& ship, uint32_t u32Ms, plat::Vec3& error, plat::Vec3& turn) {
+    MatchDrift(record, ship);
     NetTrackStep then;
     if (!record.m_bPlaceNext && TrackAt(record, record.m_u32ReceivedMs, then)) {
         error = record.m_VecTargetPosition - then.position - (record.m_VecMoved - then.moved);
@@ -139,6 +193,9 @@ void NetTakeSnapshot(NetPlayerRecord& record, const plat::Vec3& position, const 
     // copy flew them.
     if (static_cast<int32_t>(u32HostMs - record.m_u32ReceivedMs) > static_cast<int32_t>(NET_HOST_STALL_MS))
         record.m_bPlaceNext = 1;
+    record.m_VecPreviousPosition = record.m_VecTargetPosition;
+    record.m_u32PreviousMs = record.m_u32ReceivedMs;
+    record.m_bHasPrevious = record.m_bPlaced;
     record.m_VecTargetPosition = position;
     record.m_QuatReceived = orientation;
     record.m_fReceivedSpeed = fSpeed;
@@ -156,6 +213,7 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
         Measure(record, ship, s32Age < 0 ? record.m_u32ReceivedMs : u32StepMs, error, turn);
         if (record.m_bPlaceNext || plat::Vec3LengthSq(error) > NET_PLACE_DISTANCE * NET_PLACE_DISTANCE) {
             Correct(record, ship, error, turn);
+            SettleFlight(record, ship);
             record.m_VecCorrection = record.m_VecTurnCorrection = {};
             record.m_bPlaceNext = 0;
             ++record.m_u32Placements;
@@ -168,7 +226,9 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
     if (record.m_bInterpolating) {
         const float fShare = fStepSeconds / (fStepSeconds + NET_CORRECTION_SECONDS);
         const float fMost =
-            std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds;
+            std::max(std::max(ship.m_fCurSpeed, plat::Vec3Length(ship.m_Physics.m_VecVelocity)) * NET_CORRECTION_SPEED_SHARE,
+                     NET_CORRECTION_SLOWEST_PER_SECOND) *
+            fStepSeconds;
         const plat::Vec3 move = Capped(record.m_VecCorrection * fShare, fMost);
         const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
         record.m_VecCorrection = record.m_VecCorrection - move;
