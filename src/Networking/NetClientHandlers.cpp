@@ -70,7 +70,7 @@ void ApplyShipState(CGame& game, CShip& ship, const ShipState& state) {
     const uint32_t u32Now = g_Timer.GetElapsedMs();
     NetTakeSnapshot(record, state.position, state.orientation, state.fSpeed,
                     NetSnapshotClockMs(state.u16ClockMs, u32Now));
-    if (bRespawned || !record.m_bPlaced) NetPlaceShip(record, ship, u32Now);
+    if (bRespawned || !record.m_bPlaced) NetPlaceShip(record, ship, u32Now, bRespawned);
     ship.m_fHull = state.fHull;
     ship.m_Shield.m_fEnergy = state.fShield;
     ship.m_fThrottle = state.fThrottle;

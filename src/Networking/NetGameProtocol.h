@@ -32,6 +32,11 @@ inline constexpr float NET_TURN_CORRECTION_PER_SECOND = 2.0f;
 // ship's drift each snapshot (a push on one copy only, which no engine
 // takes back).
 inline constexpr float NET_DRIFT_CORRECTION_SHARE = 0.5f;
+// How long a ship brought back takes to gather way, about.
+inline constexpr uint32_t NET_GATHERING_WAY_MS = 1500;
+// The most that changes the ship's way at one snapshot, as a share of its
+// speed.
+inline constexpr float NET_DRIFT_CHANGE_SHARE = 0.1f;
 // Host snapshots this much further apart (host clock) mean the host
 // stalled; the next one places its ships.
 inline constexpr uint32_t NET_HOST_STALL_MS = 600;
@@ -67,6 +72,9 @@ struct NetPlayerRecord {
     plat::Vec3 m_VecPreviousPosition;
     uint32_t m_u32PreviousMs = 0;
     uint8_t m_bHasPrevious = 0;
+    // Host clock from which the ship's way is its own, not still gathered
+    // since it was brought back.
+    uint32_t m_u32SettledMs = 0;
     // Set while a snapshot waits for a step to measure the ship against it.
     uint8_t m_bSnapshotWaiting = 0;
     // Set while the ship is being moved onto the host's track.

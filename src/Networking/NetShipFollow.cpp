@@ -120,6 +120,11 @@ void Remember(NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms) {
     record.m_uTrackCount = std::min(record.m_uTrackCount + 1, NET_TRACK_STEPS);
 }
 
+plat::Vec3 Capped(const plat::Vec3& v, float fMost) {
+    const float fLength = plat::Vec3Length(v);
+    return fLength > fMost ? v * (fMost / fLength) : v;
+}
+
 // The way the host's ship went between its last two snapshots, against
 // the way this copy's went over the same time (its corrections left out):
 // what differs is a push one copy had and the other not, which the ship
@@ -128,6 +133,9 @@ void Remember(NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms) {
 void MatchDrift(NetPlayerRecord& record, CShip& ship) {
     const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
     if (!record.m_bHasPrevious || u32Span < 100 || u32Span > NET_HOST_STALL_MS) return;
+    // A ship just brought back is gathering way, here later than there;
+    // that is no push.
+    if (static_cast<int32_t>(record.m_u32PreviousMs - record.m_u32SettledMs) < 0) return;
     const float fSpan = static_cast<float>(u32Span) * 0.001f;
     const plat::Vec3 hostWay = (record.m_VecTargetPosition - record.m_VecPreviousPosition) / fSpan;
     NetTrackStep a, b;
@@ -137,7 +145,9 @@ void MatchDrift(NetPlayerRecord& record, CShip& ship) {
     } else {
         return;
     }
-    ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + difference;
+    // A little at a time, so the ship is not seen to lurch.
+    const float fMost = std::max(ship.m_fCurSpeed, plat::Vec3Length(ship.m_Physics.m_VecVelocity)) * NET_DRIFT_CHANGE_SHARE;
+    ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + Capped(difference, fMost);
 }
 
 // The error the waiting snapshot finds at the step's clock: what differs
@@ -161,10 +171,6 @@ void Measure(NetPlayerRecord& record, CShip& ship, uint32_t u32Ms, plat::Vec3& e
                : plat::Vec3{};
 }
 
-plat::Vec3 Capped(const plat::Vec3& v, float fMost) {
-    const float fLength = plat::Vec3Length(v);
-    return fLength > fMost ? v * (fMost / fLength) : v;
-}
 
 }  // namespace
 
@@ -173,8 +179,10 @@ uint32_t NetSnapshotClockMs(uint16_t u16Stamp, uint32_t u32NowMs) {
     return u32NowMs - static_cast<uint32_t>(static_cast<int32_t>(s16Since));
 }
 
-void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs) {
-    const plat::Vec3 at = FlownOn(record, u32NowMs);
+void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs, bool bRespawned) {
+    // A ship just brought back gathers way from standing, here as there:
+    // it starts where the host started it, and the steps take it on.
+    const plat::Vec3 at = bRespawned ? record.m_VecTargetPosition : FlownOn(record, u32NowMs);
     ship.SetPosition(&at);
     if (HasOrientation(record.m_QuatReceived)) SetOrientation(ship, record.m_QuatReceived);
     record.m_bPlaced = 1;
@@ -183,6 +191,7 @@ void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs) {
     record.m_bInterpolating = 0;
     record.m_VecCorrection = record.m_VecTurnCorrection = {};
     record.m_uTrackCount = record.m_uTrackNext = 0;
+    record.m_u32SettledMs = record.m_u32ReceivedMs + NET_GATHERING_WAY_MS;
     ++record.m_u32Placements;
 }
 
@@ -226,9 +235,7 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
     if (record.m_bInterpolating) {
         const float fShare = fStepSeconds / (fStepSeconds + NET_CORRECTION_SECONDS);
         const float fMost =
-            std::max(std::max(ship.m_fCurSpeed, plat::Vec3Length(ship.m_Physics.m_VecVelocity)) * NET_CORRECTION_SPEED_SHARE,
-                     NET_CORRECTION_SLOWEST_PER_SECOND) *
-            fStepSeconds;
+            std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds;
         const plat::Vec3 move = Capped(record.m_VecCorrection * fShare, fMost);
         const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
         record.m_VecCorrection = record.m_VecCorrection - move;

@@ -15,9 +15,9 @@ class CShip;
 // against this copy's clock (kept on the host's).
 uint32_t NetSnapshotClockMs(uint16_t u16Stamp, uint32_t u32NowMs);
 
-// Puts the ship where the host has it now and forgets its track: its first
-// snapshot, or a respawn.
-void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs);
+// Puts the ship where the host has it and forgets its track: its first
+// snapshot (flown on to now), or a respawn (where the host brought it back).
+void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs, bool bRespawned);
 
 // Takes a snapshot for the next step to measure.
 void NetTakeSnapshot(NetPlayerRecord& record, const plat::Vec3& position, const plat::Quat& orientation,

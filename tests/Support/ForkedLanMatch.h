@@ -81,6 +81,14 @@ inline LanView ViewOfThisCopy(bool bClient) {
     return view;
 }
 
+// The ship stands still at the point given.
+inline void StandStill(CShip& ship, const plat::Vec3& at) {
+    ship.SetPosition(&at);
+    ship.UpdateMatrix();
+    ship.m_fCurSpeed = ship.m_fThrottle = 0.0f;
+    ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity = {0.0f, 0.0f, 0.0f};
+}
+
 class ForkedLanMatch {
 public:
     ForkedLanMatch(plat::FakeClock& clock, uint32_t u32FrameMs, size_t uClients = 1)
@@ -230,6 +238,15 @@ public:
         if (!ReadView(client)) m_bClientLost = true;
         return client.view;
     }
+    // The client's own ship stands still at the point given, on the
+    // client: its player stopped it there. What the client then shows.
+    LanView StopClientShipAt(const plat::Vec3& at) {
+        Client& client = m_Clients[0];
+        Tell(client, 'm');
+        if (::write(client.toClient, &at, sizeof at) != static_cast<ssize_t>(sizeof at)) m_bClientLost = true;
+        if (!ReadView(client)) m_bClientLost = true;
+        return client.view;
+    }
     void HostFrame() {
         m_Clock.Advance(m_u32FrameMs);
         g_Game.RunFrame();
@@ -290,6 +307,12 @@ private:
             if (::read(in, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) ::_exit(0);
             uint32_t u32Ms = 0;
             std::memcpy(&u32Ms, bytes + 1, sizeof u32Ms);
+            if (bytes[0] == 'm') {
+                plat::Vec3 at;
+                if (::read(in, &at, sizeof at) != static_cast<ssize_t>(sizeof at)) ::_exit(4);
+                if (CShip* pOwn = g_Game.m_pLevel ? g_Game.m_pLevel->GetShip(0) : nullptr) StandStill(*pOwn, at);
+                continue;
+            }
             if (bytes[0] == 'a') {
                 m_Clock.Advance(1000);
                 for (int i = 0; i < 3 && g_Game.m_pLevel; ++i) g_Game.m_pLevel->NextSpawnPoint();
