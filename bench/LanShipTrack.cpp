@@ -9,7 +9,7 @@
 // turn, and the outright placements (and those neither at a ship's coming
 // nor after a stall). A fourth run stops a client or the host for 1, 2 and
 // 3 s and reports, per stall, how long after it every ship was back within
-// 5 units.
+// 5 units; the last two play the 15 ms link in frames of 2 and 33 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,13 +35,13 @@ void Report(benchmark::State& state, const LanTrackFigures& pooled) {
 }
 
 LanTrackFigures Fights(PackGame& game, const LanLink& link, const std::vector<const char*>& seeds,
-                       const std::vector<LanStall>& stalls) {
+                       const std::vector<LanStall>& stalls, uint32_t u32FrameMs = 16) {
     LanTrackFigures pooled;
     for (const char* seed : seeds) {
         setenv("QUORVEX_SEED", seed, 1);
         ShutDownGameAndSettings();
         g_Game.Init();
-        pooled.Add(PlayLanTrack(game.m_Clock, 16, 40 * 1000, link, stalls));
+        pooled.Add(PlayLanTrack(game.m_Clock, u32FrameMs, 40 * 1000, link, stalls));
     }
     unsetenv("QUORVEX_SEED");
     return pooled;
@@ -68,6 +68,14 @@ void BM_LanShipTrackStalls(benchmark::State& state) {
     Report(state, pooled);
 }
 
+// The 15 +- 10 ms link in frames of 2 and 33 ms.
+void BM_LanShipTrackFrames(benchmark::State& state) {
+    PackGame game;
+    LanTrackFigures pooled;
+    for (auto _ : state) pooled = Fights(game, {15, 10, 0.005}, {"4242"}, {}, static_cast<uint32_t>(state.range(0)));
+    Report(state, pooled);
+}
+
 BENCHMARK(BM_LanShipTrack)
     ->Args({0, 0, 0})
     ->Args({15, 10, 5})
@@ -75,5 +83,6 @@ BENCHMARK(BM_LanShipTrack)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 BENCHMARK(BM_LanShipTrackStalls)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LanShipTrackFrames)->Arg(2)->Arg(33)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
