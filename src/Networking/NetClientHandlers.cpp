@@ -11,6 +11,7 @@
 #include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Networking/NetMessageReader.h"
+#include "Networking/NetShipFollow.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
@@ -24,6 +25,7 @@ struct ShipState {
     float fSpeed, fThrottle, fHull, fShield, fEmp;
     uint8_t u8Status;
     uint8_t u8Target;
+    uint16_t u16ClockMs;  // the host's clock when it was taken, low bits
 };
 
 void ReadShipState(CNetMessageReader& in, ShipState& state) {
@@ -36,20 +38,8 @@ void ReadShipState(CNetMessageReader& in, ShipState& state) {
     state.fEmp = in.ReadFloat();
     state.u8Status = in.ReadU8();
     state.u8Target = in.ReadU8();
-    in.Skip(2);
+    state.u16ClockMs = in.ReadU16();
     in.Require(IsSlotOrNone(state.u8Target));
-}
-
-// The ship's world rotation turned the share of the way to the received one.
-void TurnToward(CShip& ship, const plat::Quat& q, float fShare) {
-    // A zero quaternion is no orientation at all; the ship keeps its own.
-    if (q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w <= 1e-12f) return;
-    const plat::Quat blended =
-        plat::QuatSlerp(plat::QuatRotationMatrix(ship.m_WorldMatrix), plat::QuatNormalize(q), fShare);
-    const plat::Matrix turn = plat::MatrixRotationQuaternion(blended);
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) ship.m_WorldMatrix.m[row][col] = turn.m[row][col];
-    }
 }
 
 // The server's word on who lives: a ship it has dead stays dead here, or
@@ -74,26 +64,13 @@ void ApplyShipState(CGame& game, CShip& ship, const ShipState& state) {
     bool bRespawned = false;
     if (!FollowServerLife(game, ship, state, bRespawned)) return;
     NetPlayerRecord& record = game.m_PlayerRecords[ship.m_u8SlotIndex];
-    TurnToward(ship, state.orientation, bRespawned ? 1.0f : 0.5f);
-    record.m_QuatReceived = state.orientation;
-    if (bRespawned) ship.m_fCurSpeed = state.fSpeed;
-    // Where the ship is now, by the time the snapshot took to arrive.
-    const plat::Vec3 p =
-        state.position - ship.GetDirection() * (game.m_PlayerRecords[0].m_fLatency * ship.m_fCurSpeed);
-    const plat::Vec3 error = p - ship.m_VecPosition;
-    record.m_VecTargetPosition = p;
-    const bool bPlaced = record.m_bPlaced;
-    record.m_bPlaced = 1;
-    if (bRespawned || !bPlaced || plat::Vec3LengthSq(error) >= NET_SNAP_JUMP_FAR_SQ) {
-        ship.SetPosition(&p);
-        record.m_bInterpolating = 0;
-    } else {
-        // The ship flies on by itself; the steps add the error bit by bit
-        // (CGame::CorrectNetworkShips).
-        record.m_VecCorrection = error;
-        record.m_fCorrectionSeconds = NET_CORRECTION_SECONDS;
-        record.m_bInterpolating = 1;
-    }
+    // The steps compare the snapshot with where this copy had the ship when
+    // the host took it; a ship that has just come (it stands at a spawn
+    // point of this copy's own) or come back is put there at once.
+    const uint32_t u32Now = g_Timer.GetElapsedMs();
+    NetTakeSnapshot(record, state.position, state.orientation, state.fSpeed,
+                    NetSnapshotClockMs(state.u16ClockMs, u32Now));
+    if (bRespawned || !record.m_bPlaced) NetPlaceShip(record, ship, u32Now, bRespawned);
     ship.m_fHull = state.fHull;
     ship.m_Shield.m_fEnergy = state.fShield;
     ship.m_fThrottle = state.fThrottle;

@@ -12,35 +12,91 @@ class CGame;
 inline constexpr uint8_t NET_PLAYER_SLOTS = 8;
 // Longest name or chat text sent, so its length with the 0 fits one byte.
 inline constexpr size_t NET_MAX_TEXT = 254;
-// A snapshot further off than this (squared) is a teleport: the ship jumps.
-inline constexpr float NET_SNAP_JUMP_FAR_SQ = 40000000.0f;
-// A snapshot's error is spread over the steps of this long, about the time
-// to the next snapshot, so a ship glides onto the server's track instead of
-// being put there.
-inline constexpr float NET_CORRECTION_SECONDS = 0.2f;
+// A ship found further off its host's track than this, a few ship lengths,
+// is put there: no glide could win it back unseen.
+inline constexpr float NET_PLACE_DISTANCE = 50.0f;
+// The correction's pace: each step takes the share dt / (dt + this) of the
+// error left, so most of it is gone within a few steps and a copy that
+// strays fast is pulled back as fast.
+inline constexpr float NET_CORRECTION_SECONDS = 0.05f;
 // The correction moves a ship at most this share of its speed faster or
-// slower than its flight, and at least this many units a second; a rest
-// this small (squared) is nothing.
+// slower than its flight, and at least this many units a second, so the
+// ship is never seen to slide; an error it cannot win back that way grows
+// past the distance above and is placed.
 inline constexpr float NET_CORRECTION_SPEED_SHARE = 0.4f;
 inline constexpr float NET_CORRECTION_SLOWEST_PER_SECOND = 1.0f;
-inline constexpr float NET_CORRECTION_DONE_SQ = 1e-6f;
+// The turn the correction adds to a ship's own, radians a second.
+inline constexpr float NET_TURN_CORRECTION_PER_SECOND = 2.0f;
+// The share of the difference between the host's ship's way over the last
+// two snapshots and this copy's over the same time that goes into the
+// ship's drift each snapshot (a push on one copy only, which no engine
+// takes back).
+inline constexpr float NET_DRIFT_CORRECTION_SHARE = 0.5f;
+// How long a ship brought back takes to gather way, about.
+inline constexpr uint32_t NET_GATHERING_WAY_MS = 1500;
+// The most that changes the ship's way at one snapshot, as a share of its
+// speed.
+inline constexpr float NET_DRIFT_CHANGE_SHARE = 0.1f;
+// Host snapshots this much further apart (host clock) mean the host
+// stalled; the next one places its ships.
+inline constexpr uint32_t NET_HOST_STALL_MS = 600;
+// A client remembers this many steps (about a second) of each remote ship,
+// to compare a snapshot with where the ship stood when it was taken.
+inline constexpr size_t NET_TRACK_STEPS = 64;
 // The control byte standing for a target choice; the target follows it.
 inline constexpr uint8_t NET_TARGET_PAIR_BYTE = 72;
+
+// A remote ship on a client as one of its steps left it: the step's clock
+// (the host's, as the client keeps it), where it stood and how it faced,
+// and the correction added to date (moved, and turned as an axis times
+// radians).
+struct NetTrackStep {
+    uint32_t u32Ms = 0;
+    plat::Vec3 position;
+    plat::Quat orientation;
+    plat::Vec3 moved;
+    plat::Vec3 turned;
+};
 
 // What the game keeps of each player of a network match, by ship slot.
 struct NetPlayerRecord {
     float m_fLatency = 0.0f;  // seconds, half the last round trip
     float m_fPingSeconds = 0.0f;
+    // The last snapshot: where the host had the ship, how it faced, its
+    // speed and the host's clock when it was taken.
     plat::Vec3 m_VecTargetPosition;
     plat::Quat m_QuatReceived;
-    // While interpolating: the error still to spread, over the seconds left.
-    plat::Vec3 m_VecCorrection;
-    float m_fCorrectionSeconds = 0.0f;
+    float m_fReceivedSpeed = 0.0f;
+    uint32_t m_u32ReceivedMs = 0;
+    // The one before it, for the way the host's ship went between the two.
+    plat::Vec3 m_VecPreviousPosition;
+    uint32_t m_u32PreviousMs = 0;
+    uint8_t m_bHasPrevious = 0;
+    // Host clock from which the ship's way is its own, not still gathered
+    // since it was brought back.
+    uint32_t m_u32SettledMs = 0;
+    // Set while a snapshot waits for a step to measure the ship against it.
+    uint8_t m_bSnapshotWaiting = 0;
+    // Set while the ship is being moved onto the host's track.
     uint8_t m_bInterpolating = 0;
     uint8_t m_bReady = 0;
     // On a client: a snapshot has put the ship where the server has it. A
     // ship this copy has just added stands at a spawn point of its own.
     uint8_t m_bPlaced = 0;
+    // The next measure puts the ship on the host's track outright (this
+    // copy or the host stalled).
+    uint8_t m_bPlaceNext = 0;
+    // The error still to correct, moved and turned, and the sums added.
+    plat::Vec3 m_VecCorrection;
+    plat::Vec3 m_VecTurnCorrection;
+    plat::Vec3 m_VecMoved;
+    plat::Vec3 m_VecTurned;
+    // The ship's last steps, oldest first from m_uTrackNext once full.
+    NetTrackStep m_Track[NET_TRACK_STEPS];
+    size_t m_uTrackCount = 0;
+    size_t m_uTrackNext = 0;
+    // Outright placements of this ship since the match began.
+    uint32_t m_u32Placements = 0;
 };
 
 // The ping the score list shows for a ship slot: the latency measured for

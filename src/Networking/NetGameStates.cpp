@@ -20,7 +20,9 @@
 #include "HUD/HUDNumberStringComponent.h"
 #include "Input/Input.h"
 #include "MenuSystem/MenuSystem.h"
+#include "Networking/NetGameProtocol.h"
 #include "Networking/NetIds.h"
+#include "Networking/NetShipFollow.h"
 #include "Pilots/NetworkPilot.h"
 #include "Ships/Ship.h"
 #include "Sound/Music.h"
@@ -298,34 +300,20 @@ void CGame::HostState() {
     EndNetworkFrame();
 }
 
-// Each step a corrected ship takes its share of the error the last
-// snapshot found, after its own flight, so the drawn blend of the step
-// shows both as one smooth move. The share is never more than a part of
-// the ship's own speed: a slow ship glides back over a longer time instead
-// of being seen to slide.
+// Each step every remote ship is measured against the host's last snapshot
+// and takes its share of the correction, after its own flight, so the drawn
+// blend of the step shows both as one move.
 void CGame::CorrectNetworkShips() {
-    const float dt = m_fFrameSeconds;
+    const uint32_t u32StepMs = g_Timer.GetElapsedMs();
     for (uint8_t u8Slot = 0; u8Slot < NET_PLAYER_SLOTS; ++u8Slot) {
         NetPlayerRecord& record = m_PlayerRecords[u8Slot];
         CShip* pShip = m_pLevel->GetShip(u8Slot);
-        if (!record.m_bInterpolating || m_pLevel->m_ShipSlots[u8Slot].m_bFree || !pShip) continue;
+        if (!record.m_bPlaced || m_pLevel->m_ShipSlots[u8Slot].m_bFree || !pShip) continue;
         if (!pShip->IsActive()) {
-            record.m_bInterpolating = 0;
+            record.m_bInterpolating = record.m_bSnapshotWaiting = 0;
             continue;
         }
-        const float fShare = dt >= record.m_fCorrectionSeconds ? 1.0f : dt / record.m_fCorrectionSeconds;
-        plat::Vec3 move = record.m_VecCorrection * fShare;
-        const float fMost =
-            std::max(pShip->m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * dt;
-        const float fLength = plat::Vec3Length(move);
-        if (fLength > fMost) move = move * (fMost / fLength);
-        record.m_VecCorrection = record.m_VecCorrection - move;
-        record.m_fCorrectionSeconds -= dt;
-        if (plat::Vec3LengthSq(record.m_VecCorrection) <= NET_CORRECTION_DONE_SQ) record.m_bInterpolating = 0;
-        const plat::Vec3 placed = pShip->m_VecPosition + move;
-        pShip->SetPosition(&placed);
-        pShip->UpdateMatrix();
-        pShip->m_Shield.FollowShip();
+        NetFollowStep(record, *pShip, u32StepMs, m_fFrameSeconds);
     }
 }
 
@@ -339,6 +327,12 @@ void CGame::ClientState() {
     m_NetSocket.Poll(false);
     if (m_pStateFunction != &CGame::ClientState) return;
     if (m_pLevel && m_pLevel->m_bReady && m_bClientReady) {
+        // A frame that cannot run all the steps it is behind leaves the
+        // ships short of where they are: the next snapshot places them.
+        if (static_cast<int64_t>(FightClockMs()) - static_cast<int64_t>(m_u32LevelClockMs) >
+            static_cast<int64_t>(LEVEL_STEP_MS * LEVEL_STEPS_PER_FRAME_MAX)) {
+            for (NetPlayerRecord& record : m_PlayerRecords) NetFollowStalled(record);
+        }
         StepLevel(&CGame::ClientLevelStep);
         FollowNetworkMatch();
     }

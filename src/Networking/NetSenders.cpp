@@ -196,7 +196,9 @@ void CGame::SendShipStates(uint8_t u8HostId) {
         }
         message.PutU8(static_cast<uint8_t>(pShip->m_u16Status));
         message.PutU8(pShip->m_u8TargetSlot);
-        message.PutZeros(2);
+        // The clock of the steps the ships stand at, so a client can tell
+        // how old the snapshot is when it reads it.
+        message.PutU16(static_cast<uint16_t>(m_u32LevelClockMs));
     }
     message.SetAt(2, u8Mask);
     SendToHost(*this, u8HostId, message);

@@ -131,7 +131,7 @@ TEST_F(NetGameClientTest, ASnapshotPlacesAShipFirstThenLeavesItsErrorToTheSteps)
     Join();
     const plat::Quat turned = plat::QuatRotationAxis({0, 1, 0}, 1.0f);
     // Player 0 (slot 1, at 100,0,0) and player 3 (slot 2, at 200,0,0): the
-    // first snapshot of each puts it there.
+    // first snapshot of each puts it there, facing the received way whole.
     Deliver(m_Server, Cat({{14, 3, 0x09}, State({150, 0, 0}, turned, 0, 60, 0x13, 2),
                            State({300, 0, 0}, {0, 0, 0, 0}, 0, 70, 0, 255)}));
     EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 150.0f);
@@ -140,24 +140,21 @@ TEST_F(NetGameClientTest, ASnapshotPlacesAShipFirstThenLeavesItsErrorToTheSteps)
     EXPECT_FLOAT_EQ(ShipIn(1).m_fEmpLevel, 3.0f);
     EXPECT_EQ(ShipIn(1).m_u16Status, 0x13);
     EXPECT_EQ(ShipIn(1).m_u8TargetSlot, 0) << "server player 2 is this client";
-    const plat::Quat half = plat::QuatRotationMatrix(ShipIn(1).m_WorldMatrix);
-    EXPECT_NEAR(std::fabs(half.y), std::sin(0.25f), 1e-4f);
+    const plat::Quat facing = plat::QuatRotationMatrix(ShipIn(1).m_WorldMatrix);
+    EXPECT_NEAR(std::fabs(facing.y), std::sin(0.5f), 1e-4f);
     EXPECT_FLOAT_EQ(ShipIn(2).m_VecPosition.x, 300.0f);
     EXPECT_EQ(plat::QuatRotationMatrix(ShipIn(2).m_WorldMatrix), plat::QuatIdentity()) << "a zero quaternion";
 
-    // Placed ships are not moved by a snapshot, near or not: the steps
-    // spread the error. Only a teleport's distance jumps.
+    // Placed ships are neither moved nor turned by a snapshot, near or
+    // far: the steps measure it against the ship and correct the error.
     Deliver(m_Server, Cat({{14, 3, 0x09}, State({151, 0, 0}, {0, 0, 0, 1}, 0, 60, 0, 255),
                            State({6000, 0, 0}, {0, 0, 0, 1}, 0, 70, 0, 255)}));
     EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, 150.0f);
-    EXPECT_TRUE(g_Game.m_PlayerRecords[1].m_bInterpolating);
-    EXPECT_FLOAT_EQ(g_Game.m_PlayerRecords[1].m_VecCorrection.x, 1.0f);
+    EXPECT_NEAR(std::fabs(plat::QuatRotationMatrix(ShipIn(1).m_WorldMatrix).y), std::sin(0.5f), 1e-4f);
+    EXPECT_TRUE(g_Game.m_PlayerRecords[1].m_bSnapshotWaiting);
     EXPECT_FLOAT_EQ(g_Game.m_PlayerRecords[1].m_VecTargetPosition.x, 151.0f);
     EXPECT_FLOAT_EQ(ShipIn(2).m_VecPosition.x, 300.0f);
-    EXPECT_TRUE(g_Game.m_PlayerRecords[2].m_bInterpolating) << "5,700 units is a correction";
-    Deliver(m_Server, Cat({{14, 3, 0x08}, State({20000, 0, 0}, {0, 0, 0, 1}, 0, 70, 0, 255)}));
-    EXPECT_FLOAT_EQ(ShipIn(2).m_VecPosition.x, 20000.0f);
-    EXPECT_FALSE(g_Game.m_PlayerRecords[2].m_bInterpolating);
+    EXPECT_TRUE(g_Game.m_PlayerRecords[2].m_bSnapshotWaiting);
 }
 
 // The server's word on a ship's life: a snapshot with no hull kills a

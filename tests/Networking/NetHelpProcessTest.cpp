@@ -61,13 +61,21 @@ HelpSpan OpenHelpFor(const TempDir& dir, uint32_t u32GameMs) {
         << "the help screen never showed";
     if (!first) return span;
     span.uFirst = *first;
-    const uint32_t u32Opened = SamplesOf(dir)[span.uFirst].u32Game;
+    const ClockSample opened = SamplesOf(dir)[span.uFirst];
+    // A game clock that stands under the help screen is told by the
+    // system clock going on without it.
+    uint32_t u32GameGone = 0;
+    uint32_t u32SystemGone = 0;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            const std::vector<ClockSample> samples = SamplesOf(dir);
-            return samples.back().u32Game - u32Opened >= u32GameMs;
+            const ClockSample last = SamplesOf(dir).back();
+            u32GameGone = last.u32Game - opened.u32Game;
+            u32SystemGone = last.u32System - opened.u32System;
+            return u32GameGone >= u32GameMs || u32SystemGone >= 2 * u32GameMs + 10000;
         },
         GUARD));
+    EXPECT_GE(u32GameGone, u32GameMs) << "the copy's game clock stood still under the help screen: " << u32GameGone
+                                      << " ms of it in " << u32SystemGone << " ms";
     PressKey(dir, "F1");
     std::optional<size_t> closed;
     EXPECT_TRUE(WaitUntil([&] { return (closed = FirstWithHelp(SamplesOf(dir), span.uFirst, false)).has_value(); },

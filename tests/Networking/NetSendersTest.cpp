@@ -72,14 +72,19 @@ std::vector<SenderCase> SenderCases() {
              EXPECT_EQ(LevelGetShip(0)->m_u8TargetSlot, 2);
          },
          [] { return Bytes{13, 0, 2, 72, 2}; }},
-        {"ShipStates", true, [] { g_Game.SendShipStates(1); },
+        {"ShipStates", true,
+         [] {
+             // The clock of the steps the ships stand at, low bits.
+             g_Game.m_u32LevelClockMs = 0x12345;
+             g_Game.SendShipStates(1);
+         },
          [] {
              Bytes bytes = {14, 1, 0x05};
              for (uint8_t slot : {0, 2}) {
                  const CShip& ship = *LevelGetShip(slot);
                  bytes = Cat({bytes, F(ship.m_VecPosition.x), F(0), F(0), F(0), F(0), F(0), F(1),
                               F(ship.m_fCurSpeed), F(ship.m_fThrottle), F(100), F(100), F(ship.m_fEmpLevel),
-                              {static_cast<uint8_t>(ship.m_u16Status), ship.m_u8TargetSlot, 0, 0}});
+                              {static_cast<uint8_t>(ship.m_u16Status), ship.m_u8TargetSlot, 0x45, 0x23}});
              }
              return bytes;
          }},

@@ -1,10 +1,11 @@
 #pragma once
-// Two copies of the shipped game in a LAN fight on the real protocol over
+// Copies of the shipped game in a LAN fight on the real protocol over
 // loopback, each in a process of its own and on its own fake clock: this
-// process hosts, a fork of it joins. They take frames of one length in
-// turn, the client first, so that neither clock runs ahead of the other and
-// what one sends in a frame has arrived by the other's next. After each of
-// its frames the client tells what it shows of every ship.
+// process hosts, forks of it join, through the tests' relay. They take
+// frames of one length in turn, the clients side by side first, so that no
+// clock runs ahead of another and what one sends in a frame has arrived by
+// the other's next when the links add no delay. After each of its frames a
+// client tells what it shows of every ship.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,8 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "Application/ConsolePilots.h"
 #include "Application/Game.h"
 #include "Application/GameSetup.h"
 #include "Core/Log.h"
@@ -21,6 +26,7 @@
 #include "Platform/Clock.h"
 #include "Ships/Ship.h"
 #include "Support/FreePort.h"
+#include "Support/LanRelay.h"
 #include "World/Level.h"
 
 // One ship as a copy of the game shows it after a frame.
@@ -29,6 +35,8 @@ struct LanShipView {
     uint8_t bPlaced = 0;  // where the host has it (a client's ship it just added is not)
     float fHull = 0.0f;
     float fSpeed = 0.0f;
+    uint32_t u32Placements = 0;  // outright placements on a client
+    plat::Vec3 forward;  // the drawn nose
     plat::Vec3 position;  // where the level has it
     plat::Vec3 drawn;     // where the frame drew it, between the last two steps
 };
@@ -50,7 +58,11 @@ inline LanView ViewOfThisCopy(bool bClient) {
     if (!pLevel || !pLevel->m_bReady) return view;
     pLevel->BeginDrawBlend(g_Game.DrawBlend());
     std::array<plat::Vec3, LEVEL_SHIP_SLOTS> drawn{};
-    for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) drawn[g] = pLevel->m_ShipSlots[g].m_Ship.m_VecPosition;
+    std::array<plat::Vec3, LEVEL_SHIP_SLOTS> nose{};
+    for (uint32_t g = 0; g < LEVEL_SHIP_SLOTS; ++g) {
+        drawn[g] = pLevel->m_ShipSlots[g].m_Ship.m_VecPosition;
+        nose[g] = pLevel->m_ShipSlots[g].m_Ship.GetDirection();
+    }
     pLevel->EndDrawBlend();
     for (uint32_t id = 0; id < LEVEL_SHIP_SLOTS; ++id) {
         const uint32_t g = bClient ? g_Game.m_u8RemotePlayerMap[id] : id;
@@ -63,42 +75,59 @@ inline LanView ViewOfThisCopy(bool bClient) {
         shown.fSpeed = ship.m_fCurSpeed;
         shown.position = ship.m_VecPosition;
         shown.drawn = drawn[g];
+        shown.forward = nose[g];
+        shown.u32Placements = bClient ? g_Game.m_PlayerRecords[g].m_u32Placements : 0;
     }
     return view;
 }
 
+// The ship stands still at the point given.
+inline void StandStill(CShip& ship, const plat::Vec3& at) {
+    ship.SetPosition(&at);
+    ship.UpdateMatrix();
+    ship.m_fCurSpeed = ship.m_fThrottle = 0.0f;
+    ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity = {0.0f, 0.0f, 0.0f};
+}
+
 class ForkedLanMatch {
 public:
-    ForkedLanMatch(plat::FakeClock& clock, uint32_t u32FrameMs) : m_Clock(clock), m_u32FrameMs(u32FrameMs) {}
+    ForkedLanMatch(plat::FakeClock& clock, uint32_t u32FrameMs, size_t uClients = 1)
+        : m_Clock(clock), m_u32FrameMs(u32FrameMs), m_Clients(uClients) {}
     ~ForkedLanMatch() {
-        if (m_Client > 0) {
-            ::kill(m_Client, SIGKILL);
-            ::waitpid(m_Client, nullptr, 0);
+        for (Client& client : m_Clients) {
+            if (client.pid > 0) {
+                ::kill(client.pid, SIGKILL);
+                ::waitpid(client.pid, nullptr, 0);
+            }
+            if (client.toClient >= 0) ::close(client.toClient);
+            if (client.fromClient >= 0) ::close(client.fromClient);
         }
-        if (m_ToClient >= 0) ::close(m_ToClient);
-        if (m_FromClient >= 0) ::close(m_FromClient);
         unsetenv("QUORVEX_NET_PORT");
     }
     ForkedLanMatch(const ForkedLanMatch&) = delete;
     ForkedLanMatch& operator=(const ForkedLanMatch&) = delete;
 
-    // Forks the client, hosts a free-for-all on "End of Space" with the
+    // Forks the clients, hosts a free-for-all on "End of Space" with the
     // computer ships given (skills; their ships drawn at random), and plays
-    // until the client has entered the map. Empty, or what went wrong.
-    std::string Start(std::initializer_list<int32_t> computerSkills) {
-        int toClient[2], fromClient[2];
-        if (::pipe(toClient) != 0 || ::pipe(fromClient) != 0) return "no pipes";
-        m_Client = ::fork();
-        if (m_Client < 0) return "no fork";
-        if (m_Client == 0) {
-            ::close(toClient[1]);
-            ::close(fromClient[0]);
-            PlayTheClient(toClient[0], fromClient[1]);
+    // until every client has entered the map, one after the other. With
+    // bComputersFly every player's ship is flown by a computer pilot too
+    // (the console's AIINPUT). Empty, or what went wrong.
+    std::string Start(std::initializer_list<int32_t> computerSkills, bool bComputersFly = false) {
+        m_bComputersFly = bComputersFly;
+        for (size_t c = 0; c < m_Clients.size(); ++c) {
+            int toClient[2], fromClient[2];
+            if (::pipe(toClient) != 0 || ::pipe(fromClient) != 0) return "no pipes";
+            const pid_t pid = ::fork();
+            if (pid < 0) return "no fork";
+            if (pid == 0) {
+                ::close(toClient[1]);
+                ::close(fromClient[0]);
+                PlayTheClient(toClient[0], fromClient[1]);
+            }
+            ::close(toClient[0]);
+            ::close(fromClient[1]);
+            m_Clients[c] = {pid, toClient[1], fromClient[0]};
         }
-        ::close(toClient[0]);
-        ::close(fromClient[1]);
-        m_ToClient = toClient[1];
-        m_FromClient = fromClient[0];
 
         const uint16_t u16Port = FreePort();
         setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1);
@@ -118,49 +147,137 @@ public:
         }
         g_Game.StartGame();
         if (g_Game.m_pStateFunction != &CGame::HostState) return "the host did not start";
-        if (::write(m_ToClient, &u16Port, sizeof u16Port) != static_cast<ssize_t>(sizeof u16Port)) return "no client";
-        // The client waits in its join for the host's first message, sent by
-        // the host's frame that takes the connection. Until it is back the
-        // host runs no further frame, which would move its clock on towards
-        // dropping a silent client.
-        const NetHostSlot& slot = g_Game.m_NetSocket.m_Slots[1];
-        for (int n = 0; n < 100000 && !slot.m_bConnected; ++n) HostFrame();
-        if (!slot.m_bConnected) return "the client's connection never came";
-        LanView view;
-        if (!ReadView(view)) return "the client ended in its join";
-        for (int n = 0; n < 1000 && !view.bPlaying; ++n) view = BothFrames();
-        return view.bPlaying ? "" : "the client never entered the map";
+        if (m_bComputersFly) GivePlayerShipToComputer();
+        const uint16_t u16RelayPort = m_Relay.Listen(u16Port, 1);
+        if (u16RelayPort == 0) return "no relay";
+        for (size_t c = 0; c < m_Clients.size(); ++c) {
+            Client& client = m_Clients[c];
+            if (::write(client.toClient, &u16RelayPort, sizeof u16RelayPort) != static_cast<ssize_t>(sizeof u16RelayPort))
+                return "no client";
+            // The client waits in its join for the host's first message, sent
+            // by the host's frame that takes the connection. Until it is back
+            // the host runs no further frame, which would move its clock on
+            // towards dropping a silent client; the clients that play go on
+            // with the host.
+            const NetHostSlot& slot = g_Game.m_NetSocket.m_Slots[c + 1];
+            for (int n = 0; n < 100000 && !slot.m_bConnected; ++n) Frames();
+            if (!slot.m_bConnected) return "the client's connection never came";
+            if (!ReadView(client)) return "the client ended in its join";
+            // The clients that play already go on meanwhile.
+            for (int n = 0; n < 1000 && !client.view.bPlaying; ++n) {
+                Tell(client, 'f', m_u32FrameMs);
+                Frames();
+                if (!ReadView(client)) return "the client ended in its join";
+            }
+            if (!client.view.bPlaying) return "the client never entered the map";
+            ++m_uPlaying;
+        }
+        return "";
     }
 
+    // Every link from now on; the relay's clock starts where the match is.
+    void SetLinks(const LanLink& link) { m_Relay.SetLink(link); }
+
     // The client's frame, then the host's; what the client showed.
-    LanView BothFrames() {
-        const char command = 'f';
-        LanView view;
-        if (::write(m_ToClient, &command, 1) != 1 || !ReadView(view)) m_bClientLost = true;
-        HostFrame();
-        return view;
+    LanView BothFrames() { return Frames()[0]; }
+    // Every client's frame side by side, then the host's; what the clients
+    // showed. A stalled copy takes no frame: a stalled client shows what
+    // it showed last.
+    std::vector<LanView> Frames() {
+        m_u64WorldMs += m_u32FrameMs;
+        const auto playing = [this] { return std::span<Client>(m_Clients.data(), m_uPlaying); };
+        for (Client& client : playing()) {
+            if (client.u32StallMs > 0) continue;
+            Tell(client, 'f', client.u32BehindMs + m_u32FrameMs);
+            client.u32BehindMs = 0;
+        }
+        std::vector<LanView> views;
+        for (Client& client : playing()) {
+            if (client.u32StallMs == 0 && !ReadView(client)) m_bClientLost = true;
+            views.push_back(client.view);
+        }
+        for (Client& client : playing()) {
+            if (client.u32StallMs == 0) continue;
+            client.u32StallMs = client.u32StallMs > m_u32FrameMs ? client.u32StallMs - m_u32FrameMs : 0;
+            client.u32BehindMs += m_u32FrameMs;
+        }
+        Pump();
+        if (m_u32HostStallMs > 0) {
+            m_u32HostStallMs = m_u32HostStallMs > m_u32FrameMs ? m_u32HostStallMs - m_u32FrameMs : 0;
+            m_u32HostBehindMs += m_u32FrameMs;
+        } else {
+            m_Clock.Advance(m_u32HostBehindMs);
+            m_u32HostBehindMs = 0;
+            HostFrame();
+            Pump();
+        }
+        return views;
+    }
+    // The copy stops (client c, or the host for -1) for that long, as a
+    // stopped process does: it takes no frame, and then one frame over the
+    // whole time.
+    void Stall(int copy, uint32_t u32Ms) {
+        if (copy < 0) {
+            m_u32HostStallMs = u32Ms;
+        } else {
+            m_Clients[static_cast<size_t>(copy)].u32StallMs = u32Ms;
+        }
+    }
+    bool Stalled() const {
+        if (m_u32HostStallMs > 0 || m_u32HostBehindMs > 0) return true;
+        for (const Client& client : m_Clients)
+            if (client.u32StallMs > 0 || client.u32BehindMs > 0) return true;
+        return false;
     }
     // The client's clock jumps a second ahead of the host's and its spawn
     // ring's cursor three points on, as a real client's may stand after a
     // slow load or another match; what it then shows.
     LanView SetClientApart() {
-        const char command = 'a';
-        LanView view;
-        if (::write(m_ToClient, &command, 1) != 1 || !ReadView(view)) m_bClientLost = true;
-        return view;
+        Client& client = m_Clients[0];
+        Tell(client, 'a');
+        if (!ReadView(client)) m_bClientLost = true;
+        return client.view;
+    }
+    // The client's own ship stands still at the point given, on the
+    // client: its player stopped it there. What the client then shows.
+    LanView StopClientShipAt(const plat::Vec3& at) {
+        Client& client = m_Clients[0];
+        Tell(client, 'm');
+        if (::write(client.toClient, &at, sizeof at) != static_cast<ssize_t>(sizeof at)) m_bClientLost = true;
+        if (!ReadView(client)) m_bClientLost = true;
+        return client.view;
     }
     void HostFrame() {
         m_Clock.Advance(m_u32FrameMs);
         g_Game.RunFrame();
     }
     bool ClientLost() const { return m_bClientLost; }
+    // The host's slot of client c's player.
+    uint8_t ClientSlot(size_t c) const { return g_Game.m_NetSocket.m_Slots[c + 1].m_u8ShipSlot; }
 
 private:
-    bool ReadView(LanView& view) {
+    struct Client {
+        pid_t pid = -1;
+        int toClient = -1;
+        int fromClient = -1;
+        LanView view;
+        uint32_t u32StallMs = 0;
+        uint32_t u32BehindMs = 0;
+    };
+
+    void Pump() { m_Relay.Pump(m_u64WorldMs); }
+
+    void Tell(Client& client, char command, uint32_t u32Ms = 0) {
+        char bytes[5] = {command};
+        std::memcpy(bytes + 1, &u32Ms, sizeof u32Ms);
+        if (::write(client.toClient, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) m_bClientLost = true;
+    }
+
+    bool ReadView(Client& client) {
         size_t got = 0;
-        auto* bytes = reinterpret_cast<char*>(&view);
-        while (got < sizeof view) {
-            const ssize_t n = ::read(m_FromClient, bytes + got, sizeof view - got);
+        auto* bytes = reinterpret_cast<char*>(&client.view);
+        while (got < sizeof client.view) {
+            const ssize_t n = ::read(client.fromClient, bytes + got, sizeof client.view - got);
             if (n <= 0) return false;
             got += static_cast<size_t>(n);
         }
@@ -168,7 +285,8 @@ private:
     }
 
     // The forked copy: it joins on the port the host names, then plays a
-    // frame whenever told, until its pipe closes. It never returns.
+    // frame of the length given whenever told, until its pipe closes. It
+    // never returns.
     [[noreturn]] void PlayTheClient(int in, int out) {
         g_Log.Release();
         g_Log.Open("client-log.txt");
@@ -181,24 +299,42 @@ private:
         g_GameSettings.m_strPlayerShip = "Beth";
         g_Game.StartGame();
         if (g_Game.m_pStateFunction != &CGame::ClientState) ::_exit(3);
-        for (char command = 0;;) {
+        bool bFlying = false;
+        for (;;) {
             const LanView view = ViewOfThisCopy(true);
             if (::write(out, &view, sizeof view) != static_cast<ssize_t>(sizeof view)) ::_exit(4);
-            if (::read(in, &command, 1) != 1) ::_exit(0);
-            if (command == 'a') {
+            char bytes[5];
+            if (::read(in, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) ::_exit(0);
+            uint32_t u32Ms = 0;
+            std::memcpy(&u32Ms, bytes + 1, sizeof u32Ms);
+            if (bytes[0] == 'm') {
+                plat::Vec3 at;
+                if (::read(in, &at, sizeof at) != static_cast<ssize_t>(sizeof at)) ::_exit(4);
+                if (CShip* pOwn = g_Game.m_pLevel ? g_Game.m_pLevel->GetShip(0) : nullptr) StandStill(*pOwn, at);
+                continue;
+            }
+            if (bytes[0] == 'a') {
                 m_Clock.Advance(1000);
                 for (int i = 0; i < 3 && g_Game.m_pLevel; ++i) g_Game.m_pLevel->NextSpawnPoint();
                 continue;
             }
-            m_Clock.Advance(m_u32FrameMs);
+            m_Clock.Advance(u32Ms);
             g_Game.RunFrame();
+            if (m_bComputersFly && !bFlying && view.bPlaying) {
+                GivePlayerShipToComputer();
+                bFlying = true;
+            }
         }
     }
 
     plat::FakeClock& m_Clock;
     uint32_t m_u32FrameMs;
-    pid_t m_Client = -1;
-    int m_ToClient = -1;
-    int m_FromClient = -1;
+    std::vector<Client> m_Clients;
+    LanRelay m_Relay;
+    size_t m_uPlaying = 0;
+    uint64_t m_u64WorldMs = 0;
+    uint32_t m_u32HostStallMs = 0;
+    uint32_t m_u32HostBehindMs = 0;
+    bool m_bComputersFly = false;
     bool m_bClientLost = false;
 };

@@ -1,0 +1,253 @@
+#include "Networking/NetShipFollow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Ships/Ship.h"
+
+namespace {
+
+plat::Quat Conjugate(const plat::Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+
+// The turn from one orientation to another, as an axis times radians the
+// short way round (turned in the world after the first).
+plat::Vec3 TurnBetween(const plat::Quat& from, const plat::Quat& to) {
+    plat::Quat turn = plat::QuatNormalize(plat::QuatMultiply(Conjugate(from), to));
+    if (turn.w < 0.0f) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+    plat::Vec3 axis;
+    float fAngle = 0.0f;
+    plat::QuatToAxisAngle(turn, axis, fAngle);
+    return fAngle > 1e-6f ? axis * fAngle : plat::Vec3{};
+}
+
+plat::Quat Orientation(const CShip& ship) { return plat::QuatNormalize(plat::QuatRotationMatrix(ship.m_WorldMatrix)); }
+
+void SetOrientation(CShip& ship, const plat::Quat& q) {
+    const plat::Matrix turn = plat::MatrixRotationQuaternion(plat::QuatNormalize(q));
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) ship.m_WorldMatrix.m[row][col] = turn.m[row][col];
+    }
+}
+
+// A vector as it stands to the axes of one matrix, put the same way to the
+// axes of another.
+plat::Vec3 TurnedWith(const plat::Vec3& v, const plat::Matrix& from, const plat::Matrix& to) {
+    plat::Vec3 turned{};
+    for (int row = 0; row < 3; ++row) {
+        const plat::Vec3 a{from.m[row][0], from.m[row][1], from.m[row][2]};
+        const plat::Vec3 b{to.m[row][0], to.m[row][1], to.m[row][2]};
+        turned = turned + b * plat::Vec3Dot(v, a);
+    }
+    return turned;
+}
+
+// A ship put on the host's track flies as the host's does: its engine
+// settled along its nose at the received speed, and on the way the host's
+// went since the snapshot before when that is known.
+void SettleFlight(NetPlayerRecord& record, CShip& ship) {
+    const plat::Vec3 push = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+    ship.m_VecEngineVelocity = ship.GetDirection() * -ship.m_fCurSpeed;
+    ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity + push;
+    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
+    if (record.m_bHasPrevious && u32Span >= 100 && u32Span <= NET_HOST_STALL_MS)
+        ship.m_Physics.m_VecVelocity =
+            (record.m_VecTargetPosition - record.m_VecPreviousPosition) / (static_cast<float>(u32Span) * 0.001f);
+}
+
+// A zero quaternion is no orientation at all; the ship keeps its own.
+bool HasOrientation(const plat::Quat& q) { return q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f; }
+
+// Moves and turns the ship by the amounts given and counts them in its sums.
+void Correct(NetPlayerRecord& record, CShip& ship, const plat::Vec3& move, const plat::Vec3& turn) {
+    const plat::Vec3 placed = ship.m_VecPosition + move;
+    ship.SetPosition(&placed);
+    const float fAngle = plat::Vec3Length(turn);
+    if (fAngle > 1e-7f) {
+        const plat::Matrix before = ship.m_WorldMatrix;
+        SetOrientation(ship, plat::QuatMultiply(Orientation(ship), plat::QuatRotationAxis(turn / fAngle, fAngle)));
+        // The engine's way turns with the nose, as it would have had the
+        // ship turned so by itself; a push on it stays as it was.
+        const plat::Vec3 engine = TurnedWith(ship.m_VecEngineVelocity, before, ship.m_WorldMatrix);
+        ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + (engine - ship.m_VecEngineVelocity);
+        ship.m_VecEngineVelocity = engine;
+    }
+    record.m_VecMoved = record.m_VecMoved + move;
+    record.m_VecTurned = record.m_VecTurned + turn;
+    ship.UpdateMatrix();
+    ship.m_Shield.FollowShip();
+}
+
+// Where the snapshot's ship is at the clock given, flown straight on.
+plat::Vec3 FlownOn(const NetPlayerRecord& record, uint32_t u32Ms) {
+    const float fAge = static_cast<float>(static_cast<int32_t>(u32Ms - record.m_u32ReceivedMs)) * 0.001f;
+    if (!HasOrientation(record.m_QuatReceived)) return record.m_VecTargetPosition;
+    const plat::Matrix m = plat::MatrixRotationQuaternion(plat::QuatNormalize(record.m_QuatReceived));
+    const plat::Vec3 forward{m.m[2][0], m.m[2][1], m.m[2][2]};
+    return record.m_VecTargetPosition - forward * (record.m_fReceivedSpeed * fAge);
+}
+
+// The track's step i, oldest first.
+const NetTrackStep& TrackStep(const NetPlayerRecord& record, size_t i) {
+    const size_t uOldest = record.m_uTrackCount < NET_TRACK_STEPS ? 0 : record.m_uTrackNext;
+    return record.m_Track[(uOldest + i) % NET_TRACK_STEPS];
+}
+
+// Where the track had the ship at the clock given, between two steps that
+// follow each other; false when the track does not reach that far back or
+// breaks off there.
+bool TrackAt(const NetPlayerRecord& record, uint32_t u32Ms, NetTrackStep& at) {
+    for (size_t i = record.m_uTrackCount; i-- > 1;) {
+        const NetTrackStep& a = TrackStep(record, i - 1);
+        const NetTrackStep& b = TrackStep(record, i);
+        if (static_cast<int32_t>(u32Ms - a.u32Ms) < 0) continue;
+        const uint32_t u32Gap = b.u32Ms - a.u32Ms;
+        if (static_cast<int32_t>(u32Ms - b.u32Ms) > 0 || u32Gap == 0 || u32Gap > 2 * 16) return false;
+        const float t = static_cast<float>(u32Ms - a.u32Ms) / static_cast<float>(u32Gap);
+        at.u32Ms = u32Ms;
+        at.position = plat::Vec3Lerp(a.position, b.position, t);
+        at.orientation = plat::QuatSlerp(a.orientation, b.orientation, t);
+        at.moved = plat::Vec3Lerp(a.moved, b.moved, t);
+        at.turned = plat::Vec3Lerp(a.turned, b.turned, t);
+        return true;
+    }
+    return false;
+}
+
+void Remember(NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms) {
+    record.m_Track[record.m_uTrackNext] = {u32Ms, ship.m_VecPosition, Orientation(ship), record.m_VecMoved,
+                                           record.m_VecTurned};
+    record.m_uTrackNext = (record.m_uTrackNext + 1) % NET_TRACK_STEPS;
+    record.m_uTrackCount = std::min(record.m_uTrackCount + 1, NET_TRACK_STEPS);
+}
+
+plat::Vec3 Capped(const plat::Vec3& v, float fMost) {
+    const float fLength = plat::Vec3Length(v);
+    return fLength > fMost ? v * (fMost / fLength) : v;
+}
+
+// The way the host's ship went between its last two snapshots, against
+// the way this copy's went over the same time (its corrections left out):
+// what differs is a push one copy had and the other not, which the ship
+// would carry on forever, so the ship's drift takes a share of it. A copy
+// that lost its track (it stalled) takes the host's way whole.
+void MatchDrift(NetPlayerRecord& record, CShip& ship) {
+    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
+    if (!record.m_bHasPrevious || u32Span < 100 || u32Span > NET_HOST_STALL_MS) return;
+    // A ship just brought back is gathering way, here later than there;
+    // that is no push.
+    if (static_cast<int32_t>(record.m_u32PreviousMs - record.m_u32SettledMs) < 0) return;
+    const float fSpan = static_cast<float>(u32Span) * 0.001f;
+    const plat::Vec3 hostWay = (record.m_VecTargetPosition - record.m_VecPreviousPosition) / fSpan;
+    NetTrackStep a, b;
+    plat::Vec3 difference;
+    if (TrackAt(record, record.m_u32PreviousMs, a) && TrackAt(record, record.m_u32ReceivedMs, b)) {
+        difference = (hostWay - (b.position - a.position - (b.moved - a.moved)) / fSpan) * NET_DRIFT_CORRECTION_SHARE;
+    } else {
+        return;
+    }
+    // A little at a time, so the ship is not seen to lurch.
+    const float fMost = std::max(ship.m_fCurSpeed, plat::Vec3Length(ship.m_Physics.m_VecVelocity)) * NET_DRIFT_CHANGE_SHARE;
+    ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + Capped(difference, fMost);
+}
+
+// The error the waiting snapshot finds at the step's clock: what differs
+// from where this copy had the ship when the host took it, less what was
+// corrected since. A snapshot from before the remembered track is flown on
+// to now and compared with the ship as it is.
+void Measure(NetPlayerRecord& record, CShip& ship, uint32_t u32Ms, plat::Vec3& error, plat::Vec3& turn) {
+    MatchDrift(record, ship);
+    NetTrackStep then;
+    if (!record.m_bPlaceNext && TrackAt(record, record.m_u32ReceivedMs, then)) {
+        error = record.m_VecTargetPosition - then.position - (record.m_VecMoved - then.moved);
+        turn = HasOrientation(record.m_QuatReceived)
+                   ? TurnBetween(then.orientation, plat::QuatNormalize(record.m_QuatReceived)) -
+                         (record.m_VecTurned - then.turned)
+                   : plat::Vec3{};
+        return;
+    }
+    error = FlownOn(record, u32Ms) - ship.m_VecPosition;
+    turn = HasOrientation(record.m_QuatReceived)
+               ? TurnBetween(Orientation(ship), plat::QuatNormalize(record.m_QuatReceived))
+               : plat::Vec3{};
+}
+
+
+}  // namespace
+
+uint32_t NetSnapshotClockMs(uint16_t u16Stamp, uint32_t u32NowMs) {
+    const int16_t s16Since = static_cast<int16_t>(static_cast<uint16_t>(u32NowMs) - u16Stamp);
+    return u32NowMs - static_cast<uint32_t>(static_cast<int32_t>(s16Since));
+}
+
+void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs, bool bRespawned) {
+    // A ship just brought back gathers way from standing, here as there:
+    // it starts where the host started it, and the steps take it on.
+    const plat::Vec3 at = bRespawned ? record.m_VecTargetPosition : FlownOn(record, u32NowMs);
+    ship.SetPosition(&at);
+    if (HasOrientation(record.m_QuatReceived)) SetOrientation(ship, record.m_QuatReceived);
+    record.m_bPlaced = 1;
+    record.m_bSnapshotWaiting = 0;
+    record.m_bPlaceNext = 0;
+    record.m_bInterpolating = 0;
+    record.m_VecCorrection = record.m_VecTurnCorrection = {};
+    record.m_uTrackCount = record.m_uTrackNext = 0;
+    record.m_u32SettledMs = record.m_u32ReceivedMs + NET_GATHERING_WAY_MS;
+    ++record.m_u32Placements;
+}
+
+void NetTakeSnapshot(NetPlayerRecord& record, const plat::Vec3& position, const plat::Quat& orientation,
+                     float fSpeed, uint32_t u32HostMs) {
+    // The host's snapshots come every 200 ms; a longer gap is a host that
+    // stood still and has just gone on, its ships no longer where this
+    // copy flew them.
+    if (static_cast<int32_t>(u32HostMs - record.m_u32ReceivedMs) > static_cast<int32_t>(NET_HOST_STALL_MS))
+        record.m_bPlaceNext = 1;
+    record.m_VecPreviousPosition = record.m_VecTargetPosition;
+    record.m_u32PreviousMs = record.m_u32ReceivedMs;
+    record.m_bHasPrevious = record.m_bPlaced;
+    record.m_VecTargetPosition = position;
+    record.m_QuatReceived = orientation;
+    record.m_fReceivedSpeed = fSpeed;
+    record.m_u32ReceivedMs = u32HostMs;
+    record.m_bSnapshotWaiting = 1;
+}
+
+void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, float fStepSeconds) {
+    // A snapshot taken after this step's clock waits for a later step; one
+    // from over a second ahead is from a host whose clock this copy lost.
+    const int32_t s32Age = static_cast<int32_t>(u32StepMs - record.m_u32ReceivedMs);
+    if (record.m_bSnapshotWaiting && (s32Age >= 0 || s32Age < -1000)) {
+        record.m_bSnapshotWaiting = 0;
+        plat::Vec3 error, turn;
+        Measure(record, ship, s32Age < 0 ? record.m_u32ReceivedMs : u32StepMs, error, turn);
+        if (record.m_bPlaceNext || plat::Vec3LengthSq(error) > NET_PLACE_DISTANCE * NET_PLACE_DISTANCE) {
+            Correct(record, ship, error, turn);
+            SettleFlight(record, ship);
+            record.m_VecCorrection = record.m_VecTurnCorrection = {};
+            record.m_bPlaceNext = 0;
+            ++record.m_u32Placements;
+        } else {
+            record.m_VecCorrection = error;
+            record.m_VecTurnCorrection = turn;
+        }
+        record.m_bInterpolating = 1;
+    }
+    if (record.m_bInterpolating) {
+        const float fShare = fStepSeconds / (fStepSeconds + NET_CORRECTION_SECONDS);
+        const float fMost =
+            std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds;
+        const plat::Vec3 move = Capped(record.m_VecCorrection * fShare, fMost);
+        const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
+        record.m_VecCorrection = record.m_VecCorrection - move;
+        record.m_VecTurnCorrection = record.m_VecTurnCorrection - turn;
+        Correct(record, ship, move, turn);
+        if (plat::Vec3LengthSq(record.m_VecCorrection) <= 1e-8f && plat::Vec3LengthSq(record.m_VecTurnCorrection) <= 1e-8f)
+            record.m_bInterpolating = 0;
+    }
+    Remember(record, ship, u32StepMs);
+}
+
+void NetFollowStalled(NetPlayerRecord& record) {
+    record.m_uTrackCount = record.m_uTrackNext = 0;
+    record.m_bPlaceNext = 1;
+}
