@@ -19,7 +19,7 @@
 #include "Networking/NetMatch.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
-#include "Support/FreePort.h"
+#include "Support/LanHost.h"
 #include "Support/ShippedGameFixture.h"
 
 namespace {
@@ -37,14 +37,7 @@ protected:
     // Hosts the shipped level with no computer pilots; one client joins
     // and gets the ship in slot 1.
     void HostWithAClient() {
-        const uint16_t u16Port = FreePort();
-        setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1);
-        g_GameSettings.m_s32GameMode = 5;
-        g_GameSettings.m_strPlayerName = "Host";
-        g_GameSettings.m_strPlayerShip = "Beth";
-        g_GameSettings.m_strLevel = "End of Space";
-        for (std::string& strShip : g_GameSettings.m_strOpponentShips) strShip = "NONE";
-        g_Game.StartGame();
+        const uint16_t u16Port = HostLanMatch(5, "Host", 0);
         ASSERT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
         m_Client = Connect(u16Port);
         m_Fds.push_back(m_Client);

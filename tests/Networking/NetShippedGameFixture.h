@@ -20,10 +20,8 @@
 #include "NetTestPeers.h"
 #include "Networking/NetGameProtocol.h"
 #include "Networking/NetMatch.h"
-#include "Support/FreePort.h"
+#include "Support/LanHost.h"
 #include "Support/ShippedGameFixture.h"
-
-inline constexpr const char* NET_TEST_LEVEL = "End of Space";
 
 class NetShippedGameTest : public ShippedGameTest {
 protected:
@@ -110,16 +108,7 @@ protected:
     // The shipped game hosts the mode with no computer ship, a round of the
     // length given, under the player name.
     uint16_t Host(int32_t s32Mode, const std::string& strName, int32_t s32RoundMs) {
-        const uint16_t u16Port = FreePort();
-        UsePort(u16Port);
-        g_GameSettings.m_s32GameMode = s32Mode;
-        g_GameSettings.m_strPlayerName = strName;
-        g_GameSettings.m_strPlayerShip = "Beth";
-        g_GameSettings.m_strLevel = NET_TEST_LEVEL;
-        g_GameSettings.m_s32RoundLength = s32RoundMs;
-        g_GameSettings.m_s32KillLimit = 0;
-        for (std::string& strShip : g_GameSettings.m_strOpponentShips) strShip = "NONE";
-        g_Game.StartGame();
+        const uint16_t u16Port = HostLanMatch(s32Mode, strName, s32RoundMs);
         EXPECT_TRUE(g_Game.m_pStateFunction == &CGame::HostState);
         return u16Port;
     }

@@ -23,9 +23,11 @@
 #include "Application/GameSetup.h"
 #include "Core/Log.h"
 #include "Core/Timer.h"
+#include "Input/Input.h"
 #include "Platform/Clock.h"
+#include "Platform/InputNull.h"
 #include "Ships/Ship.h"
-#include "Support/FreePort.h"
+#include "Support/LanHost.h"
 #include "Support/LanRelay.h"
 #include "World/Level.h"
 
@@ -81,9 +83,14 @@ inline LanView ViewOfThisCopy(bool bClient) {
     return view;
 }
 
-// The ship stands still at the point given.
-inline void StandStill(CShip& ship, const plat::Vec3& at) {
+// The ship stands still at the point given, its nose the way given unless
+// that is none.
+inline void StandStill(CShip& ship, const plat::Vec3& at, const plat::Vec3& facing = {}) {
     ship.SetPosition(&at);
+    if (plat::Vec3Dot(facing, facing) > 0.0f) {
+        const plat::Vec3 up{0.0f, 1.0f, 0.0f};
+        ship.SetDirection(&facing, &up);
+    }
     ship.UpdateMatrix();
     ship.m_fCurSpeed = ship.m_fThrottle = 0.0f;
     ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity = {0.0f, 0.0f, 0.0f};
@@ -129,23 +136,9 @@ public:
             m_Clients[c] = {pid, toClient[1], fromClient[0]};
         }
 
-        const uint16_t u16Port = FreePort();
-        setenv("QUORVEX_NET_PORT", std::to_string(u16Port).c_str(), 1);
-        g_GameSettings.m_s32GameMode = 5;
-        g_GameSettings.m_strPlayerName = "Host";
-        g_GameSettings.m_strPlayerShip = "Beth";
-        g_GameSettings.m_strLevel = "End of Space";
-        g_GameSettings.m_s32KillLimit = 0;
-        g_GameSettings.m_s32RoundLength = 0;
         g_GameSettings.m_s32RespawnTime = 3000;
         g_GameSettings.m_fStrengthCoefficient.fill(1.0f);
-        size_t i = 0;
-        for (std::string& strShip : g_GameSettings.m_strOpponentShips) strShip = "NONE";
-        for (int32_t s32Skill : computerSkills) {
-            g_GameSettings.m_strOpponentShips[i] = "RANDOM";
-            g_GameSettings.m_s32AISkill[i++] = s32Skill;
-        }
-        g_Game.StartGame();
+        const uint16_t u16Port = HostLanMatch(5, "Host", 0, computerSkills);
         if (g_Game.m_pStateFunction != &CGame::HostState) return "the host did not start";
         if (m_bComputersFly) GivePlayerShipToComputer();
         const uint16_t u16RelayPort = m_Relay.Listen(u16Port, 1);
@@ -238,14 +231,33 @@ public:
         if (!ReadView(client)) m_bClientLost = true;
         return client.view;
     }
-    // The client's own ship stands still at the point given, on the
-    // client: its player stopped it there. What the client then shows.
-    LanView StopClientShipAt(const plat::Vec3& at) {
+    // The client's own ship stands still at the point given, as StandStill
+    // has it, on the client: its player stopped it there. What the client
+    // then shows.
+    LanView StopClientShipAt(const plat::Vec3& at, const plat::Vec3& facing = {}) {
         Client& client = m_Clients[0];
         Tell(client, 'm');
-        if (::write(client.toClient, &at, sizeof at) != static_cast<ssize_t>(sizeof at)) m_bClientLost = true;
+        const plat::Vec3 place[2] = {at, facing};
+        if (::write(client.toClient, place, sizeof place) != static_cast<ssize_t>(sizeof place)) m_bClientLost = true;
         if (!ReadView(client)) m_bClientLost = true;
         return client.view;
+    }
+    // A key of the client's keyboard goes down or up, between its frames.
+    void SetClientKey(uint8_t u8Scan, bool bDown) {
+        Client& client = m_Clients[0];
+        Tell(client, bDown ? 'd' : 'u', u8Scan);
+        if (!ReadView(client)) m_bClientLost = true;
+    }
+    // The client's copy told to end, as its pipe closing tells it; its
+    // exit code, or -1 when it did not exit.
+    int QuitClient() {
+        Client& client = m_Clients[0];
+        ::close(client.toClient);
+        client.toClient = -1;
+        int status = 0;
+        ::waitpid(client.pid, &status, 0);
+        client.pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     void HostFrame() {
         m_Clock.Advance(m_u32FrameMs);
@@ -308,9 +320,16 @@ private:
             uint32_t u32Ms = 0;
             std::memcpy(&u32Ms, bytes + 1, sizeof u32Ms);
             if (bytes[0] == 'm') {
-                plat::Vec3 at;
-                if (::read(in, &at, sizeof at) != static_cast<ssize_t>(sizeof at)) ::_exit(4);
-                if (CShip* pOwn = g_Game.m_pLevel ? g_Game.m_pLevel->GetShip(0) : nullptr) StandStill(*pOwn, at);
+                plat::Vec3 place[2];
+                if (::read(in, place, sizeof place) != static_cast<ssize_t>(sizeof place)) ::_exit(4);
+                if (CShip* pOwn = g_Game.m_pLevel ? g_Game.m_pLevel->GetShip(0) : nullptr)
+                    StandStill(*pOwn, place[0], place[1]);
+                continue;
+            }
+            if (bytes[0] == 'd' || bytes[0] == 'u') {
+                // The key's scan code comes where a frame's length would.
+                auto& keys = dynamic_cast<plat::NullInputSystem&>(*g_Input.GetInterface());
+                keys.SetKey(static_cast<uint8_t>(u32Ms), bytes[0] == 'd');
                 continue;
             }
             if (bytes[0] == 'a') {
