@@ -65,4 +65,16 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
     }
 }
 
+// In short frames, at 60 a second and at 30, no remote ship slides or
+// swings faster than its host's.
+TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) {
+    for (const uint32_t u32FrameMs : {2u, 16u, 33u}) {
+        SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
+        const LanTrackFigures figures =
+            Fights(u32FrameMs, u32FrameMs == 2 ? 10 * 1000 : 40 * 1000, {15, 10, 0.005}, {kSeeds[0]});
+        ASSERT_EQ(figures.strError, "");
+        ExpectSmooth(figures);
+    }
+}
+
 }  // namespace
