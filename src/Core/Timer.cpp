@@ -23,7 +23,7 @@ bool CTimer::Reset() {
     m_bHeld = 0;
     m_u32HeldMs = 0;
     m_u32HoldBackMs = 0;
-    m_u32RunAheadMs = m_u32RunAheadPassedMs = 0;
+    m_u32RunAheadMs = 0;
     return false;
 }
 
@@ -66,14 +66,12 @@ void CTimer::Update() {
         m_u32HoldBackMs -= u32Kept;
         u32Passed -= u32Kept;
     }
-    if (m_u32RunAheadMs != 0) {
-        m_u32RunAheadPassedMs += u32Passed;
-        const uint32_t u32Extra = std::min(m_u32RunAheadMs, m_u32RunAheadPassedMs / RUN_AHEAD_PACE_MS);
-        m_u32RunAheadPassedMs -= u32Extra * RUN_AHEAD_PACE_MS;
-        m_u32RunAheadMs -= u32Extra;
-        if (m_u32RunAheadMs == 0) m_u32RunAheadPassedMs = 0;
-        u32Passed += u32Extra;
-    }
+    // One more millisecond in every RUN_AHEAD_PACE_MS of this reading: a
+    // reading shorter than that (a frame of a few milliseconds) gets none,
+    // since even one more would show.
+    const uint32_t u32Extra = std::min(m_u32RunAheadMs, u32Passed / RUN_AHEAD_PACE_MS);
+    m_u32RunAheadMs -= u32Extra;
+    u32Passed += u32Extra;
     m_u32ElapsedMs += u32Passed;
 }
 
@@ -103,7 +101,7 @@ void CTimer::SetElapsedSeconds(float seconds) {
     m_fElapsedSeconds = static_cast<float>(clamped);
     m_u32LastTick = plat::TimeMs();
     m_u32HoldBackMs = 0;
-    m_u32RunAheadMs = m_u32RunAheadPassedMs = 0;
+    m_u32RunAheadMs = 0;
 }
 
 void CTimer::HoldAt(uint32_t u32Ms) {

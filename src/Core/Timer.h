@@ -55,7 +55,6 @@ public:
     uint32_t m_u32HeldMs;
     uint32_t m_u32HoldBackMs;
     uint32_t m_u32RunAheadMs = 0;
-    uint32_t m_u32RunAheadPassedMs = 0;
 
 private:
     void Update();

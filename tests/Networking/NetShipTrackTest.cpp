@@ -7,6 +7,7 @@
 #include "NetShippedGameFixture.h"
 #include "Support/BuildKind.h"
 #include "Support/LanTrack.h"
+#include "Support/ScatteredSeeds.h"
 
 namespace {
 
@@ -63,6 +64,23 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
         // (bench_LanShipTrack prints them).
         if (c.link.u32DelayMs == 0) ExpectSmooth(figures);
     }
+}
+
+// A client, then the host, stops for a second, as a busy machine's copy
+// may: within a second of its going on every ship on every client is back
+// within 5 units of the host's.
+TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASecond) {
+    const std::vector<const char*> seeds =
+        kSanitizedBuild ? std::vector<const char*>{kScatteredSeeds[0]}
+                        : std::vector<const char*>(kScatteredSeeds.begin(), kScatteredSeeds.begin() + 4);
+    const LanTrackFigures figures = Fights(16, 12000, {}, seeds, {{0, 4000, 1000}, {-1, 8000, 1000}});
+    ASSERT_EQ(figures.strError, "");
+    ASSERT_EQ(figures.catchUpMs.size(), 2 * seeds.size());
+    EXPECT_EQ(figures.strayPlacements, 0) << "a remote ship was put in place mid-flight: " << figures.strStray;
+    EXPECT_EQ(figures.u32LongestOffMs, 0u) << figures.strLongestOff;
+    for (size_t i = 0; i < figures.catchUpMs.size(); ++i)
+        EXPECT_LE(figures.catchUpMs[i], 1000u) << (i % 2 == 0 ? "after the client's stall" : "after the host's stall")
+                                               << ", seed " << seeds[i / 2] << ", the ships were off the host's track";
 }
 
 // In short frames, at 60 a second and at 30, no remote ship slides or
