@@ -52,7 +52,7 @@ protected:
         }
     }
 
-    NetPlayerRecord m_Record;
+    NetPlayerRecord m_Record{};
     CShip m_Ship;
     uint32_t m_u32Ms = 10000;
     plat::Vec3 m_HostAt{0.0f, 0.0f, 0.0f};
