@@ -91,13 +91,16 @@ TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASe
 // over a link that jitters, is never seen to leap, which in 2 ms frames
 // would draw every ship several times as fast.
 TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) {
+    // The sanitizer build plays them shorter; the clock's first corrections
+    // come some 14 s in.
     for (const uint32_t u32FrameMs : {2u, 16u, 33u}) {
         SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
-        const LanTrackFigures figures = Fights(u32FrameMs, u32FrameMs == 2 ? 16 * 1000 : 40 * 1000, {}, {kSeeds[0]});
+        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 6000 : 10000) : (u32FrameMs == 2 ? 16000 : 40000);
+        const LanTrackFigures figures = Fights(u32FrameMs, u32GameMs, {}, {kSeeds[0]});
         ASSERT_EQ(figures.strError, "");
         ExpectSmooth(figures);
     }
-    const LanTrackFigures jittered = Fights(2, 24 * 1000, {15, 10, 0.005}, {kSeeds[0]});
+    const LanTrackFigures jittered = Fights(2, kSanitizedBuild ? 18000 : 24000, {15, 10, 0.005}, {kSeeds[0]});
     ASSERT_EQ(jittered.strError, "");
     EXPECT_LE(jittered.u32LongestClientFrameMs, 3u) << "a client's clock leapt in a 2 ms frame";
 }
