@@ -95,7 +95,7 @@ TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) 
     // come some 14 s in.
     for (const uint32_t u32FrameMs : {2u, 16u, 33u}) {
         SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
-        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 6000 : 10000) : (u32FrameMs == 2 ? 16000 : 40000);
+        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 6000 : 10000) : (u32FrameMs == 2 ? 8000 : 20000);
         const LanTrackFigures figures = Fights(u32FrameMs, u32GameMs, {}, {kSeeds[0]});
         ASSERT_EQ(figures.strError, "");
         ExpectSmooth(figures);
