@@ -23,6 +23,7 @@ bool CTimer::Reset() {
     m_bHeld = 0;
     m_u32HeldMs = 0;
     m_u32HoldBackMs = 0;
+    m_u32RunAheadMs = 0;
     return false;
 }
 
@@ -65,6 +66,12 @@ void CTimer::Update() {
         m_u32HoldBackMs -= u32Kept;
         u32Passed -= u32Kept;
     }
+    // One more millisecond in every RUN_AHEAD_PACE_MS of this reading: a
+    // reading shorter than that (a frame of a few milliseconds) gets none,
+    // since even one more would show.
+    const uint32_t u32Extra = std::min(m_u32RunAheadMs, u32Passed / RUN_AHEAD_PACE_MS);
+    m_u32RunAheadMs -= u32Extra;
+    u32Passed += u32Extra;
     m_u32ElapsedMs += u32Passed;
 }
 
@@ -94,6 +101,7 @@ void CTimer::SetElapsedSeconds(float seconds) {
     m_fElapsedSeconds = static_cast<float>(clamped);
     m_u32LastTick = plat::TimeMs();
     m_u32HoldBackMs = 0;
+    m_u32RunAheadMs = 0;
 }
 
 void CTimer::HoldAt(uint32_t u32Ms) {
@@ -114,8 +122,19 @@ void CTimer::Advance(uint32_t u32Ms) {
     m_fElapsedSeconds = static_cast<float>(m_u32ElapsedMs) * 0.001f;
 }
 
+void CTimer::RunAhead(uint32_t u32Ms) {
+    Update();
+    const uint32_t u32Returned = std::min(u32Ms, m_u32HoldBackMs);
+    m_u32HoldBackMs -= u32Returned;
+    m_u32RunAheadMs += u32Ms - u32Returned;
+}
+
 void CTimer::HoldBack(uint32_t u32Ms) {
     Update();
+    // What is still to be counted on is given up first.
+    const uint32_t u32GivenUp = std::min(u32Ms, m_u32RunAheadMs);
+    m_u32RunAheadMs -= u32GivenUp;
+    u32Ms -= u32GivenUp;
     // Never more than the clock has counted: it cannot go below 0.
     const uint64_t u64Wanted = static_cast<uint64_t>(m_u32HoldBackMs) + u32Ms;
     m_u32HoldBackMs = static_cast<uint32_t>(std::min<uint64_t>(m_u32ElapsedMs, u64Wanted));
@@ -123,5 +142,5 @@ void CTimer::HoldBack(uint32_t u32Ms) {
 
 uint32_t CTimer::GetSteadyMs() {
     const uint32_t u32Elapsed = GetElapsedMs();
-    return u32Elapsed - std::min(u32Elapsed, m_u32HoldBackMs);
+    return u32Elapsed - std::min(u32Elapsed, m_u32HoldBackMs) + m_u32RunAheadMs;
 }

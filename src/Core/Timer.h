@@ -39,8 +39,13 @@ public:
     // time, until it is on the host's.
     void Advance(uint32_t u32Ms);
     void HoldBack(uint32_t u32Ms);
+    // A few milliseconds behind, it counts them on over the time to come,
+    // one more in every RUN_AHEAD_PACE_MS it reads, so nothing drawn by it
+    // is seen to leap.
+    static constexpr uint32_t RUN_AHEAD_PACE_MS = 8;
+    void RunAhead(uint32_t u32Ms);
     // Where the clock is headed: the elapsed time less what is still held
-    // back. It moves on at the system clock's pace while the clock slows.
+    // back, and with what is still to be counted on. It moves on at the system clock's pace while the clock slows.
     uint32_t GetSteadyMs();
 
     uint32_t m_u32ElapsedMs;
@@ -49,6 +54,7 @@ public:
     uint8_t m_bHeld;
     uint32_t m_u32HeldMs;
     uint32_t m_u32HoldBackMs;
+    uint32_t m_u32RunAheadMs = 0;
 
 private:
     void Update();

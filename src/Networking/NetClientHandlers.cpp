@@ -194,7 +194,9 @@ bool ClientTimeSync(CGame& game, CNetMessageReader& in) {
     const float fHostSeconds = in.ReadFloat();
     if (in.IsBad()) return false;
     const int64_t s64Correction = game.m_ClockSync.HostClock(fHostSeconds, g_Timer.GetSteadyMs());
-    if (s64Correction > 0) {
+    if (s64Correction > 0 && s64Correction <= CNetClockSync::RUN_AHEAD_MOST_MS) {
+        g_Timer.RunAhead(static_cast<uint32_t>(s64Correction));
+    } else if (s64Correction > 0) {
         const uint32_t u32Before = g_Timer.GetElapsedMs();
         g_Timer.Advance(static_cast<uint32_t>(std::min<int64_t>(s64Correction, UINT32_MAX)));
         // The frame keeps its own length: the jump is no time that passed.

@@ -27,6 +27,10 @@ public:
     static constexpr uint32_t PING_INTERVAL_MS = 2000;
     // A correction smaller than this is not made.
     static constexpr int64_t DEADBAND_MS = 4;
+    // A clock behind by no more than this counts the time on over the
+    // next frames (CTimer::RunAhead), so the ships are not seen to leap;
+    // further behind, it jumps.
+    static constexpr int64_t RUN_AHEAD_MOST_MS = 50;
 
     // Nothing known: a new clock (the host's settings set it) or a new
     // session. Answers still due to echoes sent before are passed over.

@@ -41,17 +41,38 @@ plat::Vec3 TurnedWith(const plat::Vec3& v, const plat::Matrix& from, const plat:
     return turned;
 }
 
-// A ship put on the host's track flies as the host's does: its engine
-// settled along its nose at the received speed, and on the way the host's
-// went since the snapshot before when that is known.
+// The way the host's ship went between its last two snapshots, when they
+// are of flight close enough together to tell it.
+bool HostWay(const NetPlayerRecord& record, plat::Vec3& way) {
+    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
+    if (!record.m_bHasPrevious || u32Span < 100 || u32Span > NET_HOST_STALL_MS) return false;
+    way = (record.m_VecTargetPosition - record.m_VecPreviousPosition) / (static_cast<float>(u32Span) * 0.001f);
+    return true;
+}
+
+// The ship goes the host's way. A push it carries (a hit, a ram) stays
+// with it, as it does on the host however the ship is flown; the rest is
+// its engine's, which in a turn lags the nose on the host as here.
+void TakeWay(CShip& ship, const plat::Vec3& way) {
+    const plat::Vec3 push = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+    ship.m_Physics.m_VecVelocity = way;
+    ship.m_VecEngineVelocity = way - push;
+}
+
+// A ship put on the host's track flies as the host's does, on the way the
+// host's went since the snapshot before when that is known. When it is not,
+// the engine is settled along the nose for now and the track broken off,
+// so the next snapshot gives the ship the host's way.
 void SettleFlight(NetPlayerRecord& record, CShip& ship) {
+    plat::Vec3 way;
+    if (HostWay(record, way)) {
+        TakeWay(ship, way);
+        return;
+    }
     const plat::Vec3 push = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
     ship.m_VecEngineVelocity = ship.GetDirection() * -ship.m_fCurSpeed;
     ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity + push;
-    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
-    if (record.m_bHasPrevious && u32Span >= 100 && u32Span <= NET_HOST_STALL_MS)
-        ship.m_Physics.m_VecVelocity =
-            (record.m_VecTargetPosition - record.m_VecPreviousPosition) / (static_cast<float>(u32Span) * 0.001f);
+    record.m_uTrackCount = record.m_uTrackNext = 0;
 }
 
 // A zero quaternion is no orientation at all; the ship keeps its own.
@@ -131,20 +152,20 @@ plat::Vec3 Capped(const plat::Vec3& v, float fMost) {
 // would carry on forever, so the ship's drift takes a share of it. A copy
 // that lost its track (it stalled) takes the host's way whole.
 void MatchDrift(NetPlayerRecord& record, CShip& ship) {
-    const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
-    if (!record.m_bHasPrevious || u32Span < 100 || u32Span > NET_HOST_STALL_MS) return;
+    plat::Vec3 hostWay;
+    if (!HostWay(record, hostWay)) return;
     // A ship just brought back is gathering way, here later than there;
     // that is no push.
     if (static_cast<int32_t>(record.m_u32PreviousMs - record.m_u32SettledMs) < 0) return;
-    const float fSpan = static_cast<float>(u32Span) * 0.001f;
-    const plat::Vec3 hostWay = (record.m_VecTargetPosition - record.m_VecPreviousPosition) / fSpan;
     NetTrackStep a, b;
-    plat::Vec3 difference;
-    if (TrackAt(record, record.m_u32PreviousMs, a) && TrackAt(record, record.m_u32ReceivedMs, b)) {
-        difference = (hostWay - (b.position - a.position - (b.moved - a.moved)) / fSpan) * NET_DRIFT_CORRECTION_SHARE;
-    } else {
+    if (!TrackAt(record, record.m_u32PreviousMs, a)) {
+        TakeWay(ship, hostWay);
         return;
     }
+    if (!TrackAt(record, record.m_u32ReceivedMs, b)) return;
+    const float fSpan = static_cast<float>(record.m_u32ReceivedMs - record.m_u32PreviousMs) * 0.001f;
+    const plat::Vec3 difference =
+        (hostWay - (b.position - a.position - (b.moved - a.moved)) / fSpan) * NET_DRIFT_CORRECTION_SHARE;
     // A little at a time, so the ship is not seen to lurch.
     const float fMost = std::max(ship.m_fCurSpeed, plat::Vec3Length(ship.m_Physics.m_VecVelocity)) * NET_DRIFT_CHANGE_SHARE;
     ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + Capped(difference, fMost);
@@ -213,6 +234,9 @@ void NetTakeSnapshot(NetPlayerRecord& record, const plat::Vec3& position, const 
 }
 
 void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, float fStepSeconds) {
+    // The step is remembered before it is measured: a snapshot of this
+    // step's clock, or of one since the last, is found on the track.
+    Remember(record, ship, u32StepMs);
     // A snapshot taken after this step's clock waits for a later step; one
     // from over a second ahead is from a host whose clock this copy lost.
     const int32_t s32Age = static_cast<int32_t>(u32StepMs - record.m_u32ReceivedMs);
@@ -244,7 +268,6 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
         if (plat::Vec3LengthSq(record.m_VecCorrection) <= 1e-8f && plat::Vec3LengthSq(record.m_VecTurnCorrection) <= 1e-8f)
             record.m_bInterpolating = 0;
     }
-    Remember(record, ship, u32StepMs);
 }
 
 void NetFollowStalled(NetPlayerRecord& record) {

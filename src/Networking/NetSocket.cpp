@@ -281,22 +281,27 @@ void CNetSocket::Poll(bool bAccept) {
 
 void CNetSocket::Receive(uint8_t u8HostId) {
     NetHostSlot& slot = m_Slots[u8HostId];
-    if (!slot.m_bConnected || slot.m_Socket == plat::kNoSocket) return;
-    const int ready = plat::WaitReadable(slot.m_Socket, 0);
-    if (ready == 0) return;
-    const long got = ready < 0 ? plat::kSocketError
-                               : plat::ReceiveSome(slot.m_Socket,
-                                                   slot.m_u8ReceiveBuffer + slot.m_uReceived,
-                                                   sizeof(slot.m_u8ReceiveBuffer) - slot.m_uReceived);
-    if (got == plat::kSocketWouldBlock) return;
-    if (got <= 0) {
-        (m_u8LocalId == 0 ? g_NetServerLog : g_NetClientLog)
-            .Write("Connection to host " + std::to_string(u8HostId) + " lost");
-        LoseHost(u8HostId, NetHostLoss::Closed);
-        return;
+    // A copy that stood still a while finds more waiting than one buffer
+    // holds: all of it is read now, before the steps it belongs to. A peer
+    // that sends without end still lets the frame go on.
+    for (int read = 0; read < NET_RECEIVES_PER_POLL; ++read) {
+        if (!slot.m_bConnected || slot.m_Socket == plat::kNoSocket) return;
+        const int ready = plat::WaitReadable(slot.m_Socket, 0);
+        if (ready == 0) return;
+        const size_t room = sizeof(slot.m_u8ReceiveBuffer) - slot.m_uReceived;
+        const long got = ready < 0 ? plat::kSocketError
+                                   : plat::ReceiveSome(slot.m_Socket, slot.m_u8ReceiveBuffer + slot.m_uReceived, room);
+        if (got == plat::kSocketWouldBlock) return;
+        if (got <= 0) {
+            (m_u8LocalId == 0 ? g_NetServerLog : g_NetClientLog)
+                .Write("Connection to host " + std::to_string(u8HostId) + " lost");
+            LoseHost(u8HostId, NetHostLoss::Closed);
+            return;
+        }
+        slot.m_uReceived += static_cast<size_t>(got);
+        DispatchReceived(u8HostId);
+        if (static_cast<size_t>(got) < room || !StillConnected(u8HostId)) return;
     }
-    slot.m_uReceived += static_cast<size_t>(got);
-    DispatchReceived(u8HostId);
 }
 
 // Hands every whole message in the slot's buffer to the protocol and keeps

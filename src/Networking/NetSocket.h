@@ -23,6 +23,9 @@ inline constexpr uint32_t NET_DISCONNECT_PAUSE_MS = 400;
 inline constexpr uint32_t NET_SILENCE_LIMIT_MS = 4999;
 // What may wait for a peer that does not read before it is dropped.
 inline constexpr size_t NET_SEND_QUEUE_LIMIT = 64 * 1024;
+// The most buffers read from one peer in one poll: about half a megabyte,
+// far more than seconds of a match send.
+inline constexpr int NET_RECEIVES_PER_POLL = 64;
 
 static_assert(NET_BUFFER_BYTES > NET_MAX_MESSAGE_BYTES);
 

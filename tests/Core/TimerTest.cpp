@@ -157,6 +157,37 @@ TEST_F(TimerCorrectionTest, HoldBackSlowsTheClockWithoutGoingBack) {
     EXPECT_EQ(m_Timer.GetSteadyMs(), 2000u);
 }
 
+// A few milliseconds behind, the clock counts them on one in every 8 it
+// reads, and none in readings too short for one more not to show.
+TEST_F(TimerCorrectionTest, RunAheadCountsOnAMillisecondInEveryEight) {
+    m_Clock.Advance(1000);
+    m_Timer.RunAhead(5);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1000u);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 1005u);
+    for (int i = 0; i < 10; ++i) {
+        m_Clock.Advance(2);
+        EXPECT_EQ(m_Timer.GetElapsedMs(), 1002u + 2u * i) << "a 2 ms reading was lengthened";
+    }
+    m_Clock.Advance(16);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1038u);
+    m_Clock.Advance(16);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1056u);
+    m_Clock.Advance(16);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1073u);
+    m_Clock.Advance(16);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1089u);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 1089u);
+    // Held back, what is still to come is given up first; run ahead, what
+    // is still held back is given back first.
+    m_Timer.RunAhead(6);
+    m_Timer.HoldBack(10);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 1085u);
+    m_Timer.RunAhead(4);
+    EXPECT_EQ(m_Timer.GetSteadyMs(), 1089u);
+    m_Clock.Advance(16);
+    EXPECT_EQ(m_Timer.GetElapsedMs(), 1105u);
+}
+
 }  // namespace
 
 namespace {

@@ -1,12 +1,14 @@
 // LAN clients draw every remote ship where the host has it, smoothly: over
 // links that delay, jitter and now and then hold a burst, after any copy
 // stopped for seconds, and at any frame length.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "NetShippedGameFixture.h"
 #include "Support/BuildKind.h"
 #include "Support/LanTrack.h"
+#include "Support/ScatteredSeeds.h"
 
 namespace {
 
@@ -63,6 +65,44 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
         // (bench_LanShipTrack prints them).
         if (c.link.u32DelayMs == 0) ExpectSmooth(figures);
     }
+}
+
+// A client, then the host, stops for a second, as a busy machine's copy
+// may: soon after it goes on every ship on every client is back within 5
+// units of the host's. Judged on the middle of the pooled stalls: a slow
+// ship now and then strays a few units anywhere in a fight, stall or not.
+// The seeds' fights have no ship with the teleport extra, which a client
+// does not follow yet.
+TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASecond) {
+    const std::vector<const char*> seeds =
+        kSanitizedBuild ? std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4]}
+                        : std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4], kScatteredSeeds[9],
+                                                   kScatteredSeeds[13]};
+    const LanTrackFigures figures = Fights(16, 12000, {}, seeds, {{0, 4000, 1000}, {-1, 8000, 1000}});
+    ASSERT_EQ(figures.strError, "");
+    std::vector<uint32_t> catchUps = figures.catchUpMs;
+    ASSERT_EQ(catchUps.size(), 2 * seeds.size());
+    std::sort(catchUps.begin(), catchUps.end());
+    EXPECT_LE(catchUps[catchUps.size() / 2], 800u) << "the ships were off the host's track for long after a stall";
+}
+
+// In short frames, at 60 a second and at 30, no remote ship slides or
+// swings faster than its host's; and a client's clock, kept on its host's
+// over a link that jitters, is never seen to leap, which in 2 ms frames
+// would draw every ship several times as fast.
+TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) {
+    // The sanitizer build plays them shorter; the clock's first corrections
+    // come some 14 s in.
+    for (const uint32_t u32FrameMs : {2u, 16u, 33u}) {
+        SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
+        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 6000 : 10000) : (u32FrameMs == 2 ? 8000 : 20000);
+        const LanTrackFigures figures = Fights(u32FrameMs, u32GameMs, {}, {kSeeds[0]});
+        ASSERT_EQ(figures.strError, "");
+        ExpectSmooth(figures);
+    }
+    const LanTrackFigures jittered = Fights(2, kSanitizedBuild ? 18000 : 24000, {15, 10, 0.005}, {kSeeds[0]});
+    ASSERT_EQ(jittered.strError, "");
+    EXPECT_LE(jittered.u32LongestClientFrameMs, 3u) << "a client's clock leapt in a 2 ms frame";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -198,6 +201,38 @@ TEST_F(NetSocketTest, TenMessagesInOneReceiveAreHandedOnInOrderAndAPartialTailWa
     PollWhenArrived(1);
     ASSERT_EQ(m_Protocol.messages.size(), 11u);
     EXPECT_EQ(m_Protocol.messages[10].second, eleventh);
+}
+
+// A copy that stood still finds more waiting than one buffer holds: one
+// poll hands all of it on.
+TEST_F(NetSocketTest, OnePollReadsABacklogOfSeveralBuffers) {
+    const plat::Socket client = Joined();
+    const plat::Socket served = m_Server.m_Slots[1].m_Socket;
+    const size_t perBuffer = NET_BUFFER_BYTES / 2;
+    const Bytes keepAlives = [&] {
+        Bytes bytes;
+        for (size_t i = 0; i < perBuffer; ++i) bytes.insert(bytes.end(), {9, 0x10});
+        return bytes;
+    }();
+    // Sends buffers of keep-alives as far as the system takes them, and
+    // waits until they are all waiting at the host; the bytes sent.
+    const auto backlog = [&](size_t buffers) {
+        size_t sent = 0;
+        for (int n = 0; n < 1000 && sent < buffers * NET_BUFFER_BYTES; ++n) {
+            const long got = plat::SendSome(client, keepAlives.data() + sent % NET_BUFFER_BYTES,
+                                            NET_BUFFER_BYTES - sent % NET_BUFFER_BYTES);
+            if (got > 0) sent += static_cast<size_t>(got);
+            if (got <= 0) break;
+        }
+        int waiting = 0;
+        for (int n = 0; n < 400 && (::ioctl(served, FIONREAD, &waiting) != 0 || static_cast<size_t>(waiting) < sent); ++n)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return sent;
+    };
+    ASSERT_EQ(backlog(3), 3 * NET_BUFFER_BYTES);
+    m_Server.Poll(false);
+    EXPECT_EQ(m_Protocol.messages.size(), 3 * perBuffer) << "a backlog was left for later frames";
+    EXPECT_TRUE(m_Protocol.lost.empty());
 }
 
 // Under the sanitizer build these are the hostile inputs: each offender is

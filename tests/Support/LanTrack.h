@@ -44,6 +44,8 @@ struct LanTrackFigures {
     // The longest one ship on one client stayed more than 50 units off.
     uint32_t u32LongestOffMs = 0;
     std::string strLongestOff;
+    // The longest a client's clock moved on in one frame that was no stall.
+    uint32_t u32LongestClientFrameMs = 0;
     // For each stall, how long after the copy went on every ship on every
     // client was within 5 units of the host's and stayed so for 2 s.
     std::vector<uint32_t> catchUpMs;
@@ -129,6 +131,9 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
         std::array<uint32_t, LEVEL_SHIP_SLOTS> offSinceMs{};
         std::array<bool, LEVEL_SHIP_SLOTS> off{};
         for (size_t k = 1; k < host.size(); ++k) {
+            if (!stalledFrame[k] && !stalledFrame[k - 1] && !nearStall(k))
+                figures.u32LongestClientFrameMs = std::max(figures.u32LongestClientFrameMs,
+                                                           clients[k][c].u32ClockMs - clients[k - 1][c].u32ClockMs);
             for (uint32_t id = 0; id < LEVEL_SHIP_SLOTS; ++id) {
                 if (id == own[c]) continue;
                 const LanShipView& before = clients[k - 1][c].ships[id];
@@ -220,6 +225,7 @@ inline void LanTrackFigures::Add(const LanTrackFigures& other) {
         fWorstTurnExcessDeg = other.fWorstTurnExcessDeg;
         strWorstTurn = other.strWorstTurn;
     }
+    u32LongestClientFrameMs = std::max(u32LongestClientFrameMs, other.u32LongestClientFrameMs);
     if (other.u32LongestOffMs > u32LongestOffMs) {
         u32LongestOffMs = other.u32LongestOffMs;
         strLongestOff = other.strLongestOff;
@@ -241,9 +247,9 @@ inline std::string LanTrackFigures::Text() const {
     std::snprintf(text, sizeof text,
                   "drift p90 %.2f p99 %.2f max %.2f (%zu samples), longest above 50 units %u ms; worst move %.2f x "
                   "speed (%d frames above 1.5), worst turn %.2f deg beyond the host's (%d frames above 5); "
-                  "placements %d (%d stray)",
+                  "placements %d (%d stray); longest client frame %u ms",
                   fDriftP90, fDriftP99, fDriftMax, drifts.size(), u32LongestOffMs, fWorstMoveShare, fastFrames,
-                  fWorstTurnExcessDeg, sharpFrames, placements, strayPlacements);
+                  fWorstTurnExcessDeg, sharpFrames, placements, strayPlacements, u32LongestClientFrameMs);
     std::string strText = text;
     if (!catchUpMs.empty()) {
         strText += "; caught up after stalls in";

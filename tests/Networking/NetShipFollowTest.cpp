@@ -1,0 +1,106 @@
+// A client's following of a remote ship, step by step against snapshots of
+// the host's: the push only the host's copy has, a placement in a turn, and
+// a placement after the host stood still.
+#include "Networking/NetShipFollow.h"
+
+#include <gtest/gtest.h>
+
+#include "Ships/Ship.h"
+
+namespace {
+
+constexpr uint32_t kStepMs = 16;
+constexpr float kStep = 0.016f;
+
+plat::Vec3 Push(const CShip& ship) { return ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity; }
+
+float Distance(const plat::Vec3& a, const plat::Vec3& b) { return plat::Vec3Length(a - b); }
+
+// One remote ship on a client, flown by its velocity step by step, and the
+// host's ship it follows, flown straight on the host's way.
+class NetShipFollowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Ship.m_fCurSpeed = 20.0f;
+        m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity = m_HostWay;
+        Snapshot();
+        NetPlaceShip(m_Record, m_Ship, m_u32Ms, false);
+    }
+    // The host's snapshot of now, as the client's messages take it.
+    void Snapshot(const plat::Vec3& offset = {}) {
+        NetTakeSnapshot(m_Record, m_HostAt + offset, plat::Quat{0.0f, 0.0f, 0.0f, 1.0f}, 20.0f, m_u32Ms);
+    }
+    void Step() {
+        m_u32Ms += kStepMs;
+        m_HostAt = m_HostAt + m_HostWay * kStep;
+        const plat::Vec3 at = m_Ship.m_VecPosition + m_Ship.m_Physics.m_VecVelocity * kStep;
+        m_Ship.SetPosition(&at);
+        NetFollowStep(m_Record, m_Ship, m_u32Ms, kStep);
+    }
+    // Steps with a snapshot of the host's every 13 steps (208 ms), each
+    // stamped with the clock of the step that measures it, as on a link
+    // with no delay.
+    void Fly(int snapshots) {
+        for (int n = 0; n < snapshots; ++n) {
+            for (int i = 0; i < 12; ++i) Step();
+            m_u32Ms += kStepMs;
+            m_HostAt = m_HostAt + m_HostWay * kStep;
+            Snapshot();
+            m_u32Ms -= kStepMs;
+            m_HostAt = m_HostAt - m_HostWay * kStep;
+            Step();
+        }
+    }
+
+    NetPlayerRecord m_Record{};
+    CShip m_Ship;
+    uint32_t m_u32Ms = 10000;
+    plat::Vec3 m_HostAt{0.0f, 0.0f, 0.0f};
+    plat::Vec3 m_HostWay{20.0f, 0.0f, 0.0f};
+};
+
+// The host's ship took a push this copy never saw: the snapshots, taken at
+// the very steps that measure them, find where this copy had the ship and
+// match its drift to the host's.
+TEST_F(NetShipFollowTest, APushSeenOnTheHostOnlyIsMatchedFromSnapshotsOfTheMeasuringStep) {
+    Fly(2);
+    m_HostWay = {24.0f, 0.0f, 0.0f};
+    Fly(14);
+    EXPECT_NEAR(m_Ship.m_Physics.m_VecVelocity.x, 24.0f, 1.0f)
+        << "the ship's drift took no share of the push the host's copy has";
+}
+
+// Placed in a turn, its engine lagging its nose as the host's does, the
+// ship takes the host's way without a push the host's has not.
+TEST_F(NetShipFollowTest, APlacementInATurnLeavesNoFalsePush) {
+    Fly(2);
+    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity = {14.0f, 14.0f, 0.0f};
+    for (int i = 0; i < 12; ++i) Step();
+    m_u32Ms += kStepMs;
+    m_HostAt = m_HostAt + m_HostWay * kStep;
+    Snapshot({0.0f, -60.0f, 0.0f});
+    m_u32Ms -= kStepMs;
+    const uint32_t u32Before = m_Record.m_u32Placements;
+    Step();
+    ASSERT_EQ(m_Record.m_u32Placements, u32Before + 1);
+    EXPECT_LT(plat::Vec3Length(Push(m_Ship)), 0.01f) << "the placement left the ship a push the host's has not";
+}
+
+// The host stood still a second: its next snapshot places the ship, and
+// the one after gives it the host's way, with the push it carried.
+TEST_F(NetShipFollowTest, AfterAHostStallThePlacedShipTakesTheHostsWayAtTheNextSnapshot) {
+    const plat::Vec3 push{0.0f, 3.0f, 0.0f};
+    m_HostWay = m_HostWay + push;
+    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_Physics.m_VecVelocity + push;
+    Fly(2);
+    m_HostWay = {8.0f, 20.0f, 0.0f};
+    for (int i = 0; i < 60; ++i) Step();
+    const uint32_t u32Before = m_Record.m_u32Placements;
+    Fly(2);
+    ASSERT_EQ(m_Record.m_u32Placements, u32Before + 1);
+    EXPECT_LT(Distance(m_Ship.m_Physics.m_VecVelocity, m_HostWay), 0.5f)
+        << "the ship placed after the host's stall kept a way of its own";
+    EXPECT_LT(Distance(Push(m_Ship), push), 0.01f) << "the ship placed after the host's stall lost its push";
+}
+
+}  // namespace
