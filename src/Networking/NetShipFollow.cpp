@@ -42,11 +42,16 @@ plat::Vec3 TurnedWith(const plat::Vec3& v, const plat::Matrix& from, const plat:
 }
 
 // The way the host's ship went between its last two snapshots, when they
-// are of flight close enough together to tell it.
+// are of flight close enough together to tell it. A ship that leapt between
+// them (an ability that jumps it across the arena) went no way: taken as
+// one, it would fly on at thousands of units a second.
 bool HostWay(const NetPlayerRecord& record, plat::Vec3& way) {
     const uint32_t u32Span = record.m_u32ReceivedMs - record.m_u32PreviousMs;
     if (!record.m_bHasPrevious || u32Span < 100 || u32Span > NET_HOST_STALL_MS) return false;
-    way = (record.m_VecTargetPosition - record.m_VecPreviousPosition) / (static_cast<float>(u32Span) * 0.001f);
+    const float fSpan = static_cast<float>(u32Span) * 0.001f;
+    const plat::Vec3 went = record.m_VecTargetPosition - record.m_VecPreviousPosition;
+    if (plat::Vec3Length(went) > NET_PLACE_DISTANCE + std::fabs(record.m_fReceivedSpeed) * fSpan) return false;
+    way = went / fSpan;
     return true;
 }
 

@@ -202,7 +202,9 @@ CHUD* CExtra::LocalPlayerHud() const {
 
 void CExtra::Teleport() {
     CShip& ship = *m_pOwner;
-    if (const std::optional<plat::Vec3> spawn = LevelNextSpawnPoint()) ship.SetPosition(&*spawn);
+    const std::optional<plat::Vec3> spawn = LevelNextSpawnPoint();
+    if (!spawn) return;
+    ship.SetPosition(&*spawn);
     plat::Vec3 forward{RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f), RandomFloat(-1.0f, 1.0f)};
     forward = plat::Vec3Normalize(forward);
     // Three zeros give no heading; the ship keeps its own.

@@ -35,5 +35,5 @@ bool LevelIsShip(const CCollidableObject* pObject);
 bool LevelIsTeamGame();
 CProjectile* LevelGetFreeProjectile(const CProjectile& tmpl);
 void LevelForEachLiveProjectile(const std::function<void(CProjectile&)>& visit);
-// None without a level: the ship then jumps nowhere.
+// None without a level, or on a LAN client: the ship then stays as it is.
 std::optional<plat::Vec3> LevelNextSpawnPoint();

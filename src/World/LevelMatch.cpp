@@ -38,7 +38,12 @@ void InstallLookups(CLevel& level) {
     g_LevelLookups.pfnForEachLiveProjectile = [](const std::function<void(CProjectile&)>& visit) {
         for (CProjectile* pShot : s_pMatchLevel->m_LiveProjectiles) visit(*pShot);
     };
-    g_LevelLookups.pfnNextSpawnPoint = [] { return s_pMatchLevel->NextSpawnPoint(); };
+    // A LAN client's copy of a ship that jumps lands where the host's did,
+    // by the host's next snapshot; a jump to a spawn point of its own would
+    // first throw it somewhere else.
+    g_LevelLookups.pfnNextSpawnPoint = IsNetworkClientMode(g_GameSettings.m_s32GameMode)
+                                           ? nullptr
+                                           : +[] { return s_pMatchLevel->NextSpawnPoint(); };
     g_LevelMatchFacts.pfnGetScore = [](uint32_t u32Slot) { return s_pMatchLevel->GetScore(u32Slot); };
     g_LevelMatchFacts.pfnGetTeamScore = [](uint32_t u32Team) {
         return u32Team < 2 ? s_pMatchLevel->m_s32TeamScore[u32Team] : 0;

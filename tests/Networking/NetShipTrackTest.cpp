@@ -71,8 +71,6 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
 // may: soon after it goes on every ship on every client is back within 5
 // units of the host's. Judged on the middle of the pooled stalls: a slow
 // ship now and then strays a few units anywhere in a fight, stall or not.
-// The seeds' fights have no ship with the teleport extra, which a client
-// does not follow yet.
 TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASecond) {
     const std::vector<const char*> seeds =
         kSanitizedBuild ? std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4]}
@@ -103,6 +101,23 @@ TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) 
     const LanTrackFigures jittered = Fights(2, kSanitizedBuild ? 18000 : 24000, {15, 10, 0.005}, {kSeeds[0]});
     ASSERT_EQ(jittered.strError, "");
     EXPECT_LE(jittered.u32LongestClientFrameMs, 3u) << "a client's clock leapt in a 2 ms frame";
+}
+
+// A ship that jumps across the arena (an ability's leap) lands on every
+// client where it landed on the host, by the host's snapshot, and flies on
+// from there at its own speed. These seeds' fights have ships with a leap.
+TEST_F(NetShipTrackTest, AShipThatJumpsLandsWhereItsHostsDidAndFliesOnAtItsSpeed) {
+    const LanTrackFigures figures =
+        Fights(16, 16000, {}, {kScatteredSeeds[1], kScatteredSeeds[2], kScatteredSeeds[6]});
+    ASSERT_EQ(figures.strError, "");
+    ASSERT_GT(figures.hostJumps, 0) << "no ship leapt on the host: the fights show nothing";
+    // A leap of a client's own, or a flight on at the leap's pace, moves a
+    // ship tens of times its speed; what a follow's ordinary frame may
+    // show stays far below that.
+    EXPECT_LT(figures.fWorstMoveShare, 10.0f)
+        << "a remote ship leapt on a client by itself or flew on at a leap's pace: " << figures.strWorstMove;
+    EXPECT_LT(figures.u32LongestOffMs, 1000u)
+        << "a remote ship stayed over 50 units off the host's track: " << figures.strLongestOff;
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ struct LanTrackFigures {
     int placements = 0;
     int strayPlacements = 0;
     std::string strStray;
+    // The host's ships that leapt more than 50 units in a frame alive.
+    int hostJumps = 0;
     // The clients' drawn ships against the host's at the same moment, units,
     // the 3 s after a ship's coming and every stall aside.
     std::vector<float> drifts;
@@ -122,6 +124,23 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
                 fMost = std::max(fMost, lan_track::AngleDeg(host[j - 1].ships[id].forward, host[j].ships[id].forward));
         return fMost;
     };
+    // A ship that jumps (an ability's leap across the arena) is placed on
+    // the clients where the host's landed, up to a second later over a
+    // slow link; until then a client has it where it was.
+    constexpr float fJumpUnits = 50.0f;
+    std::array<std::vector<uint32_t>, LEVEL_SHIP_SLOTS> hostJumpsMs;
+    for (size_t k = 1; k < host.size(); ++k)
+        for (uint32_t id = 0; id < LEVEL_SHIP_SLOTS; ++id)
+            if (host[k - 1].ships[id].bAlive && host[k].ships[id].bAlive &&
+                lan_track::Length(host[k].ships[id].drawn - host[k - 1].ships[id].drawn) > fJumpUnits) {
+                hostJumpsMs[id].push_back(msOf(k));
+                ++figures.hostJumps;
+            }
+    const auto hostJumpedWithin = [&](size_t k, uint32_t id, uint32_t u32Ms) {
+        for (const uint32_t u32At : hostJumpsMs[id])
+            if (u32At <= msOf(k) && msOf(k) - u32At < u32Ms) return true;
+        return false;
+    };
     constexpr uint32_t u32SettleMs = 3000;
     std::vector<float> drifts;
     // drift[k]: the worst remote ship on any client in frame k, -1 if none.
@@ -130,6 +149,7 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
         std::array<uint32_t, LEVEL_SHIP_SLOTS> cameMs{};
         std::array<uint32_t, LEVEL_SHIP_SLOTS> offSinceMs{};
         std::array<bool, LEVEL_SHIP_SLOTS> off{};
+        std::array<uint32_t, LEVEL_SHIP_SLOTS> placedMs{};
         for (size_t k = 1; k < host.size(); ++k) {
             if (!stalledFrame[k] && !stalledFrame[k - 1] && !nearStall(k))
                 figures.u32LongestClientFrameMs = std::max(figures.u32LongestClientFrameMs,
@@ -141,9 +161,11 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
                 const LanShipView& onHost = host[k].ships[id];
                 const bool bCame = !(before.bAlive && before.bPlaced) || !host[k - 1].ships[id].bAlive;
                 if (bCame) cameMs[id] = msOf(k);
+                const bool bHostJumped = hostJumpedWithin(k, id, 1000);
                 if (now.u32Placements != before.u32Placements) {
                     figures.placements += static_cast<int>(now.u32Placements - before.u32Placements);
-                    if (!bCame && !nearStall(k)) {
+                    placedMs[id] = msOf(k);
+                    if (!bCame && !nearStall(k) && !bHostJumped) {
                         ++figures.strayPlacements;
                         char text[160];
                         std::snprintf(text, sizeof text, "client %zu placed ship %u at %u ms, %.1f units off the host's",
@@ -155,13 +177,19 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
                     off[id] = false;
                     continue;
                 }
+                // Off by the host's jump until its snapshot comes, as a
+                // client cannot know of it sooner.
+                const bool bJumpOnItsWay = hostJumpedWithin(k, id, std::min(1000u, msOf(k) - placedMs[id]));
                 const float fDrift = lan_track::Length(now.drawn - onHost.drawn);
-                if (!stalledFrame[k]) worstAt[k] = std::max(worstAt[k], fDrift);
+                if (!stalledFrame[k] && !bJumpOnItsWay) worstAt[k] = std::max(worstAt[k], fDrift);
                 if (stalledFrame[k] || stalledFrame[k - 1] || now.u32Placements != before.u32Placements) continue;
                 if (nearStall(k)) continue;
                 const float fMoved = lan_track::Length(now.drawn - before.drawn);
                 const float fHostMoved = lan_track::Length(onHost.drawn - host[k - 1].ships[id].drawn);
-                const float fAllowed = std::max(std::max(before.fSpeed, now.fSpeed) * fFrameSeconds, fHostMoved);
+                // The host's jump is no leave for a client's copy to leap
+                // unplaced: it lands only by the host's snapshot.
+                const float fAllowed = std::max(std::max(before.fSpeed, now.fSpeed) * fFrameSeconds,
+                                                fHostMoved > fJumpUnits ? 0.0f : fHostMoved);
                 const float fShare = fAllowed > 0.0f ? fMoved / fAllowed : (fMoved > 0.0f ? 1e9f : 0.0f);
                 if (fShare > 1.5f) ++figures.fastFrames;
                 if (fShare > figures.fWorstMoveShare) {
@@ -180,7 +208,7 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
                                   id, fTurnExcess, msOf(k));
                     figures.strWorstTurn = text;
                 }
-                if (msOf(k) - cameMs[id] < u32SettleMs) {
+                if (msOf(k) - cameMs[id] < u32SettleMs || bJumpOnItsWay) {
                     off[id] = false;
                     continue;
                 }
@@ -235,6 +263,7 @@ inline void LanTrackFigures::Add(const LanTrackFigures& other) {
     sharpFrames += other.sharpFrames;
     placements += other.placements;
     strayPlacements += other.strayPlacements;
+    hostJumps += other.hostJumps;
     catchUpMs.insert(catchUpMs.end(), other.catchUpMs.begin(), other.catchUpMs.end());
     drifts.insert(drifts.end(), other.drifts.begin(), other.drifts.end());
     fDriftMax = drifts.empty() ? 0.0f : *std::max_element(drifts.begin(), drifts.end());
@@ -247,9 +276,9 @@ inline std::string LanTrackFigures::Text() const {
     std::snprintf(text, sizeof text,
                   "drift p90 %.2f p99 %.2f max %.2f (%zu samples), longest above 50 units %u ms; worst move %.2f x "
                   "speed (%d frames above 1.5), worst turn %.2f deg beyond the host's (%d frames above 5); "
-                  "placements %d (%d stray); longest client frame %u ms",
+                  "placements %d (%d stray, %d leaps on the host); longest client frame %u ms",
                   fDriftP90, fDriftP99, fDriftMax, drifts.size(), u32LongestOffMs, fWorstMoveShare, fastFrames,
-                  fWorstTurnExcessDeg, sharpFrames, placements, strayPlacements, u32LongestClientFrameMs);
+                  fWorstTurnExcessDeg, sharpFrames, placements, strayPlacements, hostJumps, u32LongestClientFrameMs);
     std::string strText = text;
     if (!catchUpMs.empty()) {
         strText += "; caught up after stalls in";
