@@ -88,7 +88,20 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
     match.SetLinks(link);
     // The clients' clocks settle on the host's, and the computers take the
     // players' ships.
-    for (int n = 0; n < 2000 / static_cast<int>(u32FrameMs); ++n) match.Frames();
+    // A leap on the host in the settling's last second lands on the clients
+    // only after it: it is taken as one at the fight's start.
+    constexpr float fJumpUnits = 50.0f;
+    std::array<bool, LEVEL_SHIP_SLOTS> leaptBefore{};
+    LanView settling = ViewOfThisCopy(false);
+    for (int n = 0; n < 2000 / static_cast<int>(u32FrameMs); ++n) {
+        match.Frames();
+        const LanView now = ViewOfThisCopy(false);
+        for (uint32_t id = 0; id < LEVEL_SHIP_SLOTS; ++id)
+            if (static_cast<uint32_t>(n) * u32FrameMs >= 1000 && settling.ships[id].bAlive && now.ships[id].bAlive &&
+                lan_track::Length(now.ships[id].drawn - settling.ships[id].drawn) > fJumpUnits)
+                leaptBefore[id] = true;
+        settling = now;
+    }
     std::array<uint8_t, kClients> own{};
     for (size_t c = 0; c < kClients; ++c) own[c] = match.ClientSlot(c);
     // Every frame's views: the host's and each client's, at the same moment.
@@ -127,8 +140,9 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
     // A ship that jumps (an ability's leap across the arena) is placed on
     // the clients where the host's landed, up to a second later over a
     // slow link; until then a client has it where it was.
-    constexpr float fJumpUnits = 50.0f;
     std::array<std::vector<uint32_t>, LEVEL_SHIP_SLOTS> hostJumpsMs;
+    for (uint32_t id = 0; id < LEVEL_SHIP_SLOTS; ++id)
+        if (leaptBefore[id]) hostJumpsMs[id].push_back(0);
     for (size_t k = 1; k < host.size(); ++k)
         for (uint32_t id = 0; id < LEVEL_SHIP_SLOTS; ++id)
             if (host[k - 1].ships[id].bAlive && host[k].ships[id].bAlive &&
