@@ -151,6 +151,24 @@ plat::Vec3 Capped(const plat::Vec3& v, float fMost) {
     return fLength > fMost ? v * (fMost / fLength) : v;
 }
 
+// How far a step's correction may go the way given, forward or across the
+// ship's flight, before the ship's drawn pace (its flight plus the
+// correction) passes the most a ship is seen to fly. A ship slowed or
+// turned aside by a ram on this copy only flies well under its speed and
+// falls behind faster than a share of its speed wins back; one already at
+// its pace gains nothing, and one held back keeps the share alone, so it is
+// never seen to stop. Never more than the ship flies in the step.
+float RoomToPace(const CShip& ship, const plat::Vec3& way, float fStepSeconds) {
+    const float fLength = plat::Vec3Length(way);
+    if (fLength <= 0.0f) return 0.0f;
+    const plat::Vec3 flight = ship.m_Physics.m_VecVelocity * fStepSeconds;
+    const float fPace = ship.m_fCurSpeed * NET_CORRECTION_MOST_PACE * fStepSeconds;
+    const float fAlong = plat::Vec3Dot(flight, way) / fLength;
+    const float fRoom = fAlong * fAlong - plat::Vec3LengthSq(flight) + fPace * fPace;
+    if (fAlong < 0.0f || fRoom <= 0.0f) return 0.0f;
+    return std::min(std::sqrt(fRoom) - fAlong, ship.m_fCurSpeed * fStepSeconds);
+}
+
 // The way the host's ship went between its last two snapshots, against
 // the way this copy's went over the same time (its corrections left out):
 // what differs is a push one copy had and the other not, which the ship
@@ -263,9 +281,11 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
     }
     if (record.m_bInterpolating) {
         const float fShare = fStepSeconds / (fStepSeconds + NET_CORRECTION_SECONDS);
-        const float fMost =
-            std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds;
-        const plat::Vec3 move = Capped(record.m_VecCorrection * fShare, fMost);
+        const plat::Vec3 wanted = record.m_VecCorrection * fShare;
+        const float fMost = std::max(
+            std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds,
+            RoomToPace(ship, wanted, fStepSeconds));
+        const plat::Vec3 move = Capped(wanted, fMost);
         const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
         record.m_VecCorrection = record.m_VecCorrection - move;
         record.m_VecTurnCorrection = record.m_VecTurnCorrection - turn;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Ships/Ship.h"
 
 namespace {
@@ -42,14 +44,19 @@ protected:
     // with no delay.
     void Fly(int snapshots) {
         for (int n = 0; n < snapshots; ++n) {
-            for (int i = 0; i < 12; ++i) Step();
+            for (int i = 0; i < 13; ++i) StepOf13(i);
+        }
+    }
+    // Step i of the 13 between two snapshots.
+    void StepOf13(int i) {
+        if (i == 12) {
             m_u32Ms += kStepMs;
             m_HostAt = m_HostAt + m_HostWay * kStep;
             Snapshot();
             m_u32Ms -= kStepMs;
             m_HostAt = m_HostAt - m_HostWay * kStep;
-            Step();
         }
+        Step();
     }
 
     NetPlayerRecord m_Record{};
@@ -68,6 +75,27 @@ TEST_F(NetShipFollowTest, APushSeenOnTheHostOnlyIsMatchedFromSnapshotsOfTheMeasu
     Fly(14);
     EXPECT_NEAR(m_Ship.m_Physics.m_VecVelocity.x, 24.0f, 1.0f)
         << "the ship's drift took no share of the push the host's copy has";
+}
+
+// A ram only this copy saw slowed the ship to less than a third of its
+// host's way: the correction wins the growing error back within a snapshot
+// or two (from the second on it stays within a few units), yet the ship
+// is never drawn faster than 1.3 times its speed.
+TEST_F(NetShipFollowTest, AShipSlowedByAPushHereOnlyIsBroughtBackWithinItsPace) {
+    Fly(2);
+    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity = {6.0f, 0.0f, 0.0f};
+    float fWorstPace = 0.0f;
+    float fWorstOff = 0.0f;
+    for (int n = 0; n < 5; ++n) {
+        for (int i = 0; i < 13; ++i) {
+            const plat::Vec3 before = m_Ship.m_VecPosition;
+            StepOf13(i);
+            fWorstPace = std::max(fWorstPace, Distance(m_Ship.m_VecPosition, before) / (m_Ship.m_fCurSpeed * kStep));
+            if (n > 1) fWorstOff = std::max(fWorstOff, Distance(m_Ship.m_VecPosition, m_HostAt));
+        }
+    }
+    EXPECT_LE(fWorstPace, 1.3f + 1e-3f) << "the correction drew the ship faster than it flies";
+    EXPECT_LT(fWorstOff, 4.0f) << "a ship slowed by a push here only fell behind its host's";
 }
 
 // Placed in a turn, its engine lagging its nose as the host's does, the
