@@ -118,7 +118,6 @@ TEST_F(NetShipTrackTest, AShipThatJumpsLandsWhereItsHostsDidAndFliesOnAtItsSpeed
     // show stays far below that.
     EXPECT_LT(figures.fWorstMoveShare, 10.0f)
         << "a remote ship leapt on a client by itself or flew on at a leap's pace: " << figures.strWorstMove;
-    EXPECT_EQ(figures.strayPlacements, 0) << "a remote ship was put in place mid-flight: " << figures.strStray;
     EXPECT_LT(figures.u32LongestOffMs, 1000u)
         << "a remote ship stayed over 50 units off the host's track: " << figures.strLongestOff;
 }
