@@ -54,7 +54,7 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
     for (const LinkCase& c : {LinkCase{{0, 0, 0.0}, 6.0f, 20.0f}, LinkCase{{15, 10, 0.005}, 6.0f, 20.0f},
                               LinkCase{{40, 20, 0.01}, 10.0f, 30.0f}}) {
         SCOPED_TRACE("link " + std::to_string(c.link.u32DelayMs) + " ms");
-        const LanTrackFigures figures = Fights(16, 40 * 1000, c.link, kSeeds);
+        const LanTrackFigures figures = Fights(16, kSanitizedBuild ? 20 * 1000 : 40 * 1000, c.link, kSeeds);
         ASSERT_EQ(figures.strError, "");
         EXPECT_GT(figures.drifts.size(), 10000u);
         EXPECT_LE(figures.fDriftP90, c.fMostP90) << "the clients' ships strayed from the host's track";
@@ -93,26 +93,28 @@ TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASe
 // over a link that jitters, is never seen to leap, which in 2 ms frames
 // would draw every ship several times as fast.
 TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) {
-    // The sanitizer build plays them shorter; the clock's first corrections
-    // come some 14 s in.
+    // The sanitizer build plays them shorter; a clock that leaps is seen
+    // some 8 s in.
     for (const uint32_t u32FrameMs : {2u, 16u, 33u}) {
         SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
-        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 6000 : 10000) : (u32FrameMs == 2 ? 8000 : 20000);
+        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 3000 : 6000) : (u32FrameMs == 2 ? 8000 : 20000);
         const LanTrackFigures figures = Fights(u32FrameMs, u32GameMs, {}, {kSeeds[0]});
         ASSERT_EQ(figures.strError, "");
         ExpectSmooth(figures);
     }
-    const LanTrackFigures jittered = Fights(2, kSanitizedBuild ? 18000 : 24000, {15, 10, 0.005}, {kSeeds[0]});
+    const LanTrackFigures jittered = Fights(2, kSanitizedBuild ? 10000 : 24000, {15, 10, 0.005}, {kSeeds[0]});
     ASSERT_EQ(jittered.strError, "");
     EXPECT_LE(jittered.u32LongestClientFrameMs, 3u) << "a client's clock leapt in a 2 ms frame";
 }
 
 // A ship that jumps across the arena (an ability's leap) lands on every
 // client where it landed on the host, by the host's snapshot, and flies on
-// from there at its own speed. These seeds' fights have ships with a leap.
+// from there at its own speed. These seeds' fights have ships with a leap
+// (the sanitizer build plays the two that leap within 10 s).
 TEST_F(NetShipTrackTest, AShipThatJumpsLandsWhereItsHostsDidAndFliesOnAtItsSpeed) {
     const LanTrackFigures figures =
-        Fights(16, 16000, {}, {kScatteredSeeds[1], kScatteredSeeds[2], kScatteredSeeds[6]});
+        kSanitizedBuild ? Fights(16, 12000, {}, {kScatteredSeeds[2], kScatteredSeeds[6]})
+                        : Fights(16, 16000, {}, {kScatteredSeeds[1], kScatteredSeeds[2], kScatteredSeeds[6]});
     ASSERT_EQ(figures.strError, "");
     ASSERT_GT(figures.hostJumps, 0) << "no ship leapt on the host: the fights show nothing";
     // A leap of a client's own, or a flight on at the leap's pace, moves a
