@@ -41,6 +41,16 @@ bool CNetworkAIPilot::AttachToShip(CShip& ship, int32_t s32Skill) {
 }
 
 void CNetworkAIPilot::Update() {
+    // A step takes the ships' controls only when a poll or an input message
+    // came since the last one; a press of the extra or the special lasts one
+    // think, and every client starts the ability as it reads the press. The
+    // host's ship takes a press that its step passed by now, before the
+    // think lets it go, or the clients would run an ability the host never
+    // ran.
+    if (m_pHomeLevel && !m_pHomeLevel->m_bStarted) {
+        if (m_u8Controls[GAME_ACTION_EXTRA] == 0x10) m_pShip->UseExtra();
+        if (m_u8Controls[GAME_ACTION_SPECIAL] == 0x10) m_pShip->UseSpecial();
+    }
     uint8_t u8Before[GAME_ACTION_COUNT];
     std::memcpy(u8Before, m_u8Controls, sizeof(u8Before));
     std::memset(m_u8Changed, 0, sizeof(m_u8Changed));

@@ -2,8 +2,11 @@
 // their pilots send the clients.
 #include <unistd.h>
 
+#include <memory>
+
 #include "Core/Config.h"
 #include "Networking/NetGameFixture.h"
+#include "Ships/Extras.h"
 #include "World/MatchFixture.h"
 
 namespace {
@@ -11,6 +14,12 @@ namespace {
 const char* kNetworkAIRing =
     "SpawnPoint 0 0 0 120 SpawnPoint 1 120 0 0 SpawnPoint 2 0 0 -120 SpawnPoint 3 -120 0 0 "
     "SpawnPoint 4 0 120 0 SpawnPoint 5 0 -120 0 SpawnPoint 6 60 60 60 SpawnPoint 7 -60 -60 -60";
+
+// The tests after one that switches the computers off fly their pilots.
+struct KeepUseAI {
+    uint8_t bKept = g_bUseAI;
+    ~KeepUseAI() { g_bUseAI = bKept; }
+};
 
 // Hosting with one client connected in host slot 1.
 class HostMatchTest : public MatchTest {
@@ -62,11 +71,7 @@ TEST_F(HostMatchTest, TheirChangesGoToTheClientsAndARemovedShipsPilotReturnsToTh
     g_GameSettings.m_s32GameMode = 5;
     Opponents({"Chief", "Jazz"});
     auto level = Started(kNetworkAIRing);
-    // The tests after this one fly their pilots.
-    struct KeepUseAI {
-        uint8_t bKept = g_bUseAI;
-        ~KeepUseAI() { g_bUseAI = bKept; }
-    } keepUseAI;
+    KeepUseAI keepUseAI;
     g_bUseAI = 0;
     level->GetShip(1)->m_pPilot->Update();
     level->GetShip(2)->m_pPilot->Update();
@@ -84,6 +89,37 @@ TEST_F(HostMatchTest, TheirChangesGoToTheClientsAndARemovedShipsPilotReturnsToTh
     EXPECT_EQ(u8Slot, 1);
     EXPECT_EQ(level->GetShip(1)->m_pPilot, &level->m_NetworkAIPilots[0].m_Pilot);
     EXPECT_FALSE(level->AddNetworkAIShip(nullptr, "Razor", 1, 50, 2)) << "slot taken";
+}
+
+// A computer's press of its extra or its special lasts one think, and a
+// step takes the ships' controls only when a poll or an input message came
+// since the last; every client starts the ability as it reads the press.
+// The host's ship starts it too, once, whether its step took the controls
+// or passed them by (a second press ends a running extra).
+TEST_F(HostMatchTest, AComputersPressOfItsExtraOrSpecialStartsItOnTheHostOnceWhateverTheStep) {
+    g_GameSettings.m_s32GameMode = 5;
+    Opponents({"Chief"});
+    auto level = Started(kNetworkAIRing);
+    KeepUseAI keepUseAI;
+    g_bUseAI = 0;
+    CShip& ship = *level->GetShip(1);
+    CNetworkAIPilot& pilot = level->m_NetworkAIPilots[0].m_Pilot;
+    ASSERT_EQ(ship.m_pPilot, &pilot);
+    ship.m_pExtra = std::make_unique<CAfterburner>();
+    ship.m_pExtra->SetShip(ship);
+    ship.m_pExtra->m_bContinuous = 1;
+    ship.m_pSpecial = std::make_unique<CAfterburner>();
+    ship.m_pSpecial->SetShip(ship);
+    for (const bool bStepTookControls : {false, true}) {
+        SCOPED_TRACE(bStepTookControls ? "the step took the controls" : "the step passed them by");
+        ship.StopAbilitiesSilently();
+        pilot.m_u8Controls[GAME_ACTION_EXTRA] = pilot.m_u8Controls[GAME_ACTION_SPECIAL] = 0x10;
+        level->m_bStarted = bStepTookControls;
+        if (bStepTookControls) ship.ProcessControls();
+        pilot.Update();
+        EXPECT_TRUE(ship.IsExtraRunning()) << "the host ran not the extra its computer pressed, which every client ran";
+        EXPECT_TRUE(ship.IsSpecialRunning()) << "the host ran not the special its computer pressed, which every client ran";
+    }
 }
 
 TEST_F(HostMatchTest, NoFreeNetworkAIPilotAddsNothing) {
