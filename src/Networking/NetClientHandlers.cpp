@@ -8,11 +8,13 @@
 #include "Application/GameSetup.h"
 #include "Core/Timer.h"
 #include "Display/ChaseCamera.h"
+#include "Networking/NetAbilityFollow.h"
 #include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Networking/NetMessageReader.h"
 #include "Networking/NetShipFollow.h"
 #include "Pilots/NetworkPilot.h"
+#include "Ships/Extra.h"
 #include "Ships/LevelLookups.h"
 #include "Ships/Ship.h"
 
@@ -68,15 +70,22 @@ void ApplyShipState(CGame& game, CShip& ship, const ShipState& state) {
     // the host took it; a ship that has just come (it stands at a spawn
     // point of this copy's own) or come back is put there at once.
     const uint32_t u32Now = g_Timer.GetElapsedMs();
-    NetTakeSnapshot(record, state.position, state.orientation, state.fSpeed,
-                    NetSnapshotClockMs(state.u16ClockMs, u32Now));
+    const uint32_t u32HostMs = NetSnapshotClockMs(state.u16ClockMs, u32Now);
+    NetTakeSnapshot(record, state.position, state.orientation, state.fSpeed, u32HostMs);
     if (bRespawned || !record.m_bPlaced) NetPlaceShip(record, ship, u32Now, bRespawned);
     ship.m_fHull = state.fHull;
     ship.m_Shield.m_fEnergy = state.fShield;
     ship.m_fThrottle = state.fThrottle;
-    ship.m_fCurSpeed = state.fSpeed;
+    // The own ship's abilities are this player's, started at the keys.
+    if (ship.m_u8SlotIndex != 0) NetFollowAbilities(record, ship, state.u8Status, u32HostMs);
+    // An ability that sets the ship's speed (a dash) runs on this copy as on
+    // the host's; a snapshot taken before the host's started would slow the
+    // dash to the speed the ship had then, for all of it.
+    if (!ship.ExtraHasFlag(EXTRA_FLAG_CONTROLS_SPEED) && !ship.SpecialHasFlag(EXTRA_FLAG_CONTROLS_SPEED))
+        ship.m_fCurSpeed = state.fSpeed;
     ship.m_fEmpLevel = std::max(state.fEmp - record.m_fLatency, 0.0f);
-    ship.m_u16Status = static_cast<uint16_t>((ship.m_u16Status & 0xFF00) | state.u8Status);
+    constexpr uint8_t u8AbilityBits = NET_STATUS_EXTRA_RUNNING | NET_STATUS_SPECIAL_RUNNING;
+    ship.m_u16Status = static_cast<uint16_t>((ship.m_u16Status & 0xFF00) | (state.u8Status & ~u8AbilityBits));
     ship.m_u8TargetSlot = state.u8Target < NET_PLAYER_SLOTS ? LocalSlotOf(game, state.u8Target) : NET_NO_ID;
     ship.UpdateMatrix();
 }

@@ -48,6 +48,23 @@ inline constexpr uint32_t NET_HOST_STALL_MS = 600;
 inline constexpr size_t NET_TRACK_STEPS = 64;
 // The control byte standing for a target choice; the target follows it.
 inline constexpr uint8_t NET_TARGET_PAIR_BYTE = 72;
+// Bits of a snapshot's status byte above the ship's own status bits: the
+// host's copy of the ship runs its extra, its special.
+inline constexpr uint8_t NET_STATUS_EXTRA_RUNNING = 0x20;
+inline constexpr uint8_t NET_STATUS_SPECIAL_RUNNING = 0x40;
+// A client's copy that started or ended an ability this close to a
+// snapshot's moment ran it as the host's did then: the press reaches a
+// client a little after the host took it.
+inline constexpr uint32_t NET_ABILITY_MARGIN_MS = 50;
+
+// When a client's copy of a ship last started and ended one of its
+// abilities, by its clock.
+struct NetAbilityTrack {
+    uint8_t bRunning = 0;
+    uint8_t bEnded = 0;
+    uint32_t u32StartedMs = 0;
+    uint32_t u32EndedMs = 0;
+};
 
 // A remote ship on a client as one of its steps left it: the step's clock
 // (the host's, as the client keeps it), where it stood and how it faced,
@@ -100,6 +117,9 @@ struct NetPlayerRecord {
     size_t m_uTrackNext = 0;
     // Outright placements of this ship since the match began.
     uint32_t m_u32Placements = 0;
+    // The ship's extra and special on this copy.
+    NetAbilityTrack m_Extra;
+    NetAbilityTrack m_Special;
 };
 
 // The ping the score list shows for a ship slot: the latency measured for

@@ -20,6 +20,7 @@
 #include "HUD/HUDNumberStringComponent.h"
 #include "Input/Input.h"
 #include "MenuSystem/MenuSystem.h"
+#include "Networking/NetAbilityFollow.h"
 #include "Networking/NetGameProtocol.h"
 #include "Networking/NetIds.h"
 #include "Networking/NetShipFollow.h"
@@ -314,6 +315,7 @@ void CGame::CorrectNetworkShips() {
             continue;
         }
         NetFollowStep(record, *pShip, u32StepMs, m_fFrameSeconds);
+        NetTrackAbilities(record, *pShip, u32StepMs);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Application/GameSetup.h"
 #include "Core/Timer.h"
 #include "Definitions/InputTables.h"
+#include "Networking/NetAbilityFollow.h"
 #include "Networking/NetHandlerParts.h"
 #include "Networking/NetIds.h"
 #include "Networking/NetMessageWriter.h"
@@ -194,7 +195,7 @@ void CGame::SendShipStates(uint8_t u8HostId) {
                         pShip->m_fEmpLevel}) {
             message.PutFloat(f);
         }
-        message.PutU8(static_cast<uint8_t>(pShip->m_u16Status));
+        message.PutU8(static_cast<uint8_t>(pShip->m_u16Status | NetAbilityStatusBits(*pShip)));
         message.PutU8(pShip->m_u8TargetSlot);
         // The clock of the steps the ships stand at, so a client can tell
         // how old the snapshot is when it reads it.

@@ -1,7 +1,11 @@
 #include <cmath>
+#include <memory>
 
 #include "Core/Timer.h"
+#include "Networking/NetAbilityFollow.h"
 #include "Networking/NetGameFixture.h"
+#include "Ships/Extras.h"
+#include "Ships/Specials.h"
 
 namespace {
 
@@ -11,10 +15,12 @@ Bytes Settings(const std::string& strLevel = "Arena01", uint8_t u8Mode = 5) {
                 {0x10, 0, u8Mode, 10, 2, static_cast<uint8_t>(strLevel.size() + 1), 0, 0}, Text(strLevel)});
 }
 
-// A ship's record of a state message.
-Bytes State(const plat::Vec3& p, const plat::Quat& q, float fSpeed, float fHull, uint8_t u8Status, uint8_t u8Target) {
+// A ship's record of a state message, taken at the host's clock given.
+Bytes State(const plat::Vec3& p, const plat::Quat& q, float fSpeed, float fHull, uint8_t u8Status, uint8_t u8Target,
+            uint32_t u32HostMs = 0) {
     return Cat({F(p.x), F(p.y), F(p.z), F(q.x), F(q.y), F(q.z), F(q.w), F(fSpeed), F(fSpeed), F(fHull), F(50.0f),
-                F(3.0f), {u8Status, u8Target, 0, 0}});
+                F(3.0f),
+                {u8Status, u8Target, static_cast<uint8_t>(u32HostMs), static_cast<uint8_t>(u32HostMs >> 8)}});
 }
 
 class NetGameClientTest : public NetGameTest {
@@ -174,6 +180,59 @@ TEST_F(NetGameClientTest, SnapshotsKillAndBringBackShipsAsTheServerHasThem) {
     EXPECT_FLOAT_EQ(ShipIn(1).m_fHull, 80.0f);
     EXPECT_FLOAT_EQ(ShipIn(1).m_VecPosition.x, -500.0f) << "back where the server brought it back";
     EXPECT_FALSE(g_Game.m_PlayerRecords[1].m_bInterpolating);
+}
+
+// A snapshot's status byte tells which of a remote ship's abilities the
+// host's copy ran at the snapshot's moment: one this copy did not run then
+// starts, whatever its meter holds; one it ran alone ends; one it started
+// about then or later (a press reaches a client after its host) runs on,
+// and one it ended since is not started again. The bits are no status of
+// the ship's, and a dash keeps its own speed.
+TEST_F(NetGameClientTest, ASnapshotStartsAndEndsARemoteShipsAbilitiesAsTheHostsCopyRunsThem) {
+    Join();
+    CShip& ship = ShipIn(1);
+    NetPlayerRecord& record = g_Game.m_PlayerRecords[1];
+    ship.m_pExtra = std::make_unique<CAfterburner>();
+    ship.m_pExtra->SetShip(ship);
+    ship.m_pExtra->m_fMin = 20.0f;
+    ship.m_fExtraEnergy = 5.0f;
+    auto razor = std::make_unique<CSteppinRazor>();
+    razor->m_u16Flags = EXTRA_FLAG_CONTROLS_SPEED;
+    razor->m_fMin = 60.0f;
+    ship.m_pSpecial = std::move(razor);
+    ship.m_pSpecial->SetShip(ship);
+    ship.m_fSpecialMeter = 0.0f;
+    const auto snapshot = [&](uint8_t u8Status, uint32_t u32HostMs) {
+        Deliver(m_Server, Cat({{14, 3, 0x01}, State({150, 0, 0}, {0, 0, 0, 1}, 40.0f, 60, u8Status, 255, u32HostMs)}));
+    };
+    const uint32_t u32Start = g_Timer.GetElapsedMs();
+
+    snapshot(0x01 | NET_STATUS_EXTRA_RUNNING | NET_STATUS_SPECIAL_RUNNING, u32Start);
+    EXPECT_TRUE(ship.IsExtraRunning()) << "the host's copy ran the extra, this one never did";
+    EXPECT_TRUE(ship.IsSpecialRunning()) << "the host's copy ran the special, this one never did";
+    EXPECT_EQ(ship.m_u16Status, 0x01);
+    EXPECT_GT(ship.m_fCurSpeed, 100.0f) << "the dash took the speed the host's had before it started";
+    NetTrackAbilities(record, ship, u32Start);
+
+    m_Clock.Advance(300);
+    snapshot(0x01, u32Start + 200);
+    EXPECT_FALSE(ship.IsExtraRunning()) << "this copy ran the extra alone";
+    EXPECT_FALSE(ship.IsSpecialRunning()) << "this copy ran the special alone";
+    NetTrackAbilities(record, ship, u32Start + 300);
+
+    // A press started the extra here after the host's snapshot was taken.
+    ship.m_fExtraEnergy = 100.0f;
+    ship.UseExtra();
+    NetTrackAbilities(record, ship, u32Start + 300);
+    snapshot(0x01, u32Start + 270);
+    EXPECT_TRUE(ship.IsExtraRunning()) << "the press came after the snapshot's moment";
+
+    // It ran out here, after the host's last snapshot of it running.
+    m_Clock.Advance(100);
+    ship.m_pExtra->Deactivate(false);
+    NetTrackAbilities(record, ship, u32Start + 400);
+    snapshot(0x01 | NET_STATUS_EXTRA_RUNNING, u32Start + 380);
+    EXPECT_FALSE(ship.IsExtraRunning()) << "an extra that ran out here since the snapshot's moment started again";
 }
 
 TEST_F(NetGameClientTest, AKillDestroysTheVictimAndSetsTheScores) {

@@ -1,8 +1,10 @@
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Core/Timer.h"
 #include "Networking/NetGameFixture.h"
+#include "Ships/Extras.h"
 
 namespace {
 
@@ -76,6 +78,11 @@ std::vector<SenderCase> SenderCases() {
          [] {
              // The clock of the steps the ships stand at, low bits.
              g_Game.m_u32LevelClockMs = 0x12345;
+             // Which abilities run, above the ship's status bits.
+             CShip& ship = *LevelGetShip(2);
+             ship.m_pSpecial = std::make_unique<CAfterburner>();
+             ship.m_pSpecial->SetShip(ship);
+             ship.m_pSpecial->Activate();
              g_Game.SendShipStates(1);
          },
          [] {
@@ -84,7 +91,8 @@ std::vector<SenderCase> SenderCases() {
                  const CShip& ship = *LevelGetShip(slot);
                  bytes = Cat({bytes, F(ship.m_VecPosition.x), F(0), F(0), F(0), F(0), F(0), F(1),
                               F(ship.m_fCurSpeed), F(ship.m_fThrottle), F(100), F(100), F(ship.m_fEmpLevel),
-                              {static_cast<uint8_t>(ship.m_u16Status), ship.m_u8TargetSlot, 0x45, 0x23}});
+                              {static_cast<uint8_t>(ship.m_u16Status | (slot == 2 ? NET_STATUS_SPECIAL_RUNNING : 0)),
+                               ship.m_u8TargetSlot, 0x45, 0x23}});
              }
              return bytes;
          }},

@@ -33,6 +33,14 @@ protected:
     // What holds of every fight: no remote ship slides or swings faster
     // than its host's, and none is put in place but where it came (back)
     // or after a stall.
+    // Every client runs a remote ship's extra and special while the host's
+    // copy does: a press reaches it a little later, and a snapshot tells it
+    // what the press did not.
+    static void ExpectAbilitiesAsTheHosts(const LanTrackFigures& figures) {
+        EXPECT_LT(figures.u32LongestAbilityApartMs, 1000u)
+            << "a client ran a remote ship's extra or special apart from its host's: " << figures.strAbilityApart;
+    }
+
     static void ExpectSmooth(const LanTrackFigures& figures) {
         EXPECT_EQ(figures.fastFrames, 0) << "a remote ship slid faster than it flies: " << figures.strWorstMove;
         EXPECT_EQ(figures.sharpFrames, 0) << "a remote ship swung beyond its host's turn: " << figures.strWorstTurn;
@@ -54,13 +62,14 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
     for (const LinkCase& c : {LinkCase{{0, 0, 0.0}, 6.0f, 20.0f}, LinkCase{{15, 10, 0.005}, 6.0f, 20.0f},
                               LinkCase{{40, 20, 0.01}, 10.0f, 30.0f}}) {
         SCOPED_TRACE("link " + std::to_string(c.link.u32DelayMs) + " ms");
-        const LanTrackFigures figures = Fights(16, kSanitizedBuild ? 20 * 1000 : 40 * 1000, c.link, kSeeds);
+        const LanTrackFigures figures = Fights(16, kSanitizedBuild ? 15 * 1000 : 40 * 1000, c.link, kSeeds);
         ASSERT_EQ(figures.strError, "");
         EXPECT_GT(figures.drifts.size(), 10000u);
         EXPECT_LE(figures.fDriftP90, c.fMostP90) << "the clients' ships strayed from the host's track";
         EXPECT_LE(figures.fDriftP99, c.fMostP99) << "the clients' ships strayed from the host's track";
         EXPECT_LT(figures.u32LongestOffMs, 1000u)
             << "a remote ship stayed over 50 units off the host's track: " << figures.strLongestOff;
+        ExpectAbilitiesAsTheHosts(figures);
         // Over delayed links a few frames still go a little past these
         // (bench_LanShipTrack prints them).
         if (c.link.u32DelayMs == 0) ExpectSmooth(figures);
@@ -93,16 +102,20 @@ TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASe
 // over a link that jitters, is never seen to leap, which in 2 ms frames
 // would draw every ship several times as fast.
 TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) {
-    // The sanitizer build plays them shorter; a clock that leaps is seen
-    // some 8 s in.
-    for (const uint32_t u32FrameMs : {2u, 16u, 33u}) {
+    // The sanitizer build plays the 16 and 33 ms fights, shorter: the 2 ms
+    // fights' thousands of frames on four copies take minutes there, and
+    // their code is the same.
+    const std::vector<uint32_t> frameLengths = kSanitizedBuild ? std::vector<uint32_t>{16, 33}
+                                                               : std::vector<uint32_t>{2, 16, 33};
+    for (const uint32_t u32FrameMs : frameLengths) {
         SCOPED_TRACE(std::to_string(u32FrameMs) + " ms frames");
-        const uint32_t u32GameMs = kSanitizedBuild ? (u32FrameMs == 2 ? 3000 : 6000) : (u32FrameMs == 2 ? 8000 : 20000);
+        const uint32_t u32GameMs = kSanitizedBuild ? 6000 : (u32FrameMs == 2 ? 8000 : 20000);
         const LanTrackFigures figures = Fights(u32FrameMs, u32GameMs, {}, {kSeeds[0]});
         ASSERT_EQ(figures.strError, "");
         ExpectSmooth(figures);
     }
-    const LanTrackFigures jittered = Fights(2, kSanitizedBuild ? 10000 : 24000, {15, 10, 0.005}, {kSeeds[0]});
+    if (kSanitizedBuild) return;
+    const LanTrackFigures jittered = Fights(2, 24000, {15, 10, 0.005}, {kSeeds[0]});
     ASSERT_EQ(jittered.strError, "");
     EXPECT_LE(jittered.u32LongestClientFrameMs, 3u) << "a client's clock leapt in a 2 ms frame";
 }
@@ -124,6 +137,7 @@ TEST_F(NetShipTrackTest, AShipThatJumpsLandsWhereItsHostsDidAndFliesOnAtItsSpeed
         << "a remote ship leapt on a client by itself or flew on at a leap's pace: " << figures.strWorstMove;
     EXPECT_LT(figures.u32LongestOffMs, 1000u)
         << "a remote ship stayed over 50 units off the host's track: " << figures.strLongestOff;
+    ExpectAbilitiesAsTheHosts(figures);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct LanShipView {
     plat::Vec3 forward;  // the drawn nose
     plat::Vec3 position;  // where the level has it
     plat::Vec3 drawn;     // where the frame drew it, between the last two steps
+    uint8_t u8Abilities = 0;  // bit 0: its extra runs, bit 1: its special
 };
 
 // A copy's ships after a frame, by the host's slot (a player's id), and
@@ -79,6 +80,7 @@ inline LanView ViewOfThisCopy(bool bClient) {
         shown.drawn = drawn[g];
         shown.forward = nose[g];
         shown.u32Placements = bClient ? g_Game.m_PlayerRecords[g].m_u32Placements : 0;
+        shown.u8Abilities = static_cast<uint8_t>((ship.IsExtraRunning() ? 1 : 0) | (ship.IsSpecialRunning() ? 2 : 0));
     }
     return view;
 }

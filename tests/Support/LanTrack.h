@@ -46,6 +46,10 @@ struct LanTrackFigures {
     // The longest one ship on one client stayed more than 50 units off.
     uint32_t u32LongestOffMs = 0;
     std::string strLongestOff;
+    // The longest a client's copy of a remote ship ran its extra or its
+    // special while the host's did not, or not while the host's did.
+    uint32_t u32LongestAbilityApartMs = 0;
+    std::string strAbilityApart;
     // The longest a client's clock moved on in one frame that was no stall.
     uint32_t u32LongestClientFrameMs = 0;
     // For each stall, how long after the copy went on every ship on every
@@ -164,6 +168,8 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
         std::array<uint32_t, LEVEL_SHIP_SLOTS> offSinceMs{};
         std::array<bool, LEVEL_SHIP_SLOTS> off{};
         std::array<uint32_t, LEVEL_SHIP_SLOTS> placedMs{};
+        std::array<uint32_t, LEVEL_SHIP_SLOTS> apartSinceMs{};
+        std::array<bool, LEVEL_SHIP_SLOTS> apart{};
         for (size_t k = 1; k < host.size(); ++k) {
             if (!stalledFrame[k] && !stalledFrame[k - 1] && !nearStall(k))
                 figures.u32LongestClientFrameMs = std::max(figures.u32LongestClientFrameMs,
@@ -188,8 +194,22 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
                     }
                 }
                 if (!before.bAlive || !now.bAlive || !now.bPlaced || !onHost.bAlive || bCame) {
-                    off[id] = false;
+                    off[id] = apart[id] = false;
                     continue;
+                }
+                if (now.u8Abilities != onHost.u8Abilities && !stalledFrame[k] && !nearStall(k)) {
+                    if (!apart[id]) apartSinceMs[id] = msOf(k);
+                    apart[id] = true;
+                    const uint32_t u32Apart = msOf(k) - apartSinceMs[id] + u32FrameMs;
+                    if (u32Apart > figures.u32LongestAbilityApartMs) {
+                        figures.u32LongestAbilityApartMs = u32Apart;
+                        char text[160];
+                        std::snprintf(text, sizeof text, "client %zu: ship %u from %u ms (abilities %u here, %u on the host)",
+                                      c, id, apartSinceMs[id], now.u8Abilities, onHost.u8Abilities);
+                        figures.strAbilityApart = text;
+                    }
+                } else {
+                    apart[id] = false;
                 }
                 // Off by the host's jump until its snapshot comes, as a
                 // client cannot know of it sooner.
@@ -268,6 +288,10 @@ inline void LanTrackFigures::Add(const LanTrackFigures& other) {
         strWorstTurn = other.strWorstTurn;
     }
     u32LongestClientFrameMs = std::max(u32LongestClientFrameMs, other.u32LongestClientFrameMs);
+    if (other.u32LongestAbilityApartMs > u32LongestAbilityApartMs) {
+        u32LongestAbilityApartMs = other.u32LongestAbilityApartMs;
+        strAbilityApart = other.strAbilityApart;
+    }
     if (other.u32LongestOffMs > u32LongestOffMs) {
         u32LongestOffMs = other.u32LongestOffMs;
         strLongestOff = other.strLongestOff;
@@ -290,10 +314,13 @@ inline std::string LanTrackFigures::Text() const {
     std::snprintf(text, sizeof text,
                   "drift p90 %.2f p99 %.2f max %.2f (%zu samples), longest above 50 units %u ms; worst move %.2f x "
                   "speed (%d frames above 1.5), worst turn %.2f deg beyond the host's (%d frames above 5); "
-                  "placements %d (%d stray, %d leaps on the host); longest client frame %u ms",
+                  "placements %d (%d stray, %d leaps on the host); abilities apart from the host's up to %u ms; "
+                  "longest client frame %u ms",
                   fDriftP90, fDriftP99, fDriftMax, drifts.size(), u32LongestOffMs, fWorstMoveShare, fastFrames,
-                  fWorstTurnExcessDeg, sharpFrames, placements, strayPlacements, hostJumps, u32LongestClientFrameMs);
+                  fWorstTurnExcessDeg, sharpFrames, placements, strayPlacements, hostJumps, u32LongestAbilityApartMs,
+                  u32LongestClientFrameMs);
     std::string strText = text;
+    if (!strAbilityApart.empty()) strText += " (" + strAbilityApart + ")";
     if (!catchUpMs.empty()) {
         strText += "; caught up after stalls in";
         for (uint32_t u32Ms : catchUpMs) strText += " " + std::to_string(u32Ms);
