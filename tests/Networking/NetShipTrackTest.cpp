@@ -78,11 +78,7 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
 
 // A client, then the host, stops for a second, as a busy machine's copy
 // may: soon after it goes on every ship on every client is back within 5
-// units of the host's. Judged on three stalls in four of the pool: a ship
-// now and then strays a few units anywhere in a fight, stall or not, when
-// a computer pilot sets its throttle by hand (a copy learns of it at the
-// next snapshot only), two ships ram on one copy only or a boost runs on
-// longer on one copy, by its own clock.
+// units of the host's, after every stall of the pool.
 TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASecond) {
     const std::vector<const char*> seeds =
         kSanitizedBuild ? std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4]}
@@ -90,11 +86,9 @@ TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASe
                                                    kScatteredSeeds[13]};
     const LanTrackFigures figures = Fights(16, 12000, {}, seeds, {{0, 4000, 1000}, {-1, 8000, 1000}});
     ASSERT_EQ(figures.strError, "");
-    std::vector<uint32_t> catchUps = figures.catchUpMs;
-    ASSERT_EQ(catchUps.size(), 2 * seeds.size());
-    std::sort(catchUps.begin(), catchUps.end());
-    EXPECT_LE(catchUps[catchUps.size() * 3 / 4 - 1], 1000u)
-        << "the ships were off the host's track for long after a stall";
+    ASSERT_EQ(figures.catchUpMs.size(), 2 * seeds.size());
+    EXPECT_LE(*std::max_element(figures.catchUpMs.begin(), figures.catchUpMs.end()), 1000u)
+        << "the ships were off the host's track for long after a stall: " << figures.Text();
 }
 
 // In short frames, at 60 a second and at 30, no remote ship slides or
