@@ -6,8 +6,9 @@
 // ships' drift from the host's (90th and 99th percentile, most), the longest
 // one ship stayed over 50 units off, the most a ship moved in a frame as a
 // share of its speed times the frame, the most it turned beyond its host's
-// turn, and the outright placements (and those neither at a ship's coming
-// nor after a stall). A fourth run stops a client or the host for 1, 2 and
+// turn, the outright placements (and those neither at a ship's coming nor
+// after a stall), and the longest a client ran a remote ship's extra or
+// special apart from the host's copy. A fourth run stops a client or the host for 1, 2 and
 // 3 s and reports, per stall, how long after it every ship was back within
 // 5 units; the last two play the 15 ms link in frames of 2 and 33 ms.
 #include <benchmark/benchmark.h>
@@ -30,6 +31,7 @@ void Report(benchmark::State& state, const LanTrackFigures& pooled) {
     state.counters["worst_turn_beyond_host_deg"] = pooled.fWorstTurnExcessDeg;
     state.counters["placements"] = pooled.placements;
     state.counters["stray_placements"] = pooled.strayPlacements;
+    state.counters["abilities_apart_ms"] = pooled.u32LongestAbilityApartMs;
     for (size_t i = 0; i < pooled.catchUpMs.size(); ++i)
         state.counters["catch_up_ms_" + std::to_string(i)] = pooled.catchUpMs[i];
 }
