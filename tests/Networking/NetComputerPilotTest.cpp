@@ -39,9 +39,15 @@ protected:
         float fTopThrottle = 0.0f;
         int framesOutside = 0;
 
+        // Back inside, the ship is in the fight again: what befalls it
+        // there is no more the edge's doing.
+        bool bBackIn = false;
+
         void Watch() {
+            if (bBackIn) return;
             bLost = bLost || !pCopy->IsActive();
             const float r = plat::Vec3Length(pCopy->m_VecPosition);
+            bBackIn = r <= fRadius && framesOutside > 0 && !bLost;
             if (r <= fRadius || bLost) return;
             ++framesOutside;
             fFarthest = std::max(fFarthest, r);
