@@ -40,6 +40,9 @@ inline constexpr uint32_t NET_GATHERING_WAY_MS = 1500;
 // The most that changes the ship's way at one snapshot, as a share of its
 // speed.
 inline constexpr float NET_DRIFT_CHANGE_SHARE = 0.1f;
+// For this long (host clock) after a copy that stalled put a ship back on
+// the host's track, every snapshot puts it in place.
+inline constexpr uint32_t NET_REJOIN_MS = 800;
 // Host snapshots this much further apart (host clock) mean the host
 // stalled; the next one places its ships.
 inline constexpr uint32_t NET_HOST_STALL_MS = 600;
@@ -95,6 +98,13 @@ struct NetPlayerRecord {
     // Host clock from which the ship's way is its own, not still gathered
     // since it was brought back.
     uint32_t m_u32SettledMs = 0;
+    // Host clock of the snapshot that put the ship back on the host's track
+    // after a stall; set while the NET_REJOIN_MS after it run.
+    uint32_t m_u32RejoinedMs = 0;
+    uint8_t m_bRejoining = 0;
+    // What the ship carried beside its engine (a push) when this copy last
+    // measured it against a snapshot.
+    plat::Vec3 m_VecPushAtSnapshot;
     // Set while a snapshot waits for a step to measure the ship against it.
     uint8_t m_bSnapshotWaiting = 0;
     // Set while the ship is being moved onto the host's track.

@@ -74,7 +74,10 @@ void SettleFlight(NetPlayerRecord& record, CShip& ship) {
         TakeWay(ship, way);
         return;
     }
-    const plat::Vec3 push = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+    // Over a silence of the host this copy flew on alone, and rammed what
+    // the host's never did: the push its ship carried when the host last
+    // spoke is the host's.
+    const plat::Vec3 push = record.m_VecPushAtSnapshot;
     ship.m_VecEngineVelocity = ship.GetDirection() * -ship.m_fCurSpeed;
     ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity + push;
     record.m_uTrackCount = record.m_uTrackNext = 0;
@@ -236,6 +239,8 @@ void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs, bool 
     record.m_VecCorrection = record.m_VecTurnCorrection = {};
     record.m_uTrackCount = record.m_uTrackNext = 0;
     record.m_u32SettledMs = record.m_u32ReceivedMs + NET_GATHERING_WAY_MS;
+    record.m_bRejoining = 0;
+    record.m_VecPushAtSnapshot = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
     ++record.m_u32Placements;
 }
 
@@ -265,9 +270,20 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
     const int32_t s32Age = static_cast<int32_t>(u32StepMs - record.m_u32ReceivedMs);
     if (record.m_bSnapshotWaiting && (s32Age >= 0 || s32Age < -1000)) {
         record.m_bSnapshotWaiting = 0;
+        record.m_bRejoining =
+            record.m_bRejoining && record.m_u32ReceivedMs - record.m_u32RejoinedMs < NET_REJOIN_MS;
         plat::Vec3 error, turn;
         Measure(record, ship, s32Age < 0 ? record.m_u32ReceivedMs : u32StepMs, error, turn);
-        if (record.m_bPlaceNext || plat::Vec3LengthSq(error) > NET_PLACE_DISTANCE * NET_PLACE_DISTANCE) {
+        // For a moment after a stall each snapshot puts the ship in place:
+        // the backlog comes over several frames, as much a frame as the link
+        // passes, so the first snapshot read may be half a second old and
+        // the ship placed by it only flown on straight.
+        if (record.m_bPlaceNext || record.m_bRejoining ||
+            plat::Vec3LengthSq(error) > NET_PLACE_DISTANCE * NET_PLACE_DISTANCE) {
+            if (record.m_bPlaceNext) {
+                record.m_bRejoining = 1;
+                record.m_u32RejoinedMs = record.m_u32ReceivedMs;
+            }
             Correct(record, ship, error, turn);
             SettleFlight(record, ship);
             record.m_VecCorrection = record.m_VecTurnCorrection = {};
@@ -278,6 +294,7 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
             record.m_VecTurnCorrection = turn;
         }
         record.m_bInterpolating = 1;
+        record.m_VecPushAtSnapshot = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
     }
     if (record.m_bInterpolating) {
         const float fShare = fStepSeconds / (fStepSeconds + NET_CORRECTION_SECONDS);

@@ -1,6 +1,6 @@
 // A client's following of a remote ship, step by step against snapshots of
 // the host's: the push only the host's copy has, a placement in a turn, and
-// a placement after the host stood still.
+// the placements after the host or this copy stood still.
 #include "Networking/NetShipFollow.h"
 
 #include <gtest/gtest.h>
@@ -114,21 +114,57 @@ TEST_F(NetShipFollowTest, APlacementInATurnLeavesNoFalsePush) {
     EXPECT_LT(plat::Vec3Length(Push(m_Ship)), 0.01f) << "the placement left the ship a push the host's has not";
 }
 
-// The host stood still a second: its next snapshot places the ship, and
-// the one after gives it the host's way, with the push it carried.
+// The host stood still a second, while this copy's ship flew on and took
+// a ram the host's never met: the host's next snapshot places the ship
+// with the push it carried when the host last spoke, and the one after
+// places it again and gives it the host's way.
 TEST_F(NetShipFollowTest, AfterAHostStallThePlacedShipTakesTheHostsWayAtTheNextSnapshot) {
     const plat::Vec3 push{0.0f, 3.0f, 0.0f};
     m_HostWay = m_HostWay + push;
     m_Ship.m_Physics.m_VecVelocity = m_Ship.m_Physics.m_VecVelocity + push;
     Fly(2);
     m_HostWay = {8.0f, 20.0f, 0.0f};
+    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_Physics.m_VecVelocity + plat::Vec3{0.0f, -12.0f, 0.0f};
     for (int i = 0; i < 60; ++i) Step();
     const uint32_t u32Before = m_Record.m_u32Placements;
-    Fly(2);
+    Fly(1);
     ASSERT_EQ(m_Record.m_u32Placements, u32Before + 1);
+    EXPECT_LT(Distance(Push(m_Ship), push), 0.01f)
+        << "the ship placed after the host's stall kept a ram only this copy saw";
+    Fly(1);
+    ASSERT_EQ(m_Record.m_u32Placements, u32Before + 2) << "the snapshot after the stall's let the ship glide";
     EXPECT_LT(Distance(m_Ship.m_Physics.m_VecVelocity, m_HostWay), 0.5f)
         << "the ship placed after the host's stall kept a way of its own";
     EXPECT_LT(Distance(Push(m_Ship), push), 0.01f) << "the ship placed after the host's stall lost its push";
+}
+
+// This copy stood still a second. The link passes the backlog over several
+// frames: the first snapshot read is half a second old, and the ship it
+// places, flown on straight (here along its nose, across the host's way),
+// lands well off; each later one of the backlog places it again, so the
+// newest puts it beside the host's at once. Once the moment after the
+// stall is over, snapshots glide the ship again.
+TEST_F(NetShipFollowTest, AfterAStallEachSnapshotOfTheBacklogPutsTheShipInPlace) {
+    Fly(2);
+    NetFollowStalled(m_Record);
+    const plat::Vec3 stoodAt = m_HostAt;
+    const uint32_t u32StoodMs = m_u32Ms;
+    m_u32Ms += 1000 - kStepMs;
+    const auto hostAt = [&](uint32_t u32Ms) { return stoodAt + m_HostWay * (static_cast<float>(u32Ms - u32StoodMs) * 0.001f); };
+    const uint32_t u32Before = m_Record.m_u32Placements;
+    for (const uint32_t u32AgeMs : {500u, 300u, 100u}) {
+        const uint32_t u32TakenMs = m_u32Ms + kStepMs - u32AgeMs;
+        NetTakeSnapshot(m_Record, hostAt(u32TakenMs), plat::Quat{0.0f, 0.0f, 0.0f, 1.0f}, 20.0f, u32TakenMs);
+        m_HostAt = hostAt(m_u32Ms);
+        Step();
+    }
+    EXPECT_EQ(m_Record.m_u32Placements, u32Before + 3);
+    EXPECT_LT(Distance(m_Ship.m_VecPosition, m_HostAt), 3.5f)
+        << "the ship glided from where the backlog's first snapshot put it";
+    for (int i = 0; i < 10; ++i) Step();
+    const uint32_t u32Settled = m_Record.m_u32Placements;
+    Fly(2);
+    EXPECT_EQ(m_Record.m_u32Placements, u32Settled) << "a ship long after the stall was still put in place";
 }
 
 }  // namespace

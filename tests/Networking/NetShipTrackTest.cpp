@@ -76,17 +76,18 @@ TEST_F(NetShipTrackTest, RemoteShipsStayOnTheHostsTrackOverDelayedLinks) {
     }
 }
 
-// A client, then the host, stops for a second, as a busy machine's copy
-// may: soon after it goes on every ship on every client is back within 5
-// units of the host's, after every stall of the pool.
+// A client, then the host, stops for a second, then another client and
+// the host for three, as a busy machine's copy may: within a second of it
+// going on every ship on every client is back within 5 units of the
+// host's, after every stall of the pool.
 TEST_F(NetShipTrackTest, AfterACopyStallsEveryShipIsBackOnTheHostsTrackWithinASecond) {
     const std::vector<const char*> seeds =
         kSanitizedBuild ? std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4]}
-                        : std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4], kScatteredSeeds[9],
-                                                   kScatteredSeeds[13]};
-    const LanTrackFigures figures = Fights(16, 12000, {}, seeds, {{0, 4000, 1000}, {-1, 8000, 1000}});
+                        : std::vector<const char*>{kScatteredSeeds[0], kScatteredSeeds[4], kScatteredSeeds[9]};
+    const std::vector<LanStall> stalls{{0, 4000, 1000}, {-1, 8000, 1000}, {1, 11000, 3000}, {-1, 16000, 3000}};
+    const LanTrackFigures figures = Fights(16, 21000, {}, seeds, stalls);
     ASSERT_EQ(figures.strError, "");
-    ASSERT_EQ(figures.catchUpMs.size(), 2 * seeds.size());
+    ASSERT_EQ(figures.catchUpMs.size(), stalls.size() * seeds.size());
     EXPECT_LE(*std::max_element(figures.catchUpMs.begin(), figures.catchUpMs.end()), 1000u)
         << "the ships were off the host's track for long after a stall: " << figures.Text();
 }

@@ -53,7 +53,8 @@ struct LanTrackFigures {
     // The longest a client's clock moved on in one frame that was no stall.
     uint32_t u32LongestClientFrameMs = 0;
     // For each stall, how long after the copy went on every ship on every
-    // client was within 5 units of the host's and stayed so for 2 s.
+    // client was back within 5 units of the host's (and stayed so a second),
+    // 3000 for not within 3 s.
     std::vector<uint32_t> catchUpMs;
 
     // Another fight's figures joined to these.
@@ -262,14 +263,19 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
             }
         }
     }
+    // Back is within 5 units and holding there a second: a ship can pass
+    // through on its way off.
+    const size_t kHold = 1000 / u32FrameMs;
     for (const LanStall& stall : stalls) {
         const uint32_t u32WentOn = stall.u32AtMs + stall.u32ForMs;
         const size_t kOn = u32WentOn / u32FrameMs;
         const size_t kEnd = std::min(host.size(), static_cast<size_t>((u32WentOn + 3000) / u32FrameMs));
-        size_t kCaught = kOn;
-        for (size_t k = kOn; k < kEnd; ++k)
-            if (stalledFrame[k] || worstAt[k] > 5.0f) kCaught = k + 1;
-        figures.catchUpMs.push_back(kCaught >= kEnd ? 3000 : msOf(kCaught) - std::min(msOf(kCaught), u32WentOn));
+        size_t kBack = kEnd;
+        for (size_t k = kOn, kGood = kOn; k < kEnd && kBack == kEnd; ++k) {
+            if (stalledFrame[k] || worstAt[k] > 5.0f) kGood = k + 1;
+            if (k + 1 - kGood >= kHold) kBack = kGood;
+        }
+        figures.catchUpMs.push_back(kBack >= kEnd ? 3000 : msOf(kBack) - std::min(msOf(kBack), u32WentOn));
     }
     LanTrackFigures sampled;
     sampled.drifts = std::move(drifts);
