@@ -22,7 +22,14 @@ float Distance(const plat::Vec3& a, const plat::Vec3& b) { return plat::Vec3Leng
 // host's ship it follows, flown straight on the host's way.
 class NetShipFollowTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Start(); }
+    // The host's ship and this copy's side by side at the host's first
+    // snapshot.
+    void Start() {
+        m_Record = {};
+        m_u32Ms = 10000;
+        m_HostAt = {0.0f, 0.0f, 0.0f};
+        m_Ship.SetPosition(&m_HostAt);
         m_Ship.m_fCurSpeed = 20.0f;
         m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity = m_HostWay;
         Snapshot();
@@ -78,24 +85,39 @@ TEST_F(NetShipFollowTest, APushSeenOnTheHostOnlyIsMatchedFromSnapshotsOfTheMeasu
 }
 
 // A ram only this copy saw slowed the ship to less than a third of its
-// host's way: the correction wins the growing error back within a snapshot
-// or two (from the second on it stays within a few units), yet the ship
-// is never drawn faster than 1.3 times its speed.
-TEST_F(NetShipFollowTest, AShipSlowedByAPushHereOnlyIsBroughtBackWithinItsPace) {
-    Fly(2);
-    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity = {6.0f, 0.0f, 0.0f};
-    float fWorstPace = 0.0f;
-    float fWorstOff = 0.0f;
-    for (int n = 0; n < 5; ++n) {
-        for (int i = 0; i < 13; ++i) {
-            const plat::Vec3 before = m_Ship.m_VecPosition;
-            StepOf13(i);
-            fWorstPace = std::max(fWorstPace, Distance(m_Ship.m_VecPosition, before) / (m_Ship.m_fCurSpeed * kStep));
-            if (n > 1) fWorstOff = std::max(fWorstOff, Distance(m_Ship.m_VecPosition, m_HostAt));
+// host's way, or a push only this copy saw carries it faster than it flies
+// while it is behind: the correction wins the error back within a snapshot
+// or two (from the second on it stays within a few units), yet the ship is
+// never drawn faster than 1.3 times its speed.
+TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
+    struct Case {
+        const char* what;
+        plat::Vec3 velocity;
+        plat::Vec3 engine;
+        plat::Vec3 offset;
+    };
+    for (const Case& c : {Case{"slowed", {6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {}},
+                          Case{"sped on behind", {26.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}}}) {
+        SCOPED_TRACE(c.what);
+        Start();
+        Fly(2);
+        m_Ship.m_Physics.m_VecVelocity = c.velocity;
+        m_Ship.m_VecEngineVelocity = c.engine;
+        const plat::Vec3 at = m_Ship.m_VecPosition + c.offset;
+        m_Ship.SetPosition(&at);
+        float fWorstPace = 0.0f;
+        float fWorstOff = 0.0f;
+        for (int n = 0; n < 5; ++n) {
+            for (int i = 0; i < 13; ++i) {
+                const plat::Vec3 before = m_Ship.m_VecPosition;
+                StepOf13(i);
+                fWorstPace = std::max(fWorstPace, Distance(m_Ship.m_VecPosition, before) / (m_Ship.m_fCurSpeed * kStep));
+                if (n > 1) fWorstOff = std::max(fWorstOff, Distance(m_Ship.m_VecPosition, m_HostAt));
+            }
         }
+        EXPECT_LE(fWorstPace, 1.3f + 1e-3f) << "the correction drew the ship faster than it flies";
+        EXPECT_LT(fWorstOff, 4.0f) << "a ship pushed here only stayed off its host's track";
     }
-    EXPECT_LE(fWorstPace, 1.3f + 1e-3f) << "the correction drew the ship faster than it flies";
-    EXPECT_LT(fWorstOff, 4.0f) << "a ship slowed by a push here only fell behind its host's";
 }
 
 // Placed in a turn, its engine lagging its nose as the host's does, the
