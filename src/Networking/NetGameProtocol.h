@@ -27,8 +27,8 @@ inline constexpr float NET_CORRECTION_SPEED_SHARE = 0.4f;
 inline constexpr float NET_CORRECTION_SLOWEST_PER_SECOND = 1.0f;
 // A ship flying slower than its speed (a ram on this copy only) may be
 // corrected forward faster, up to this share of its speed in all; and no
-// correction draws a ship faster than that, or than its flight alone where
-// a push carries it faster.
+// correction speeds a ship along its flight past that, or past its flight
+// where a push carries it faster.
 inline constexpr float NET_CORRECTION_MOST_PACE = 1.3f;
 // The turn the correction adds to a ship's own, radians a second.
 inline constexpr float NET_TURN_CORRECTION_PER_SECOND = 2.0f;

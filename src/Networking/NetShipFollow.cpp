@@ -172,23 +172,23 @@ float RoomToPace(const CShip& ship, const plat::Vec3& way, float fStepSeconds) {
     return std::min(std::sqrt(fRoom) - fAlong, ship.m_fCurSpeed * fStepSeconds);
 }
 
-// The share of a step's correction that leaves the ship drawn no faster
-// than NET_CORRECTION_MOST_PACE times its speed, or than its flight alone
-// where that is faster. A ship carrying a push the host's lacks (a ram on
-// this copy only) may already outrun its speed; the glide's least share on
-// top of that flight would have it seen to leap ahead. The correction may
-// still turn or slow it, and what is held back waits for later steps.
+// A step's correction with no more of it along the ship's flight than
+// takes the flight to NET_CORRECTION_MOST_PACE times its speed. A ship
+// carrying a push the host's lacks (a ram on this copy only) may already
+// outrun its speed, and the glide's least share on top would have it seen
+// to leap ahead; across the flight, or back against it, the correction
+// turns or slows the ship, and is kept. What is held back waits for later
+// steps.
 plat::Vec3 WithinPace(const CShip& ship, const plat::Vec3& move, float fStepSeconds) {
     const plat::Vec3 flight = ship.m_Physics.m_VecVelocity * fStepSeconds;
-    const float fPace = std::max(
-        std::max(ship.m_fCurSpeed * NET_CORRECTION_MOST_PACE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds,
-        plat::Vec3Length(flight));
-    const float a = plat::Vec3LengthSq(move);
-    if (a <= 0.0f || plat::Vec3LengthSq(flight + move) <= fPace * fPace) return move;
-    // The share t of the move at which |flight + t move| is the pace.
-    const float b = plat::Vec3Dot(flight, move);
-    const float c = plat::Vec3LengthSq(flight) - fPace * fPace;
-    return move * std::clamp((std::sqrt(std::max(b * b - a * c, 0.0f)) - b) / a, 0.0f, 1.0f);
+    const float fFlight = plat::Vec3Length(flight);
+    if (fFlight <= 0.0f) return move;
+    const plat::Vec3 ahead = flight / fFlight;
+    const float fAlong = plat::Vec3Dot(move, ahead);
+    const float fPace =
+        std::max(ship.m_fCurSpeed * NET_CORRECTION_MOST_PACE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds;
+    const float fRoom = std::max(fPace - fFlight, 0.0f);
+    return fAlong > fRoom ? move - ahead * (fAlong - fRoom) : move;
 }
 
 // The way the host's ship went between its last two snapshots, against
@@ -321,7 +321,7 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
         const float fMost = std::max(
             std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds,
             RoomToPace(ship, wanted, fStepSeconds));
-        const plat::Vec3 move = WithinPace(ship, Capped(wanted, fMost), fStepSeconds);
+        const plat::Vec3 move = Capped(WithinPace(ship, wanted, fStepSeconds), fMost);
         const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
         record.m_VecCorrection = record.m_VecCorrection - move;
         record.m_VecTurnCorrection = record.m_VecTurnCorrection - turn;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "Ships/Ship.h"
 
@@ -86,18 +87,26 @@ TEST_F(NetShipFollowTest, APushSeenOnTheHostOnlyIsMatchedFromSnapshotsOfTheMeasu
 
 // A ram only this copy saw slowed the ship to less than a third of its
 // host's way, or a push only this copy saw carries it faster than it flies
-// while it is behind: the correction wins the error back within a snapshot
-// or two (from the second on it stays within a few units), yet the ship is
-// never drawn faster than 1.3 times its speed.
+// while it is behind, or behind and beside, its host's: the correction
+// wins the error back within a snapshot or two (from the second on it
+// stays within a few units), yet never speeds the ship along its flight
+// past 1.3 times its speed (or its flight, where that is faster); across
+// the flight it adds at most 0.4 times its speed.
 TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
     struct Case {
         const char* what;
         plat::Vec3 velocity;
         plat::Vec3 engine;
         plat::Vec3 offset;
+        float fMostPace;
     };
-    for (const Case& c : {Case{"slowed", {6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {}},
-                          Case{"sped on behind", {26.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}}}) {
+    // Beside the host's, the ship flies 1.35 times its speed and takes the
+    // least share across that.
+    const float fBesidePace = std::hypot(1.35f, 0.4f);
+    for (const Case& c : {Case{"slowed", {6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {}, 1.3f},
+                          Case{"sped on behind", {26.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}, 1.3f},
+                          Case{"sped on beside", {27.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {-4.0f, 5.0f, 0.0f},
+                               fBesidePace}}) {
         SCOPED_TRACE(c.what);
         Start();
         Fly(2);
@@ -115,7 +124,7 @@ TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
                 if (n > 1) fWorstOff = std::max(fWorstOff, Distance(m_Ship.m_VecPosition, m_HostAt));
             }
         }
-        EXPECT_LE(fWorstPace, 1.3f + 1e-3f) << "the correction drew the ship faster than it flies";
+        EXPECT_LE(fWorstPace, c.fMostPace + 1e-3f) << "the correction drew the ship faster than it flies";
         EXPECT_LT(fWorstOff, 4.0f) << "a ship pushed here only stayed off its host's track";
     }
 }
