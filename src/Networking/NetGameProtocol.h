@@ -27,8 +27,8 @@ inline constexpr float NET_CORRECTION_SPEED_SHARE = 0.4f;
 inline constexpr float NET_CORRECTION_SLOWEST_PER_SECOND = 1.0f;
 // A ship flying slower than its speed (a ram on this copy only) may be
 // corrected forward faster, up to this share of its speed in all; and no
-// correction speeds a ship along its flight past that, or past its flight
-// where a push carries it faster.
+// correction speeds a ship along its flight past this share of its speed
+// or of its host's way, or past its flight where a push carries it faster.
 inline constexpr float NET_CORRECTION_MOST_PACE = 1.3f;
 // The turn the correction adds to a ship's own, radians a second.
 inline constexpr float NET_TURN_CORRECTION_PER_SECOND = 2.0f;
@@ -104,8 +104,9 @@ struct NetPlayerRecord {
     // after a stall; set while the NET_REJOIN_MS after it run.
     uint32_t m_u32RejoinedMs = 0;
     uint8_t m_bRejoining = 0;
-    // What the ship carried beside its engine (a push) when this copy last
-    // measured it against a snapshot.
+    // The ship's engine's way, and what it carried beside (a push), when
+    // this copy last measured it against a snapshot.
+    plat::Vec3 m_VecEngineAtSnapshot;
     plat::Vec3 m_VecPushAtSnapshot;
     // Set while a snapshot waits for a step to measure the ship against it.
     uint8_t m_bSnapshotWaiting = 0;

@@ -74,12 +74,12 @@ void SettleFlight(NetPlayerRecord& record, CShip& ship) {
         TakeWay(ship, way);
         return;
     }
-    // Over a silence of the host this copy flew on alone, and rammed what
-    // the host's never did: the push its ship carried when the host last
-    // spoke is the host's.
-    const plat::Vec3 push = record.m_VecPushAtSnapshot;
-    ship.m_VecEngineVelocity = ship.GetDirection() * -ship.m_fCurSpeed;
-    ship.m_Physics.m_VecVelocity = ship.m_VecEngineVelocity + push;
+    // Over a silence of the host this copy flew on alone: it rammed what
+    // the host's never did, and a ship just brought back gathered way the
+    // host's did not. The engine and the push its ship had when the host
+    // last spoke are the host's.
+    ship.m_VecEngineVelocity = record.m_VecEngineAtSnapshot;
+    ship.m_Physics.m_VecVelocity = record.m_VecEngineAtSnapshot + record.m_VecPushAtSnapshot;
     record.m_uTrackCount = record.m_uTrackNext = 0;
 }
 
@@ -142,6 +142,11 @@ bool TrackAt(const NetPlayerRecord& record, uint32_t u32Ms, NetTrackStep& at) {
     return false;
 }
 
+void RememberFlight(NetPlayerRecord& record, const CShip& ship) {
+    record.m_VecEngineAtSnapshot = ship.m_VecEngineVelocity;
+    record.m_VecPushAtSnapshot = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+}
+
 void Remember(NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms) {
     record.m_Track[record.m_uTrackNext] = {u32Ms, ship.m_VecPosition, Orientation(ship), record.m_VecMoved,
                                            record.m_VecTurned};
@@ -173,20 +178,23 @@ float RoomToPace(const CShip& ship, const plat::Vec3& way, float fStepSeconds) {
 }
 
 // A step's correction with no more of it along the ship's flight than
-// takes the flight to NET_CORRECTION_MOST_PACE times its speed. A ship
-// carrying a push the host's lacks (a ram on this copy only) may already
-// outrun its speed, and the glide's least share on top would have it seen
-// to leap ahead; across the flight, or back against it, the correction
-// turns or slows the ship, and is kept. What is held back waits for later
-// steps.
-plat::Vec3 WithinPace(const CShip& ship, const plat::Vec3& move, float fStepSeconds) {
+// takes the flight to NET_CORRECTION_MOST_PACE times its speed, or times
+// the way its host's went, where that is faster. A ship carrying a push
+// the host's lacks (a ram on this copy only) may already outrun both, and
+// the glide's least share on top would have it seen to leap ahead; across
+// the flight, or back against it, the correction turns or slows the ship,
+// and is kept. What is held back waits for later steps.
+plat::Vec3 WithinPace(const NetPlayerRecord& record, const CShip& ship, const plat::Vec3& move, float fStepSeconds) {
     const plat::Vec3 flight = ship.m_Physics.m_VecVelocity * fStepSeconds;
     const float fFlight = plat::Vec3Length(flight);
     if (fFlight <= 0.0f) return move;
     const plat::Vec3 ahead = flight / fFlight;
     const float fAlong = plat::Vec3Dot(move, ahead);
-    const float fPace =
-        std::max(ship.m_fCurSpeed * NET_CORRECTION_MOST_PACE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds;
+    plat::Vec3 hostWay;
+    const float fHostPace = HostWay(record, hostWay) ? plat::Vec3Length(hostWay) : 0.0f;
+    const float fPace = std::max(std::max(ship.m_fCurSpeed, fHostPace) * NET_CORRECTION_MOST_PACE,
+                                 NET_CORRECTION_SLOWEST_PER_SECOND) *
+                        fStepSeconds;
     const float fRoom = std::max(fPace - fFlight, 0.0f);
     return fAlong > fRoom ? move - ahead * (fAlong - fRoom) : move;
 }
@@ -259,7 +267,7 @@ void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs, bool 
     record.m_uTrackCount = record.m_uTrackNext = 0;
     record.m_u32SettledMs = record.m_u32ReceivedMs + NET_GATHERING_WAY_MS;
     record.m_bRejoining = 0;
-    record.m_VecPushAtSnapshot = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+    RememberFlight(record, ship);
     ++record.m_u32Placements;
 }
 
@@ -313,7 +321,7 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
             record.m_VecTurnCorrection = turn;
         }
         record.m_bInterpolating = 1;
-        record.m_VecPushAtSnapshot = ship.m_Physics.m_VecVelocity - ship.m_VecEngineVelocity;
+        RememberFlight(record, ship);
     }
     if (record.m_bInterpolating) {
         const float fShare = fStepSeconds / (fStepSeconds + NET_CORRECTION_SECONDS);
@@ -321,7 +329,7 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
         const float fMost = std::max(
             std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds,
             RoomToPace(ship, wanted, fStepSeconds));
-        const plat::Vec3 move = Capped(WithinPace(ship, wanted, fStepSeconds), fMost);
+        const plat::Vec3 move = Capped(WithinPace(record, ship, wanted, fStepSeconds), fMost);
         const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
         record.m_VecCorrection = record.m_VecCorrection - move;
         record.m_VecTurnCorrection = record.m_VecTurnCorrection - turn;

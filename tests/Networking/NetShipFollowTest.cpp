@@ -38,7 +38,7 @@ protected:
     }
     // The host's snapshot of now, as the client's messages take it.
     void Snapshot(const plat::Vec3& offset = {}) {
-        NetTakeSnapshot(m_Record, m_HostAt + offset, plat::Quat{0.0f, 0.0f, 0.0f, 1.0f}, 20.0f, m_u32Ms);
+        NetTakeSnapshot(m_Record, m_HostAt + offset, m_HostFacing, 20.0f, m_u32Ms);
     }
     void Step() {
         m_u32Ms += kStepMs;
@@ -72,6 +72,7 @@ protected:
     uint32_t m_u32Ms = 10000;
     plat::Vec3 m_HostAt{0.0f, 0.0f, 0.0f};
     plat::Vec3 m_HostWay{20.0f, 0.0f, 0.0f};
+    plat::Quat m_HostFacing{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The host's ship took a push this copy never saw: the snapshots, taken at
@@ -87,27 +88,33 @@ TEST_F(NetShipFollowTest, APushSeenOnTheHostOnlyIsMatchedFromSnapshotsOfTheMeasu
 
 // A ram only this copy saw slowed the ship to less than a third of its
 // host's way, or a push only this copy saw carries it faster than it flies
-// while it is behind, or behind and beside, its host's: the correction
-// wins the error back within a snapshot or two (from the second on it
-// stays within a few units), yet never speeds the ship along its flight
-// past 1.3 times its speed (or its flight, where that is faster); across
-// the flight it adds at most 0.4 times its speed.
+// while it is behind, or behind and beside, its host's; or a push both
+// copies saw carries it faster while it is behind: the correction wins the
+// error back within a snapshot or two (from the second on it stays within
+// a few units), yet never speeds the ship along its flight past 1.3 times
+// its speed, or its host's way where that is faster (or its flight, where
+// that is faster still); across the flight it adds at most 0.4 times its
+// speed.
 TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
     struct Case {
         const char* what;
+        plat::Vec3 hostWay;
         plat::Vec3 velocity;
         plat::Vec3 engine;
         plat::Vec3 offset;
         float fMostPace;
     };
+    const plat::Vec3 pushed{30.0f, 0.0f, 0.0f};
+    const plat::Vec3 engine{20.0f, 0.0f, 0.0f};
     // Beside the host's, the ship flies 1.35 times its speed and takes the
     // least share across that.
     const float fBesidePace = std::hypot(1.35f, 0.4f);
-    for (const Case& c : {Case{"slowed", {6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {}, 1.3f},
-                          Case{"sped on behind", {26.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}, 1.3f},
-                          Case{"sped on beside", {27.0f, 0.0f, 0.0f}, {20.0f, 0.0f, 0.0f}, {-4.0f, 5.0f, 0.0f},
-                               fBesidePace}}) {
+    for (const Case& c : {Case{"slowed", engine, {6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f}, {}, 1.3f},
+                          Case{"sped on behind", engine, {26.0f, 0.0f, 0.0f}, engine, {-6.0f, 0.0f, 0.0f}, 1.3f},
+                          Case{"sped on beside", engine, {27.0f, 0.0f, 0.0f}, engine, {-4.0f, 5.0f, 0.0f}, fBesidePace},
+                          Case{"sped on behind with its host's", pushed, pushed, engine, {-5.0f, 0.0f, 0.0f}, 1.3f * 1.5f}}) {
         SCOPED_TRACE(c.what);
+        m_HostWay = c.hostWay;
         Start();
         Fly(2);
         m_Ship.m_Physics.m_VecVelocity = c.velocity;
@@ -125,7 +132,7 @@ TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
             }
         }
         EXPECT_LE(fWorstPace, c.fMostPace + 1e-3f) << "the correction drew the ship faster than it flies";
-        EXPECT_LT(fWorstOff, 4.0f) << "a ship pushed here only stayed off its host's track";
+        EXPECT_LT(fWorstOff, 4.0f) << "the pushed ship stayed off its host's track";
     }
 }
 
@@ -145,23 +152,32 @@ TEST_F(NetShipFollowTest, APlacementInATurnLeavesNoFalsePush) {
     EXPECT_LT(plat::Vec3Length(Push(m_Ship)), 0.01f) << "the placement left the ship a push the host's has not";
 }
 
-// The host stood still a second, while this copy's ship flew on and took
-// a ram the host's never met: the host's next snapshot places the ship
-// with the push it carried when the host last spoke, and the one after
+// The host stood still a second while its ship was still gathering way.
+// This copy's ship flew on, took a ram the host's never met and gathered
+// way to its full speed: the host's next snapshot places the ship with the
+// engine and the push it had when the host last spoke, and the one after
 // places it again and gives it the host's way.
 TEST_F(NetShipFollowTest, AfterAHostStallThePlacedShipTakesTheHostsWayAtTheNextSnapshot) {
+    // The ship faces its flight, its engine at 12 of its speed's 20.
+    m_HostFacing = {0.0f, -0.70710678f, 0.0f, 0.70710678f};
+    const plat::Vec3 engine{12.0f, 0.0f, 0.0f};
     const plat::Vec3 push{0.0f, 3.0f, 0.0f};
-    m_HostWay = m_HostWay + push;
-    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_Physics.m_VecVelocity + push;
+    m_HostWay = engine + push;
+    Start();
+    ASSERT_LT(Distance(m_Ship.GetDirection() * -20.0f, {20.0f, 0.0f, 0.0f}), 0.01f);
+    m_Ship.m_VecEngineVelocity = engine;
     Fly(2);
     m_HostWay = {8.0f, 20.0f, 0.0f};
-    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_Physics.m_VecVelocity + plat::Vec3{0.0f, -12.0f, 0.0f};
+    m_Ship.m_VecEngineVelocity = {20.0f, 0.0f, 0.0f};
+    m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity + push + plat::Vec3{0.0f, -12.0f, 0.0f};
     for (int i = 0; i < 60; ++i) Step();
     const uint32_t u32Before = m_Record.m_u32Placements;
     Fly(1);
     ASSERT_EQ(m_Record.m_u32Placements, u32Before + 1);
     EXPECT_LT(Distance(Push(m_Ship), push), 0.01f)
         << "the ship placed after the host's stall kept a ram only this copy saw";
+    EXPECT_LT(Distance(m_Ship.m_VecEngineVelocity, engine), 0.01f)
+        << "the ship placed after the host's stall kept the way its engine gathered here alone";
     Fly(1);
     ASSERT_EQ(m_Record.m_u32Placements, u32Before + 2) << "the snapshot after the stall's let the ship glide";
     EXPECT_LT(Distance(m_Ship.m_Physics.m_VecVelocity, m_HostWay), 0.5f)
