@@ -5,8 +5,9 @@
 // 200 to 400 ms), in 16 ms frames. For each link it reports the remote
 // ships' drift from the host's (90th and 99th percentile, most), the longest
 // one ship stayed over 50 units off, the most a ship moved in a frame as a
-// share of its speed times the frame, the most it turned beyond its host's
-// turn, the outright placements (and those neither at a ship's coming nor
+// share of its speed times the frame (and the frames above 1.5), the most it
+// turned beyond its host's turn (and the frames above 5 degrees), the
+// outright placements (and those neither at a ship's coming nor
 // after a stall), and the longest a client ran a remote ship's extra or
 // special apart from the host's copy. A fourth run stops a client or the host for 1, 2 and
 // 3 s and reports, per stall, how long after it every ship was back within
@@ -28,7 +29,9 @@ void Report(benchmark::State& state, const LanTrackFigures& pooled) {
     state.counters["drift_max"] = pooled.fDriftMax;
     state.counters["longest_off_50_ms"] = pooled.u32LongestOffMs;
     state.counters["worst_move_x_speed"] = pooled.fWorstMoveShare;
+    state.counters["frames_over_1_5_x_speed"] = pooled.fastFrames;
     state.counters["worst_turn_beyond_host_deg"] = pooled.fWorstTurnExcessDeg;
+    state.counters["frames_over_5_deg_beyond_host"] = pooled.sharpFrames;
     state.counters["placements"] = pooled.placements;
     state.counters["stray_placements"] = pooled.strayPlacements;
     state.counters["abilities_apart_ms"] = pooled.u32LongestAbilityApartMs;
