@@ -228,8 +228,7 @@ void MatchDrift(NetPlayerRecord& record, CShip& ship) {
 // from where this copy had the ship when the host took it, less what was
 // corrected since. A snapshot from before the remembered track is flown on
 // to now and compared with the ship as it is.
-void Measure(NetPlayerRecord& record, CShip& ship, uint32_t u32Ms, plat::Vec3& error, plat::Vec3& turn) {
-    MatchDrift(record, ship);
+void Measure(const NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms, plat::Vec3& error, plat::Vec3& turn) {
     NetTrackStep then;
     if (!record.m_bPlaceNext && TrackAt(record, record.m_u32ReceivedMs, then)) {
         error = record.m_VecTargetPosition - then.position - (record.m_VecMoved - then.moved);
@@ -317,6 +316,10 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
             record.m_bPlaceNext = 0;
             ++record.m_u32Placements;
         } else {
+            // Only a ship left to glide has its drift matched: a placed one
+            // takes the host's way whole, and a share matched first would
+            // stay with it as a push it never took.
+            MatchDrift(record, ship);
             record.m_VecCorrection = error;
             record.m_VecTurnCorrection = turn;
         }

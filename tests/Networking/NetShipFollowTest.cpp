@@ -156,7 +156,9 @@ TEST_F(NetShipFollowTest, APlacementInATurnLeavesNoFalsePush) {
 // This copy's ship flew on, took a ram the host's never met and gathered
 // way to its full speed: the host's next snapshot places the ship with the
 // engine and the push it had when the host last spoke, and the one after
-// places it again and gives it the host's way.
+// places it again and gives it the host's way. Each later placement of the
+// moment after the stall gives the host's way again and leaves the push
+// as it was, however far the way this copy flew since was off the host's.
 TEST_F(NetShipFollowTest, AfterAHostStallThePlacedShipTakesTheHostsWayAtTheNextSnapshot) {
     // The ship faces its flight, its engine at 12 of its speed's 20.
     m_HostFacing = {0.0f, -0.70710678f, 0.0f, 0.70710678f};
@@ -183,6 +185,13 @@ TEST_F(NetShipFollowTest, AfterAHostStallThePlacedShipTakesTheHostsWayAtTheNextS
     EXPECT_LT(Distance(m_Ship.m_Physics.m_VecVelocity, m_HostWay), 0.5f)
         << "the ship placed after the host's stall kept a way of its own";
     EXPECT_LT(Distance(Push(m_Ship), push), 0.01f) << "the ship placed after the host's stall lost its push";
+    m_HostWay = {20.0f, 8.0f, 0.0f};
+    Fly(1);
+    ASSERT_EQ(m_Record.m_u32Placements, u32Before + 3) << "the moment after the stall ended early";
+    EXPECT_LT(Distance(m_Ship.m_Physics.m_VecVelocity, m_HostWay), 0.5f)
+        << "a placement after the host's stall kept a way of its own";
+    EXPECT_LT(Distance(Push(m_Ship), push), 0.01f)
+        << "a placement after the host's stall kept the drift matched before it as a push";
 }
 
 // This copy stood still a second. The link passes the backlog over several
