@@ -32,6 +32,9 @@ inline constexpr float NET_CORRECTION_SLOWEST_PER_SECOND = 1.0f;
 inline constexpr float NET_CORRECTION_MOST_PACE = 1.3f;
 // The turn the correction adds to a ship's own, radians a second.
 inline constexpr float NET_TURN_CORRECTION_PER_SECOND = 2.0f;
+// The most a ship is drawn to turn, its own turn and the correction
+// together, radians a second; one turning faster by itself gets no more.
+inline constexpr float NET_TURN_DRAWN_MOST_PER_SECOND = 2.4f;
 // The share of the difference between the host's ship's way over the last
 // two snapshots and this copy's over the same time that goes into the
 // ship's drift each snapshot (a push on one copy only, which no engine
@@ -124,6 +127,8 @@ struct NetPlayerRecord {
     plat::Vec3 m_VecTurnCorrection;
     plat::Vec3 m_VecMoved;
     plat::Vec3 m_VecTurned;
+    // How the ship faced after its last step, for the turn of the next.
+    plat::Quat m_QuatAfterStep{};
     // The ship's last steps, oldest first from m_uTrackNext once full.
     NetTrackStep m_Track[NET_TRACK_STEPS];
     size_t m_uTrackCount = 0;

@@ -224,6 +224,25 @@ void MatchDrift(NetPlayerRecord& record, CShip& ship) {
     ship.m_Physics.m_VecVelocity = ship.m_Physics.m_VecVelocity + Capped(difference, fMost);
 }
 
+// A step's turn correction with no more of it than takes the ship's turn in
+// the step, its own and the correction's, to NET_TURN_DRAWN_MOST_PER_SECOND,
+// or to its own where that is more. Most of what a snapshot finds in a turn
+// is this copy's controls reaching it later than the host's did: the ship
+// is still turning by them the way the correction would, and both at once
+// swing it past the host's, to be turned back at the next snapshot. A turn
+// the other way, or one well under the ship's own, keeps the correction.
+plat::Vec3 WithinTurn(const NetPlayerRecord& record, const CShip& ship, const plat::Vec3& turn, float fStepSeconds) {
+    const float a = plat::Vec3LengthSq(turn);
+    if (!HasOrientation(record.m_QuatAfterStep) || a <= 1e-12f) return turn;
+    const plat::Vec3 own = TurnBetween(record.m_QuatAfterStep, Orientation(ship));
+    const float fMost = std::max(plat::Vec3Length(own), NET_TURN_DRAWN_MOST_PER_SECOND * fStepSeconds);
+    // The largest share s of the turn with |own + s * turn| <= fMost.
+    const float b = 2.0f * plat::Vec3Dot(own, turn);
+    const float c = plat::Vec3LengthSq(own) - fMost * fMost;
+    const float fShare = (-b + std::sqrt(std::max(b * b - 4.0f * a * c, 0.0f))) / (2.0f * a);
+    return turn * std::clamp(fShare, 0.0f, 1.0f);
+}
+
 // The error the waiting snapshot finds at the step's clock: what differs
 // from where this copy had the ship when the host took it, less what was
 // corrected since. A snapshot from before the remembered track is flown on
@@ -266,6 +285,7 @@ void NetPlaceShip(NetPlayerRecord& record, CShip& ship, uint32_t u32NowMs, bool 
     record.m_uTrackCount = record.m_uTrackNext = 0;
     record.m_u32SettledMs = record.m_u32ReceivedMs + NET_GATHERING_WAY_MS;
     record.m_bRejoining = 0;
+    record.m_QuatAfterStep = Orientation(ship);
     RememberFlight(record, ship);
     ++record.m_u32Placements;
 }
@@ -333,13 +353,16 @@ void NetFollowStep(NetPlayerRecord& record, CShip& ship, uint32_t u32StepMs, flo
             std::max(ship.m_fCurSpeed * NET_CORRECTION_SPEED_SHARE, NET_CORRECTION_SLOWEST_PER_SECOND) * fStepSeconds,
             RoomToPace(ship, wanted, fStepSeconds));
         const plat::Vec3 move = Capped(WithinPace(record, ship, wanted, fStepSeconds), fMost);
-        const plat::Vec3 turn = Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds);
+        const plat::Vec3 turn = WithinTurn(
+            record, ship, Capped(record.m_VecTurnCorrection * fShare, NET_TURN_CORRECTION_PER_SECOND * fStepSeconds),
+            fStepSeconds);
         record.m_VecCorrection = record.m_VecCorrection - move;
         record.m_VecTurnCorrection = record.m_VecTurnCorrection - turn;
         Correct(record, ship, move, turn);
         if (plat::Vec3LengthSq(record.m_VecCorrection) <= 1e-8f && plat::Vec3LengthSq(record.m_VecTurnCorrection) <= 1e-8f)
             record.m_bInterpolating = 0;
     }
+    record.m_QuatAfterStep = Orientation(ship);
 }
 
 void NetFollowStalled(NetPlayerRecord& record) {

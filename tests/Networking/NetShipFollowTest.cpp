@@ -19,6 +19,26 @@ plat::Vec3 Push(const CShip& ship) { return ship.m_Physics.m_VecVelocity - ship.
 
 float Distance(const plat::Vec3& a, const plat::Vec3& b) { return plat::Vec3Length(a - b); }
 
+plat::Quat Facing(const CShip& ship) { return plat::QuatNormalize(plat::QuatRotationMatrix(ship.m_WorldMatrix)); }
+
+void Face(CShip& ship, const plat::Quat& q) {
+    const plat::Matrix turn = plat::MatrixRotationQuaternion(plat::QuatNormalize(q));
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) ship.m_WorldMatrix.m[row][col] = turn.m[row][col];
+    }
+    ship.UpdateMatrix();
+}
+
+// Radians between two orientations.
+float AngleBetween(const plat::Quat& a, const plat::Quat& b) {
+    const float fDot = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    return 2.0f * std::acos(std::min(fDot, 1.0f));
+}
+
+plat::Quat Yawed(const plat::Quat& q, float fRadians) {
+    return plat::QuatMultiply(q, plat::QuatRotationAxis({0.0f, 1.0f, 0.0f}, fRadians));
+}
+
 // One remote ship on a client, flown by its velocity step by step, and the
 // host's ship it follows, flown straight on the host's way.
 class NetShipFollowTest : public ::testing::Test {
@@ -45,6 +65,7 @@ protected:
         m_HostAt = m_HostAt + m_HostWay * kStep;
         const plat::Vec3 at = m_Ship.m_VecPosition + m_Ship.m_Physics.m_VecVelocity * kStep;
         m_Ship.SetPosition(&at);
+        if (m_fOwnTurn != 0.0f) Face(m_Ship, Yawed(Facing(m_Ship), m_fOwnTurn * kStep));
         NetFollowStep(m_Record, m_Ship, m_u32Ms, kStep);
     }
     // Steps with a snapshot of the host's every 13 steps (208 ms), each
@@ -73,6 +94,8 @@ protected:
     plat::Vec3 m_HostAt{0.0f, 0.0f, 0.0f};
     plat::Vec3 m_HostWay{20.0f, 0.0f, 0.0f};
     plat::Quat m_HostFacing{0.0f, 0.0f, 0.0f, 1.0f};
+    // How fast the ship turns by itself, radians a second about its up.
+    float m_fOwnTurn = 0.0f;
 };
 
 // The host's ship took a push this copy never saw: the snapshots, taken at
@@ -192,6 +215,46 @@ TEST_F(NetShipFollowTest, AfterAHostStallThePlacedShipTakesTheHostsWayAtTheNextS
         << "a placement after the host's stall kept a way of its own";
     EXPECT_LT(Distance(Push(m_Ship), push), 0.01f)
         << "a placement after the host's stall kept the drift matched before it as a push";
+}
+
+// A remote ship's controls reach this copy later than the host's: a
+// snapshot finds the ship 30 degrees short of its host's turn while it may
+// still be turning that way by itself. The correction takes its turn in a
+// step to no more than 2.4 radians a second, or its own where that is
+// more; turning away, or not at all, it gets the correction's whole 2.
+TEST_F(NetShipFollowTest, ATurnCorrectionSwingsTheShipNoFasterThanItIsDrawnToTurn) {
+    struct Case {
+        const char* what;
+        float fOwnTurn;
+        float fMostTurn;
+        float fLeastCorrection;
+    };
+    for (const Case& c : {Case{"turning the host's way", 2.0f, 2.4f, 0.0f},
+                          Case{"turning it faster than it is drawn to", 3.0f, 3.0f, 0.0f},
+                          Case{"turning away", -2.0f, 2.4f, 2.0f}, Case{"not turning", 0.0f, 2.4f, 2.0f}}) {
+        SCOPED_TRACE(c.what);
+        m_fOwnTurn = 0.0f;
+        m_HostFacing = {0.0f, 0.0f, 0.0f, 1.0f};
+        Start();
+        Fly(2);
+        m_fOwnTurn = c.fOwnTurn;
+        for (int i = 0; i < 5; ++i) Step();
+        m_HostFacing = Yawed(Facing(m_Ship), c.fOwnTurn * kStep + 0.5236f);
+        m_u32Ms += kStepMs;
+        Snapshot();
+        m_u32Ms -= kStepMs;
+        float fFastest = 0.0f;
+        float fLeastCorrection = 1e9f;
+        for (int i = 0; i < 8; ++i) {
+            const plat::Quat before = Facing(m_Ship);
+            const plat::Vec3 turnedBefore = m_Record.m_VecTurned;
+            Step();
+            fFastest = std::max(fFastest, AngleBetween(before, Facing(m_Ship)) / kStep);
+            fLeastCorrection = std::min(fLeastCorrection, Distance(m_Record.m_VecTurned, turnedBefore) / kStep);
+        }
+        EXPECT_LE(fFastest, c.fMostTurn + 0.01f) << "the correction swung the ship on past its own turn";
+        EXPECT_GE(fLeastCorrection, c.fLeastCorrection - 0.01f) << "the correction held back a turn the ship lacks";
+    }
 }
 
 // This copy stood still a second. The link passes the backlog over several

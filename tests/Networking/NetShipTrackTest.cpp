@@ -113,6 +113,15 @@ TEST_F(NetShipTrackTest, RemoteShipsMoveNoFasterThanTheirHostsAtAnyFrameLength) 
     const LanTrackFigures jittered = Fights(2, 24000, {15, 10, 0.005}, {kSeeds[0]});
     ASSERT_EQ(jittered.strError, "");
     EXPECT_LE(jittered.u32LongestClientFrameMs, 3u) << "a client's clock leapt in a 2 ms frame";
+    // Over a delayed link a remote ship's controls reach a client later
+    // than they took the host's: in 33 ms frames the ship still swings no
+    // further than its host's. (Its slides there still now and then go a
+    // little past, where an extra ran apart; bench_LanShipTrack prints
+    // them.)
+    const LanTrackFigures late = Fights(33, 20000, {15, 10, 0.005}, kSeeds);
+    ASSERT_EQ(late.strError, "");
+    EXPECT_EQ(late.sharpFrames, 0) << "a remote ship swung beyond its host's turn over a delayed link: "
+                                   << late.strWorstTurn;
 }
 
 // A ship that jumps across the arena (an ability's leap) lands on every
