@@ -308,6 +308,9 @@ ReadResult ReadTextFile(const std::string& gamePath, uint64_t maxBytes, std::str
         text[kept++] = text[i];
     }
     text.resize(kept);
+    // An editor that saves as UTF-8 may mark the file's start so: the mark
+    // is no part of its first word.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     out = std::move(text);
     return ReadResult::Read;
 }

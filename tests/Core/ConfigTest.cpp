@@ -259,6 +259,23 @@ TEST_F(ConfigTest, ReadingFollowsTheSectionsKeysAndClamps) {
     }
 }
 
+// A player who set a name in a text editor that saves as UTF-8 with a mark
+// at the start and CR LF line ends keeps every setting, and the file is
+// not kept aside as damaged.
+TEST_F(ConfigTest, AFileSavedByAnEditorWithAUtf8MarkReadsWhole) {
+    std::string strText = "\xEF\xBB\xBF";
+    for (const char* p = DEFAULT_FILE; *p; ++p) {
+        if (*p == '\n') strText += '\r';
+        strText += *p;
+    }
+    strText.replace(strText.find("\"Player\""), 8, "\"Zed\"");
+    CConfig config;
+    LoadFrom(config, strText);
+    EXPECT_EQ(config.m_strPlayerName, "Zed") << "the name in the file's first section was lost";
+    ASSERT_TRUE(config.Save());
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.Path() / "config.ini.bad")) << "the file was taken for damaged";
+}
+
 TEST_F(ConfigTest, BadValuesAreSkippedAndNeverEndTheProgram) {
     CConfig config;
     LoadFrom(config,

@@ -88,6 +88,12 @@ TEST_F(FilesTest, ReadsKeepBinaryBytesAndTextReadsDropOnlyTheCrOfCrLf) {
     m_Dir.Write("Empty.txt", "");
     ASSERT_TRUE(plat::ReadTextFile("empty.txt", text));
     EXPECT_EQ(text, "");
+
+    // The mark an editor puts at a UTF-8 file's start goes; the same bytes
+    // further on stay.
+    m_Dir.Write("Marked.txt", "\xEF\xBB\xBF[A]\r\nb \xEF\xBB\xBF");
+    ASSERT_TRUE(plat::ReadTextFile("marked.txt", text));
+    EXPECT_EQ(text, "[A]\nb \xEF\xBB\xBF");
 }
 
 TEST_F(FilesTest, ReadingAFolderOrAMissingFileFailsAndLeavesTheOutputAlone) {
