@@ -229,8 +229,9 @@ void MatchDrift(NetPlayerRecord& record, CShip& ship) {
 // or to its own where that is more. Most of what a snapshot finds in a turn
 // is this copy's controls reaching it later than the host's did: the ship
 // is still turning by them the way the correction would, and both at once
-// swing it past the host's, to be turned back at the next snapshot. A turn
-// the other way, or one well under the ship's own, keeps the correction.
+// swing it past the host's, to be turned back at the next snapshot. A ship
+// turning the other way, or well under that by itself, keeps the
+// correction.
 plat::Vec3 WithinTurn(const NetPlayerRecord& record, const CShip& ship, const plat::Vec3& turn, float fStepSeconds) {
     const float a = plat::Vec3LengthSq(turn);
     if (!HasOrientation(record.m_QuatAfterStep) || a <= 1e-12f) return turn;
