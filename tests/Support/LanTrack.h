@@ -220,11 +220,16 @@ inline LanTrackFigures PlayLanTrack(plat::FakeClock& clock, uint32_t u32FrameMs,
                 if (stalledFrame[k] || stalledFrame[k - 1] || now.u32Placements != before.u32Placements) continue;
                 if (nearStall(k)) continue;
                 const float fMoved = lan_track::Length(now.drawn - before.drawn);
-                const float fHostMoved = lan_track::Length(onHost.drawn - host[k - 1].ships[id].drawn);
+                const auto hostMoved = [&](size_t j) {
+                    return lan_track::Length(host[j].ships[id].drawn - host[j - 1].ships[id].drawn);
+                };
                 // The host's jump is no leave for a client's copy to leap
-                // unplaced: it lands only by the host's snapshot.
-                const float fAllowed = std::max(std::max(before.fSpeed, now.fSpeed) * fFrameSeconds,
-                                                fHostMoved > fJumpUnits ? 0.0f : fHostMoved);
+                // unplaced: it lands only by the host's snapshot, and until
+                // then flies on as the host's flew the frame before.
+                const float fHostMoved = hostMoved(k) <= fJumpUnits ? hostMoved(k)
+                                         : k >= 2 && hostMoved(k - 1) <= fJumpUnits ? hostMoved(k - 1)
+                                                                                     : 0.0f;
+                const float fAllowed = std::max(std::max(before.fSpeed, now.fSpeed) * fFrameSeconds, fHostMoved);
                 const float fShare = fAllowed > 0.0f ? fMoved / fAllowed : (fMoved > 0.0f ? 1e9f : 0.0f);
                 if (fShare > 1.5f) ++figures.fastFrames;
                 if (fShare > figures.fWorstMoveShare) {
