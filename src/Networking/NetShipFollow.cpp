@@ -55,6 +55,18 @@ bool HostWay(const NetPlayerRecord& record, plat::Vec3& way) {
     return true;
 }
 
+// Whether this copy's ship ran its extra or special at any step since the
+// clock given. Over such a span the ship went the ability's way (a dash),
+// not its own, and this copy, whose press came later, ran it later and
+// shorter than the host's: the two ways differ by the ability's timing,
+// which is neither a push nor the pace the ship flies at now.
+bool RanAbilitySince(const NetPlayerRecord& record, uint32_t u32Ms) {
+    const auto ran = [u32Ms](const NetAbilityTrack& track) {
+        return track.bRunning || (track.bEnded && static_cast<int32_t>(track.u32EndedMs - u32Ms) > 0);
+    };
+    return ran(record.m_Extra) || ran(record.m_Special);
+}
+
 // The ship goes the host's way. A push it carries (a hit, a ram) stays
 // with it, as it does on the host however the ship is flown; the rest is
 // its engine's, which in a turn lags the nose on the host as here.
@@ -179,7 +191,9 @@ float RoomToPace(const CShip& ship, const plat::Vec3& way, float fStepSeconds) {
 
 // A step's correction with no more of it along the ship's flight than
 // takes the flight to NET_CORRECTION_MOST_PACE times its speed, or times
-// the way its host's went, where that is faster. A ship carrying a push
+// the way its host's went, where that is faster and was the ship's own (no
+// dash since the snapshot before, whose end the way would still carry at
+// several times the ship's pace). A ship carrying a push
 // the host's lacks (a ram on this copy only) may already outrun both, and
 // the glide's least share on top would have it seen to leap ahead; across
 // the flight, or back against it, the correction turns or slows the ship,
@@ -191,7 +205,9 @@ plat::Vec3 WithinPace(const NetPlayerRecord& record, const CShip& ship, const pl
     const plat::Vec3 ahead = flight / fFlight;
     const float fAlong = plat::Vec3Dot(move, ahead);
     plat::Vec3 hostWay;
-    const float fHostPace = HostWay(record, hostWay) ? plat::Vec3Length(hostWay) : 0.0f;
+    const float fHostPace = !RanAbilitySince(record, record.m_u32PreviousMs) && HostWay(record, hostWay)
+                                ? plat::Vec3Length(hostWay)
+                                : 0.0f;
     const float fPace = std::max(std::max(ship.m_fCurSpeed, fHostPace) * NET_CORRECTION_MOST_PACE,
                                  NET_CORRECTION_SLOWEST_PER_SECOND) *
                         fStepSeconds;
@@ -210,6 +226,8 @@ void MatchDrift(NetPlayerRecord& record, CShip& ship) {
     // A ship just brought back is gathering way, here later than there;
     // that is no push.
     if (static_cast<int32_t>(record.m_u32PreviousMs - record.m_u32SettledMs) < 0) return;
+    // Nor is a dash that ran here later than there.
+    if (RanAbilitySince(record, record.m_u32PreviousMs)) return;
     NetTrackStep a, b;
     if (!TrackAt(record, record.m_u32PreviousMs, a)) {
         TakeWay(ship, hostWay);

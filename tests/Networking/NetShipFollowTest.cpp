@@ -76,6 +76,22 @@ protected:
             for (int i = 0; i < 13; ++i) StepOf13(i);
         }
     }
+    // Flies as Fly does, looking at the ship after each step (given the
+    // snapshot's number), and gives the most the ship was drawn to move in a
+    // step, as a share of its speed.
+    template <typename Look>
+    float FlyForWorstPace(int snapshots, Look look) {
+        float fWorst = 0.0f;
+        for (int n = 0; n < snapshots; ++n) {
+            for (int i = 0; i < 13; ++i) {
+                const plat::Vec3 before = m_Ship.m_VecPosition;
+                StepOf13(i);
+                fWorst = std::max(fWorst, Distance(m_Ship.m_VecPosition, before) / (m_Ship.m_fCurSpeed * kStep));
+                look(n);
+            }
+        }
+        return fWorst;
+    }
     // Step i of the 13 between two snapshots.
     void StepOf13(int i) {
         if (i == 12) {
@@ -144,19 +160,40 @@ TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
         m_Ship.m_VecEngineVelocity = c.engine;
         const plat::Vec3 at = m_Ship.m_VecPosition + c.offset;
         m_Ship.SetPosition(&at);
-        float fWorstPace = 0.0f;
         float fWorstOff = 0.0f;
-        for (int n = 0; n < 5; ++n) {
-            for (int i = 0; i < 13; ++i) {
-                const plat::Vec3 before = m_Ship.m_VecPosition;
-                StepOf13(i);
-                fWorstPace = std::max(fWorstPace, Distance(m_Ship.m_VecPosition, before) / (m_Ship.m_fCurSpeed * kStep));
-                if (n > 1) fWorstOff = std::max(fWorstOff, Distance(m_Ship.m_VecPosition, m_HostAt));
-            }
-        }
+        const float fWorstPace = FlyForWorstPace(5, [&](int n) {
+            if (n > 1) fWorstOff = std::max(fWorstOff, Distance(m_Ship.m_VecPosition, m_HostAt));
+        });
         EXPECT_LE(fWorstPace, c.fMostPace + 1e-3f) << "the correction drew the ship faster than it flies";
         EXPECT_LT(fWorstOff, 4.0f) << "the pushed ship stayed off its host's track";
     }
+}
+
+// The host's ship dashed at the start of a snapshot's span; this copy's,
+// its press come a step later, dashed a step shorter and is left behind.
+// The way the host's went over that span is mostly the dash's: it is no
+// push for the ship to carry on, nor a pace the correction may draw it at.
+// Flying on at its speed, the ship wins the lag back no faster than 1.3
+// times its speed, and keeps its own way.
+TEST_F(NetShipFollowTest, AfterADashTheShipWinsItsLagBackAtItsOwnPace) {
+    // Past the gathering of way after its placement, so its drift is matched.
+    Fly(9);
+    const plat::Vec3 dash{200.0f, 0.0f, 0.0f};
+    const plat::Vec3 engine{20.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 13; ++i) {
+        m_HostWay = i < 5 ? dash : engine;
+        m_Ship.m_Physics.m_VecVelocity = m_Ship.m_VecEngineVelocity = i >= 1 && i < 5 ? dash : engine;
+        // This copy's dash ends at the step it stops, as the game tracks it.
+        if (i == 5) m_Record.m_Extra = {0, 1, m_u32Ms - 4 * kStepMs, m_u32Ms};
+        StepOf13(i);
+    }
+    float fWorstPush = 0.0f;
+    const float fWorstPace = FlyForWorstPace(3, [&](int) {
+        fWorstPush = std::max(fWorstPush, plat::Vec3Length(m_Ship.m_Physics.m_VecVelocity - engine));
+    });
+    EXPECT_LE(fWorstPace, 1.3f + 1e-3f) << "the correction drew the ship at its host's dash";
+    EXPECT_LT(fWorstPush, 0.1f) << "the ship took the dash's lag on as a push";
+    EXPECT_LT(Distance(m_Ship.m_VecPosition, m_HostAt), 1.0f) << "the ship did not win its lag back";
 }
 
 // Placed in a turn, its engine lagging its nose as the host's does, the
