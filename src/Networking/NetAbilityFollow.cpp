@@ -22,7 +22,9 @@ int32_t Before(uint32_t u32Ms, uint32_t u32Moment) { return static_cast<int32_t>
 
 // Started when the host's ran it and this copy's did not: the meter the
 // host's paid from is not known here, so it is taken to hold the least
-// that starts it.
+// that starts it. Nor does this copy's other ability hold it back: which
+// of the two a copy started first goes by when each press reached it, and
+// the host's runs both.
 void Follow(NetAbilityTrack& track, CShip& ship, CExtra* pAbility, float& fMeter, bool bHostRuns, uint32_t u32HostMs,
             bool bSpecial) {
     if (!pAbility || bHostRuns == pAbility->IsRunning()) return;
@@ -32,9 +34,9 @@ void Follow(NetAbilityTrack& track, CShip& ship, CExtra* pAbility, float& fMeter
         if (track.bEnded && Before(track.u32EndedMs, u32HostMs) <= s32Margin) return;
         fMeter = std::max(fMeter, pAbility->m_fMin);
         if (bSpecial) {
-            ship.UseSpecial();
+            ship.StartSpecial();
         } else {
-            ship.UseExtra();
+            pAbility->Activate();
         }
         return;
     }

@@ -80,6 +80,9 @@ public:
     void AdjustThrottle(float fDelta);
     void UseExtra();
     void UseSpecial();
+    // Starts the special whatever the extra holds back (UseSpecial less
+    // its checks): a LAN client's copy runs what its host's copy runs.
+    void StartSpecial();
 
     void PlayEngineSound();
     void StopEngineSound();

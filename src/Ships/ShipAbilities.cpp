@@ -23,6 +23,10 @@ void CShip::UseExtra() {
 void CShip::UseSpecial() {
     if (!m_pSpecial || m_pSpecial->IsRunning()) return;
     if (ExtraHasFlag(EXTRA_FLAG_PREVENTS_TECHNIQUES)) return;
+    StartSpecial();
+}
+
+void CShip::StartSpecial() {
     if (m_pSpecial->Activate()) g_Emcee.SaySpecialLine(m_u8SlotIndex);
 }
 

@@ -235,6 +235,28 @@ TEST_F(NetGameClientTest, ASnapshotStartsAndEndsARemoteShipsAbilitiesAsTheHostsC
     EXPECT_FALSE(ship.IsExtraRunning()) << "an extra that ran out here since the snapshot's moment started again";
 }
 
+// The special, which holds back the extra, started first here, and the
+// host's copy runs both (its extra's press came first there): this copy
+// runs both too.
+TEST_F(NetGameClientTest, ARemoteShipRunsBothAbilitiesItsHostsRunsWhicheverStartedFirstHere) {
+    Join();
+    CShip& ship = ShipIn(1);
+    ship.m_pExtra = std::make_unique<CAfterburner>();
+    ship.m_pExtra->SetShip(ship);
+    ship.m_pSpecial = std::make_unique<CSteppinRazor>();
+    ship.m_pSpecial->m_u16Flags = EXTRA_FLAG_PREVENTS_TECHNIQUES;
+    ship.m_pSpecial->SetShip(ship);
+    const uint32_t u32Start = g_Timer.GetElapsedMs();
+    const auto snapshot = [&](uint8_t u8Status) {
+        Deliver(m_Server, Cat({{14, 3, 0x01}, State({150, 0, 0}, {0, 0, 0, 1}, 40.0f, 60, u8Status, 255, u32Start)}));
+    };
+    snapshot(0x01 | NET_STATUS_SPECIAL_RUNNING);
+    ASSERT_TRUE(ship.IsSpecialRunning());
+    snapshot(0x01 | NET_STATUS_EXTRA_RUNNING | NET_STATUS_SPECIAL_RUNNING);
+    EXPECT_TRUE(ship.IsExtraRunning()) << "this copy's special held back the extra its host's copy runs";
+    EXPECT_TRUE(ship.IsSpecialRunning());
+}
+
 TEST_F(NetGameClientTest, AKillDestroysTheVictimAndSetsTheScores) {
     Join();
     g_Game.m_PlayerRecords[2].m_bInterpolating = 1;
