@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Ships/Extra.h"
 #include "Ships/Ship.h"
 
 namespace {
@@ -55,16 +56,19 @@ bool HostWay(const NetPlayerRecord& record, plat::Vec3& way) {
     return true;
 }
 
-// Whether this copy's ship ran its extra or special at any step since the
-// clock given. Over such a span the ship went the ability's way (a dash),
-// not its own, and this copy, whose press came later, ran it later and
-// shorter than the host's: the two ways differ by the ability's timing,
-// which is neither a push nor the pace the ship flies at now.
-bool RanAbilitySince(const NetPlayerRecord& record, uint32_t u32Ms) {
-    const auto ran = [u32Ms](const NetAbilityTrack& track) {
-        return track.bRunning || (track.bEnded && static_cast<int32_t>(track.u32EndedMs - u32Ms) > 0);
+// Whether this copy's ship ran an extra or special that sets its speed (a
+// dash) at any step since the clock given. Over such a span the ship went
+// the ability's way, not its own, and this copy, whose press came later,
+// ran it later and shorter than the host's: the two ways differ by the
+// ability's timing, which is neither a push nor the pace the ship flies at
+// now. An ability that leaves the speed alone (a shield's charge) may run
+// for a long time and changes neither.
+bool RanDashSince(const NetPlayerRecord& record, const CShip& ship, uint32_t u32Ms) {
+    const auto ran = [u32Ms](const NetAbilityTrack& track, const CExtra* pAbility) {
+        return pAbility && (pAbility->m_u16Flags & EXTRA_FLAG_CONTROLS_SPEED) != 0 &&
+               (track.bRunning || (track.bEnded && static_cast<int32_t>(track.u32EndedMs - u32Ms) > 0));
     };
-    return ran(record.m_Extra) || ran(record.m_Special);
+    return ran(record.m_Extra, ship.m_pExtra.get()) || ran(record.m_Special, ship.m_pSpecial.get());
 }
 
 // The ship goes the host's way. A push it carries (a hit, a ram) stays
@@ -205,7 +209,7 @@ plat::Vec3 WithinPace(const NetPlayerRecord& record, const CShip& ship, const pl
     const plat::Vec3 ahead = flight / fFlight;
     const float fAlong = plat::Vec3Dot(move, ahead);
     plat::Vec3 hostWay;
-    const float fHostPace = !RanAbilitySince(record, record.m_u32PreviousMs) && HostWay(record, hostWay)
+    const float fHostPace = !RanDashSince(record, ship, record.m_u32PreviousMs) && HostWay(record, hostWay)
                                 ? plat::Vec3Length(hostWay)
                                 : 0.0f;
     const float fPace = std::max(std::max(ship.m_fCurSpeed, fHostPace) * NET_CORRECTION_MOST_PACE,
@@ -227,7 +231,7 @@ void MatchDrift(NetPlayerRecord& record, CShip& ship) {
     // that is no push.
     if (static_cast<int32_t>(record.m_u32PreviousMs - record.m_u32SettledMs) < 0) return;
     // Nor is a dash that ran here later than there.
-    if (RanAbilitySince(record, record.m_u32PreviousMs)) return;
+    if (RanDashSince(record, ship, record.m_u32PreviousMs)) return;
     NetTrackStep a, b;
     if (!TrackAt(record, record.m_u32PreviousMs, a)) {
         TakeWay(ship, hostWay);

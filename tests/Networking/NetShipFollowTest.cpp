@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Ships/Extras.h"
 #include "Ships/Ship.h"
 
 namespace {
@@ -117,12 +118,22 @@ protected:
 // The host's ship took a push this copy never saw: the snapshots, taken at
 // the very steps that measure them, find where this copy had the ship and
 // match its drift to the host's.
+// So too while the ship runs an ability that leaves its speed alone.
 TEST_F(NetShipFollowTest, APushSeenOnTheHostOnlyIsMatchedFromSnapshotsOfTheMeasuringStep) {
-    Fly(2);
-    m_HostWay = {24.0f, 0.0f, 0.0f};
-    Fly(14);
-    EXPECT_NEAR(m_Ship.m_Physics.m_VecVelocity.x, 24.0f, 1.0f)
-        << "the ship's drift took no share of the push the host's copy has";
+    for (const bool bAbilityRuns : {false, true}) {
+        SCOPED_TRACE(bAbilityRuns ? "an ability that leaves the speed alone runs" : "no ability runs");
+        m_HostWay = {20.0f, 0.0f, 0.0f};
+        Start();
+        if (bAbilityRuns) {
+            m_Ship.m_pExtra = std::make_unique<CShieldRelay>();
+            m_Record.m_Extra = {1, 0, m_u32Ms, 0};
+        }
+        Fly(2);
+        m_HostWay = {24.0f, 0.0f, 0.0f};
+        Fly(14);
+        EXPECT_NEAR(m_Ship.m_Physics.m_VecVelocity.x, 24.0f, 1.0f)
+            << "the ship's drift took no share of the push the host's copy has";
+    }
 }
 
 // A ram only this copy saw slowed the ship to less than a third of its
@@ -178,6 +189,8 @@ TEST_F(NetShipFollowTest, AShipPushedHereOnlyIsBroughtBackWithinItsPace) {
 TEST_F(NetShipFollowTest, AfterADashTheShipWinsItsLagBackAtItsOwnPace) {
     // Past the gathering of way after its placement, so its drift is matched.
     Fly(9);
+    m_Ship.m_pExtra = std::make_unique<CAfterburner>();
+    m_Ship.m_pExtra->m_u16Flags = EXTRA_FLAG_CONTROLS_SPEED;
     const plat::Vec3 dash{200.0f, 0.0f, 0.0f};
     const plat::Vec3 engine{20.0f, 0.0f, 0.0f};
     for (int i = 0; i < 13; ++i) {
